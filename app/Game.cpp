@@ -1,0 +1,71 @@
+#include "app/Game.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <SDL.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Storage.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scenes/Scenes.h"
+
+namespace {
+std::string DefaultResources(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_directory(dir / "resources", ec)) return (dir / "resources").string();
+        if (dir == dir.parent_path()) break;
+    }
+    return "resources";
+}
+
+std::string DefaultDataDir() {
+    char* p = SDL_GetPrefPath("Quillmere", "Switchback");
+    std::string dir = p ? p : "./userdata";
+    SDL_free(p);
+    return dir;
+}
+}  // namespace
+
+int RunGame(const Options& o, const char* argv0) {
+    try {
+        if (!o.logFile.empty()) Log::SetFile(o.logFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "switchback: %s\n", e.what());
+        return 1;
+    }
+    std::string res = o.resources.empty() ? DefaultResources(argv0) : o.resources;
+    if (!Resources::SetRoot(res)) {
+        std::fprintf(stderr, "switchback: resources folder %s does not exist\n", res.c_str());
+        return 1;
+    }
+    try {
+        Storage::SetRoot(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "switchback: %s\n", e.what());
+        return 1;
+    }
+    Random::Seed(o.seed.value_or(uint64_t(SDL_GetPerformanceCounter())));
+
+    Engine::Reset();
+    scenes::RegisterAll();
+    SceneManager::LoadScene(0);
+
+    std::unique_ptr<Backend> backend = std::make_unique<HeadlessBackend>();
+    RunConfig cfg;
+    cfg.fps = o.fps;
+    cfg.maxFrames = o.frames;
+    Engine::Frame(0);  // the first frame builds scene 0
+    backend->Run(cfg);
+    int code = Application::ExitCode();
+    Engine::Reset();
+    return code;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// JSON documents, keys kept in insertion order; output is compact (no spaces).
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+using Json = nlohmann::ordered_json;
+
+/// Parses `text`; throws std::runtime_error naming `source` (a file or resource) when it is not JSON.
+Json ParseJson(std::string_view text, std::string_view source);
+/// Compact text: floats keep a decimal point (8 is written 8.0 when stored as a float).
+std::string DumpJson(const Json& j);

@@ -1,0 +1,46 @@
+#pragma once
+// The log: one level, one line per message, to stderr, to an optional file, and to an in-memory
+// capture that tests read. Messages are single lines (newlines inside are replaced by spaces).
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Log {
+public:
+    static void Info(std::string_view line);
+    /// Also append every line to this file (empty: stop). Throws when it cannot be opened.
+    static void SetFile(const std::string& path);
+    static void SetStderr(bool on);
+    /// Keep lines in memory (tests); off by default.
+    static void SetCapture(bool on);
+    static const std::vector<std::string>& Captured();
+    static void ClearCapture();
+    /// Index of the first captured line at or after `from` that contains `text`, or -1.
+    static long FindCaptured(std::string_view text, size_t from = 0);
+    /// Every line logged so far (captured or not) is counted here; lets scripts wait for lines.
+    static size_t LineCount();
+    /// Called for every line (after it is written); one listener, for the script runner.
+    static void SetListener(void (*fn)(std::string_view line, void* user), void* user);
+};
+
+/// C#-style positional formatting: Format("min level: {0}", 5) -> "min level: 5".
+/// Arguments are strings, string views, C strings, integers, floats (shortest form) or bools.
+std::string FormatArg(const std::string& s);
+std::string FormatArg(std::string_view s);
+std::string FormatArg(const char* s);
+std::string FormatArg(bool b);
+std::string FormatArg(double d);
+std::string FormatArg(float f);
+std::string FormatArg(long long v);
+std::string FormatArg(unsigned long long v);
+inline std::string FormatArg(int v) { return FormatArg(static_cast<long long>(v)); }
+inline std::string FormatArg(long v) { return FormatArg(static_cast<long long>(v)); }
+inline std::string FormatArg(unsigned v) { return FormatArg(static_cast<unsigned long long>(v)); }
+inline std::string FormatArg(unsigned long v) { return FormatArg(static_cast<unsigned long long>(v)); }
+
+std::string FormatList(std::string_view fmt, const std::vector<std::string>& args);
+
+template <class... A>
+std::string Format(std::string_view fmt, const A&... args) {
+    return FormatList(fmt, std::vector<std::string>{FormatArg(args)...});
+}

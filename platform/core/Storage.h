@@ -1,0 +1,41 @@
+#pragma once
+// The per-user writable data directory.
+//
+// Paths given to these functions are relative to Root() (a leading "/" is not allowed, and no
+// part may be ".."), or absolute paths inside Root(). Whole-file writes are atomic and durable:
+// the text goes to a temporary file in the same folder (looping on short writes), which is
+// flushed to disk, renamed over the old file, and the folder is flushed. Any failure throws a
+// StorageError naming the path and leaves the old file as it was.
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Storage {
+public:
+    /// Sets the data directory (created when missing). Throws StorageError when it cannot be made.
+    static void SetRoot(const std::string& dir);
+    /// The data directory, always ending without a slash.
+    static const std::string& Root();
+    /// Root() + "/" + relative.
+    static std::string PathOf(const std::string& relative);
+    static bool Exists(const std::string& path);
+    /// The whole file, or nothing when it does not exist. Throws StorageError when unreadable.
+    static std::optional<std::string> ReadText(const std::string& path);
+    static void WriteText(const std::string& path, const std::string& text);
+    /// Creates the folder and its parents.
+    static void CreateFolders(const std::string& path);
+    /// Renames a file (same folder tree); throws StorageError on failure.
+    static void Rename(const std::string& from, const std::string& to);
+    static void Remove(const std::string& path);
+
+    /// Steps of a write, for fault injection in tests.
+    enum class Step { Open, Write, Flush, Rename, FlushFolder };
+    /// When set, a step for which the function returns true fails as if the system had refused it.
+    static void SetFaultInjector(std::function<bool(Step, const std::string& path)> f);
+};

@@ -1,0 +1,8 @@
+#pragma once
+// No window, no rendering, no audio device: frames of exactly 1/fps seconds, as fast as possible.
+#include "platform/core/Backend.h"
+
+class HeadlessBackend final : public Backend {
+public:
+    void Run(const RunConfig& config) override;
+};

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite.
+# BUILD_DIR, BUILD_TYPE and SANITIZE choose the build folder, type and sanitizers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+"$root/tools/setup/install-deps.sh"
+args=(-DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
+[ "${CI:-}" = "true" ] && args+=(-DSWITCHBACK_WERROR=ON)
+[ -n "${SANITIZE:-}" ] && args+=(-DSWITCHBACK_SANITIZE=ON)
+cmake -S "$root" -B "$build" "${args[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}
