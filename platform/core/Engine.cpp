@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Tween.h"
+#include "platform/input/Input.h"
 
 namespace engine_internal {
 
@@ -166,6 +167,7 @@ void Engine::Frame(double rawSeconds) {
     State& s = S();
     Time::BeginFrame(rawSeconds);
     if (s.inputHook) Guard("input", s.inputHook);
+    Input::BeginFrame();
     if (s.physicsHook) Guard("physics", s.physicsHook);
     RunStarts();
     RunUpdates();
@@ -189,6 +191,7 @@ void Engine::Reset() {
     s.inputHook = s.physicsHook = s.renderHook = nullptr;
     Tween::Reset();
     Time::Reset();
+    Input::Reset();
     EnsureActiveScene();
 }
 

@@ -3,7 +3,8 @@
 //
 // One frame, in this order:
 //   1. time: Time::BeginFrame with the frame's raw duration
-//   2. the input hook (the backend polls events; scripted input is fed here too)
+//   2. the input hook (scripted input feeds events), then Input::BeginFrame makes the events
+//      fed since the last frame (by the backend's polling or the hook) this frame's input
 //   3. the physics hook (physics step and trigger callbacks)
 //   4. Start of components that have not started and are active
 //   5. Update of every active, enabled component, in scene order (kept-alive objects first)
