@@ -1,0 +1,183 @@
+#include "platform/render/Picture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+
+namespace {
+struct Cache {
+    // A null entry remembers a missing picture, so it is reported once.
+    std::unordered_map<std::string, std::shared_ptr<Picture>> byPath;
+    float rasterScale = 1;
+    bool lazy = false;
+};
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+// Width and height from a PNG's IHDR chunk without decoding it.
+bool PngSize(const std::string& b, int& w, int& h) {
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 24 || std::memcmp(b.data(), sig, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&](size_t at) {
+        auto u = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])); };
+        return (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
+    };
+    uint32_t uw = be32(16), uh = be32(20);
+    if (uw == 0 || uh == 0 || uw > 1u << 15 || uh > 1u << 15) return false;
+    w = static_cast<int>(uw);
+    h = static_cast<int>(uh);
+    return true;
+}
+
+// Surface -> tightly packed RGBA8; frees the surface.
+bool TakeRgba(SDL_Surface* s, std::vector<uint8_t>& out, int& w, int& h) {
+    if (!s) return false;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!c) return false;
+    w = c->w;
+    h = c->h;
+    out.resize(static_cast<size_t>(w) * h * 4);
+    SDL_LockSurface(c);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.data() + static_cast<size_t>(y) * w * 4, static_cast<uint8_t*>(c->pixels) + y * c->pitch,
+                    static_cast<size_t>(w) * 4);
+    SDL_UnlockSurface(c);
+    SDL_FreeSurface(c);
+    return w > 0 && h > 0;
+}
+
+SDL_Surface* DecodeSvg(const std::string& bytes, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = (w > 0 && h > 0) ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);
+    return s;
+}
+}  // namespace
+
+Picture::~Picture() {
+    if (backend_.handle && backend_.release) backend_.release(backend_.handle);
+}
+
+void Picture::SetRasterScale(float scale) { cache().rasterScale = scale > 0 ? scale : 1; }
+float Picture::RasterScale() { return cache().rasterScale; }
+void Picture::SetLazyDecoding(bool lazy) { cache().lazy = lazy; }
+void Picture::ClearCache() { cache().byPath.clear(); }
+
+std::shared_ptr<Picture> Picture::Load(std::string_view path) {
+    auto& c = cache();
+    std::string key(path);
+    if (auto it = c.byPath.find(key); it != c.byPath.end()) return it->second;
+
+    auto found = Resources::Load(path, {".png", ".svg"});
+    if (!found) {
+        Log::Info(Format("picture not found: {0}", key));
+        c.byPath[key] = nullptr;
+        return nullptr;
+    }
+    std::shared_ptr<Picture> pic(new Picture());
+    pic->path_ = key;
+    pic->extension_ = found->extension;
+    pic->bytes_ = std::move(found->bytes);
+    bool ok;
+    if (pic->extension_ == ".png" && c.lazy) {
+        ok = PngSize(pic->bytes_, pic->width_, pic->height_);
+        pic->rasterWidth_ = pic->width_;
+        pic->rasterHeight_ = pic->height_;
+    } else {
+        ok = pic->Decode();
+    }
+    if (!ok) {
+        Log::Info(Format("picture does not decode: {0}", key));
+        c.byPath[key] = nullptr;
+        return nullptr;
+    }
+    c.byPath[key] = pic;
+    return pic;
+}
+
+bool Picture::Decode() {
+    if (decoded_) return true;
+    if (failed_) return false;
+    bool ok = false;
+    if (extension_ == ".svg") {
+        // Natural size first (what layout sees), then a sharper raster when the screen is larger.
+        int nw = 0, nh = 0;
+        std::vector<uint8_t> px;
+        ok = TakeRgba(DecodeSvg(bytes_, 0, 0), px, nw, nh);
+        if (ok) {
+            width_ = nw;
+            height_ = nh;
+            rasterScale_ = cache().rasterScale;
+            if (rasterScale_ != 1) {
+                int rw = std::max(1, static_cast<int>(nw * rasterScale_ + 0.5f));
+                int rh = std::max(1, static_cast<int>(nh * rasterScale_ + 0.5f));
+                std::vector<uint8_t> big;
+                int bw = 0, bh = 0;
+                if (TakeRgba(DecodeSvg(bytes_, rw, rh), big, bw, bh)) {
+                    px = std::move(big);
+                    nw = bw;
+                    nh = bh;
+                }
+            }
+            pixels_ = std::move(px);
+            rasterWidth_ = nw;
+            rasterHeight_ = nh;
+        }
+    } else {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+        int w = 0, h = 0;
+        ok = rw && TakeRgba(IMG_LoadTyped_RW(rw, 1, "PNG"), pixels_, w, h);
+        if (ok) {
+            width_ = rasterWidth_ = w;
+            height_ = rasterHeight_ = h;
+        }
+    }
+    if (!ok) {
+        failed_ = true;
+        pixels_.clear();
+        return false;
+    }
+    decoded_ = true;
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    return true;
+}
+
+const std::vector<uint8_t>* Picture::Pixels() {
+    if (decoded_) return &pixels_;
+    if (failed_) return nullptr;
+    if (!Decode()) {
+        Log::Info(Format("picture does not decode: {0}", path_));
+        return nullptr;
+    }
+    return &pixels_;
+}
+
+std::shared_ptr<Picture> Picture::FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return nullptr;
+    std::shared_ptr<Picture> pic(new Picture());
+    pic->path_ = std::move(name);
+    pic->SetPixels(width, height, std::move(rgba));
+    return pic;
+}
+
+void Picture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    pixels_ = std::move(rgba);
+    width_ = rasterWidth_ = width;
+    height_ = rasterHeight_ = height;
+    decoded_ = true;
+    failed_ = false;
+    ++version_;
+}

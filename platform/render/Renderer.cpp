@@ -1,0 +1,80 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+
+namespace {
+struct LayerEntry {
+    int order;
+    int token;
+    Renderer::Layer draw;
+};
+struct Layers {
+    std::vector<LayerEntry> list;  // kept sorted by (order, token)
+    int nextToken = 1;
+};
+Layers& layers() {
+    static Layers l;
+    return l;
+}
+}  // namespace
+
+Quad Quad::FromRect(Rect r) {
+    return {{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}};
+}
+
+Quad Quad::Rotated(Vec2 c, float w, float h, float degrees) {
+    float a = degrees * math::DEG2RAD, cs = std::cos(a), sn = std::sin(a);
+    auto at = [&](float x, float y) { return Vec2{c.x + x * cs - y * sn, c.y + x * sn + y * cs}; };
+    float hw = w / 2, hh = h / 2;
+    return {{at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)}};
+}
+
+void Renderer::PushClip(Rect r) {
+    Rect cur = CurrentClip();
+    float x0 = std::max(r.x, cur.x), y0 = std::max(r.y, cur.y);
+    float x1 = std::min(r.x + r.w, cur.x + cur.w), y1 = std::min(r.y + r.h, cur.y + cur.h);
+    Rect c{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    clips_.push_back(c);
+    ApplyClip(&clips_.back());
+}
+
+void Renderer::PopClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    ApplyClip(clips_.empty() ? nullptr : &clips_.back());
+}
+
+Rect Renderer::CurrentClip() const {
+    if (!clips_.empty()) return clips_.back();
+    Vec2 s = Size();
+    return {0, 0, s.x, s.y};
+}
+
+int Renderer::AddLayer(int order, Layer draw) {
+    auto& l = layers();
+    int token = l.nextToken++;
+    LayerEntry e{order, token, std::move(draw)};
+    auto at = std::upper_bound(l.list.begin(), l.list.end(), order,
+                               [](int o, const LayerEntry& x) { return o < x.order; });
+    l.list.insert(at, std::move(e));
+    return token;
+}
+
+void Renderer::RemoveLayer(int token) {
+    auto& v = layers().list;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const LayerEntry& e) { return e.token == token; }), v.end());
+}
+
+void Renderer::ClearLayers() { layers().list.clear(); }
+
+void Renderer::DrawLayers(Renderer& r) {
+    // A copy: a layer may add or remove layers while drawing.
+    auto list = layers().list;
+    for (auto& e : list) {
+        Engine::Guard("render layer", [&] { e.draw(r); });
+        while (!r.clips_.empty()) r.PopClip();  // a layer's unbalanced clip does not leak into the next
+    }
+}
