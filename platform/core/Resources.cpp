@@ -31,6 +31,8 @@ const std::string& Resources::Root() { return RootDir(); }
 std::optional<std::string> Resources::ReadFile(std::string_view rel) {
     if (!Safe(rel)) return std::nullopt;
     std::string full = RootDir() + "/" + std::string(rel);
+    std::error_code ec;
+    if (std::filesystem::is_directory(full, ec)) return std::nullopt;  // opens on Linux, reads nothing
     SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
     if (!rw) return std::nullopt;
     std::string out;
@@ -58,6 +60,8 @@ bool Resources::Exists(std::string_view path, std::initializer_list<std::string_
     for (std::string_view ext : exts) {
         std::string full = RootDir() + "/" + std::string(path) + std::string(ext);
         if (!Safe(std::string(path) + std::string(ext))) return false;
+        std::error_code ec;
+        if (std::filesystem::is_directory(full, ec)) continue;
         SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
         if (rw) { SDL_RWclose(rw); return true; }
     }

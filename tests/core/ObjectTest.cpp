@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+std::vector<std::string> g_calls;
+
+struct Lifecycle : Cloneable<Lifecycle> {
+    std::string tag;
+    void Awake() override { g_calls.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
+    void Start() override { g_calls.push_back(tag + ".Start"); }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+};
+
+struct Holder : Cloneable<Holder> {
+    Ref<GameObject> child;
+    Ref<GameObject> outside;
+    Event<> clicked;
+    int hits = 0;
+    void Hit() { ++hits; }
+};
+
+struct Thrower : Cloneable<Thrower> {
+    void Update() override { throw std::runtime_error("update failed"); }
+};
+struct Counter : Cloneable<Counter> {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+class ObjectTest : public EngineTest {
+protected:
+    void SetUp() override { EngineTest::SetUp(); g_calls.clear(); }
+};
+
+TEST_F(ObjectTest, LifecycleOrderAndStartBeforeFirstUpdate) {
+    GameObject* g = GameObject::Create("g");
+    auto* c = g->AddComponent<Lifecycle>();
+    c->tag = "c";
+    EXPECT_EQ(g_calls, (std::vector<std::string>{".Awake", ".OnEnable"}));  // tag set after Awake
+    g_calls.clear();
+    Step(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Start", "c.Update", "c.Update"}));
+    g_calls.clear();
+    GameObject::Destroy(g);
+    EXPECT_TRUE(g_calls.empty());  // deferred to the end of the frame
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.OnDisable", "c.OnDestroy"}));
+}
+
+TEST_F(ObjectTest, StartWaitsUntilTheObjectIsFirstActive) {
+    GameObject* panel = GameObject::Create("panel");
+    panel->SetActive(false);
+    auto* c = panel->AddComponent<Lifecycle>();
+    c->tag = "p";
+    Step(3);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{".Awake"}));
+    panel->SetActive(true);
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{".Awake", "p.OnEnable", "p.Start", "p.Update"}));
+    g_calls.clear();
+    panel->SetActive(false);
+    panel->SetActive(true);
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnDisable", "p.OnEnable", "p.Update"}));
+}
+
+TEST_F(ObjectTest, WeakRefEmptyAfterDestroyAndSlotReuseDoesNotAlias) {
+    GameObject* a = GameObject::Create("a");
+    Ref<GameObject> ref(a);
+    GameObject::Destroy(a);
+    EXPECT_TRUE(ref);  // still there until the end of the frame
+    EXPECT_TRUE(a->IsDestroyed());
+    Step();
+    EXPECT_FALSE(ref);
+    // New objects may reuse the slot; the old ref still reads as empty.
+    for (int i = 0; i < 10; ++i) GameObject::Create("n" + std::to_string(i));
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+
+TEST_F(ObjectTest, DestroyedChildLeavesCountAtEndOfFrame) {
+    GameObject* p = GameObject::Create("p");
+    GameObject* c = GameObject::Create("c", p);
+    GameObject::Create("d", p);
+    GameObject::Destroy(c);
+    EXPECT_EQ(p->childCount(), 2u);
+    Step();
+    EXPECT_EQ(p->childCount(), 1u);
+    EXPECT_EQ(p->GetChild(0)->name, "d");
+}
+
+TEST_F(ObjectTest, CloneRedirectsInnerRefsAndKeepsOnlyPersistentListeners) {
+    GameObject* outside = GameObject::Create("outside");
+    GameObject* tpl = GameObject::Create("tpl");
+    GameObject* child = GameObject::Create("child", tpl);
+    auto* h = tpl->AddComponent<Holder>();
+    h->child = child;
+    h->outside = outside;
+    h->clicked.AddPersistentListener(h, &Holder::Hit);
+    int runtime = 0;
+    h->clicked.AddListener(tpl, std::function<void()>([&] { ++runtime; }));
+
+    GameObject* copy = GameObject::Clone(*tpl);
+    auto* hc = copy->GetComponent<Holder>();
+    ASSERT_NE(hc, nullptr);
+    EXPECT_EQ(hc->child.Get(), copy->Find("child"));
+    EXPECT_NE(hc->child.Get(), child);
+    EXPECT_EQ(hc->outside.Get(), outside);  // refs outside the template stay
+    hc->clicked.Invoke();
+    EXPECT_EQ(hc->hits, 1);   // the persistent listener now calls the copy
+    EXPECT_EQ(h->hits, 0);
+    EXPECT_EQ(runtime, 0);    // run-time listeners are not copied
+}
+
+TEST_F(ObjectTest, ExceptionInOneUpdateDoesNotStopOthers) {
+    GameObject* g = GameObject::Create("g");
+    g->AddComponent<Thrower>();
+    auto* c = GameObject::Create("h")->AddComponent<Counter>();
+    Step(3);
+    EXPECT_EQ(c->updates, 3);
+    EXPECT_EQ(CountLogged("exception in Update: update failed"), 3u);
+}
+
+TEST_F(ObjectTest, FindByPathAndIndexAndSiblingOrder) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* a = GameObject::Create("A", root);
+    GameObject* b = GameObject::Create("B", a);
+    GameObject::Create("C", root);
+    EXPECT_EQ(root->Find("A/B"), b);
+    EXPECT_EQ(root->Find("A/X"), nullptr);
+    EXPECT_EQ(root->GetChild(1)->name, "C");
+    EXPECT_EQ(root->GetChild(5), nullptr);
+    a->SetAsLastSibling();
+    EXPECT_EQ(root->GetChild(1), a);
+    EXPECT_EQ(b->Path(), "Root/A/B");
+}
+
+TEST_F(ObjectTest, FindObjectOfTypeIncludesKeptAliveObjects) {
+    auto* c = GameObject::Create("mgr")->AddComponent<Counter>();
+    c->gameObject()->KeepAlive();
+    EXPECT_EQ(Engine::FindObjectOfType<Counter>(), c);
+    EXPECT_EQ(Engine::FindObjectOfType<Holder>(), nullptr);
+}
+}  // namespace
