@@ -27,6 +27,7 @@ struct Entry {
     Ease ease = Ease::Linear;
     float duration = 0, delay = 0, elapsed = 0;
     bool pingPong = false, realtime = false, started = false, alive = true;
+    bool ownerIsObject = false, ownerIsComponent = false;  // for value tweens
     Vec3 from, to;          // vectors, or (value, 0, 0)
     Color cfrom, cto;
     std::function<void(float)> onValue;
@@ -117,10 +118,18 @@ void Apply(Entry& e, Object* o, float k) {
     }
 }
 
-bool TargetGone(Object* o) {
+// The target's kind is known from the tween's kind, so no cast needs checking each frame.
+bool TargetGone(const Entry& e, Object* o) {
     if (!o) return true;
-    if (auto* g = dynamic_cast<GameObject*>(o)) return g->IsDestroyed();
-    if (auto* c = dynamic_cast<Component*>(o)) return c->isDestroying();
+    switch (e.kind) {
+        case Kind::Move: case Kind::MoveLocal: case Kind::Scale: case Kind::RotateLocal: case Kind::Alpha:
+            return static_cast<GameObject*>(o)->IsDestroyed();
+        case Kind::SpriteColor: case Kind::CanvasAlpha:
+            return static_cast<Component*>(o)->isDestroying();
+        case Kind::Value:
+            return e.ownerIsObject ? static_cast<GameObject*>(o)->IsDestroyed()
+                                   : (e.ownerIsComponent && static_cast<Component*>(o)->isDestroying());
+    }
     return false;
 }
 
@@ -135,6 +144,8 @@ Entry Make(Kind k, const Object* target, float duration) {
 
 TweenHandle Tween::Value(const Object* owner, float from, float to, float duration, std::function<void(float)> onValue) {
     Entry e = Make(Kind::Value, owner, duration);
+    e.ownerIsObject = dynamic_cast<const GameObject*>(owner) != nullptr;
+    e.ownerIsComponent = dynamic_cast<const Component*>(owner) != nullptr;
     e.from.x = from;
     e.to.x = to;
     e.onValue = std::move(onValue);
@@ -181,7 +192,7 @@ void Tween::Advance() {
         Entry& e = t.list[i];
         if (!e.alive) continue;
         Object* o = e.target.Get();
-        if (TargetGone(o)) { e.alive = false; continue; }
+        if (TargetGone(e, o)) { e.alive = false; continue; }
         float dt = e.realtime ? Time::unscaledDeltaTime() : Time::deltaTime();
         if (e.delay > 0) {
             e.delay -= dt;
