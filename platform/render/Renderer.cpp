@@ -68,6 +68,12 @@ void Renderer::RemoveLayer(int token) {
     v.erase(std::remove_if(v.begin(), v.end(), [&](const LayerEntry& e) { return e.token == token; }), v.end());
 }
 
+bool Renderer::HasLayer(int token) {
+    for (auto& e : layers().list)
+        if (e.token == token) return true;
+    return false;
+}
+
 void Renderer::ClearLayers() { layers().list.clear(); }
 
 void Renderer::DrawLayers(Renderer& r) {

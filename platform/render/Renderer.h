@@ -61,6 +61,7 @@ public:
     /// Registers a drawing pass; returns a token for RemoveLayer.
     static int AddLayer(int order, Layer draw);
     static void RemoveLayer(int token);
+    static bool HasLayer(int token);
     /// Clears every layer (tests).
     static void ClearLayers();
     /// Calls every layer in order (the backend's render hook). An exception in a layer is logged

@@ -1,0 +1,96 @@
+#include "platform/render/WorldRenderer.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Tilemap.h"
+
+namespace {
+int g_token = 0;
+
+struct Item {
+    int order;
+    Sprite* sprite;
+    TilemapRenderer* tiles;
+};
+
+void Collect(GameObject* g, std::vector<Item>& out) {
+    if (!g->activeSelf()) return;
+    for (auto& c : g->components()) {
+        if (c->isDestroying() || !c->enabled()) continue;
+        if (auto* s = dynamic_cast<Sprite*>(c.get())) {
+            if (s->picture && s->color.a > 0) out.push_back({s->sortingOrder, s, nullptr});
+        } else if (auto* t = dynamic_cast<TilemapRenderer*>(c.get())) {
+            out.push_back({t->sortingOrder, nullptr, t});
+        }
+    }
+    for (size_t i = 0; i < g->childCount(); ++i) Collect(g->GetChild(i), out);
+}
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void DrawSprite(Renderer& r, const Camera& cam, Sprite& s) {
+    Picture& p = *s.picture;
+    float w = p.width() / p.pixelsPerUnit, h = p.height() / p.pixelsPerUnit;
+    float x0 = -p.pivot.x * w, x1 = x0 + w, y0 = -p.pivot.y * h, y1 = y0 + h;
+    if (s.flipX) std::swap(x0, x1);
+    if (s.flipY) std::swap(y0, y1);
+    GameObject* g = s.gameObject();
+    auto at = [&](float x, float y) { return cam.WorldToScreenPoint(g->TransformPoint({x, y, 0})); };
+    Quad q{{at(x0, y1), at(x1, y1), at(x1, y0), at(x0, y0)}};
+    r.DrawPicture(p, q, s.color);
+}
+
+void DrawTiles(Renderer& r, const Camera& cam, TilemapRenderer& tr) {
+    GameObject* g = tr.gameObject();
+    auto* map = g->GetComponent<Tilemap>();
+    if (!map) return;
+    // Cull by the view's bounding circle in world units.
+    Vec2 size = cam.ScreenSize();
+    float ppu = cam.PixelsPerUnit();
+    Vec3 cc = cam.gameObject()->Position();
+    float viewRadius = 0.5f * std::sqrt(size.x * size.x + size.y * size.y) / ppu;
+    Vec3 ls = g->LossyScale();
+    float mapScale = std::max(std::abs(ls.x), std::abs(ls.y));
+    for (auto& [cell, c] : map->cellTable()) {
+        if (!c.tile || !c.tile->sprite) continue;
+        Vec3 centre = map->GetCellCenterLocal(cell);
+        Vec3 wc = g->TransformPoint(centre);
+        float reach = 0.71f * std::max(std::abs(c.scale.x), std::abs(c.scale.y)) * mapScale;
+        float dx = wc.x - cc.x, dy = wc.y - cc.y;
+        if (std::sqrt(dx * dx + dy * dy) > viewRadius + reach) continue;
+        float a = c.rotation * math::DEG2RAD, cs = std::cos(a), sn = std::sin(a);
+        float hx = 0.5f * c.scale.x, hy = 0.5f * c.scale.y;
+        auto at = [&](float x, float y) {
+            Vec3 l{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs, centre.z};
+            return cam.WorldToScreenPoint(g->TransformPoint(l));
+        };
+        Quad q{{at(-hx, hy), at(hx, hy), at(hx, -hy), at(-hx, -hy)}};
+        r.DrawPicture(*c.tile->sprite, q, Mul(map->color, c.tile->color));
+    }
+}
+}  // namespace
+
+void WorldRenderer::Install() {
+    if (g_token && Renderer::HasLayer(g_token)) return;
+    g_token = Renderer::AddLayer(Renderer::WORLD, [](Renderer& r) { Draw(r); });
+}
+
+void WorldRenderer::Draw(Renderer& r) {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    std::vector<Item> items;
+    Engine::ForEachRoot([&](GameObject* root) {
+        Collect(root, items);
+        return true;
+    });
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    for (auto& it : items) {
+        if (it.sprite) DrawSprite(r, *cam, *it.sprite);
+        else DrawTiles(r, *cam, *it.tiles);
+    }
+}
