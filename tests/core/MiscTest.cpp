@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -62,5 +63,27 @@ TEST_F(ResourcesTest, MissingResourceIsEmptyAndPathsStayInside) {
     ASSERT_TRUE(Resources::SetRoot(SWITCHBACK_SOURCE_DIR "/tests"));
     EXPECT_TRUE(Resources::LoadText("CMakeLists").has_value());  // found as CMakeLists.txt
     EXPECT_FALSE(Resources::LoadText("core").has_value());       // a folder is not a resource
+}
+}  // namespace
+
+#include "platform/core/Application.h"
+#include "platform/core/Storage.h"
+namespace {
+class AppTest : public EngineTest {};
+TEST_F(AppTest, DeviceIdIsMadeOnceAndKept) {
+    std::string id = Application::DeviceUniqueIdentifier();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(Storage::ReadText("device_id").value(), id);
+    EXPECT_EQ(Application::DeviceUniqueIdentifier(), id);
+}
+TEST_F(AppTest, PauseIsRaisedOncePerChange) {
+    int pauses = 0, resumes = 0;
+    GameObject* g = GameObject::Create("g");
+    Application::onPause().AddListener(g, std::function<void(bool)>([&](bool p) { (p ? pauses : resumes)++; }));
+    Application::SetPaused(true);
+    Application::SetPaused(true);
+    Application::SetPaused(false);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(resumes, 1);
 }
 }  // namespace
