@@ -1,0 +1,115 @@
+#pragma once
+// 2D physics on Box2D: colliders, layers, point tests, ray casts and trigger contacts.
+//
+// Every collider is a static body that follows its object's world transform (position and
+// rotation about z; the object's scale is baked into the shapes). Bodies are synced to their
+// objects before each step and before a query. The step (Physics2D::Step, run from the engine's
+// physics hook, installed by Physics2D::Install) finds contacts that began since the last step in
+// which at least one of the two colliders is a trigger, and calls OnTriggerEnter2D(other) on every
+// component of both objects, once per contact begin. Callbacks run after the search, so they may
+// enable, disable or destroy colliders.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class b2Body;
+class b2Fixture;
+class Collider2D;
+
+/// Layers by number (0..31) and name.
+class LayerMask {
+public:
+    /// The layer's number, or -1 when no layer has that name.
+    static int NameToLayer(std::string_view name);
+    /// The name of a layer ("" when unnamed).
+    static std::string LayerToName(int layer);
+    /// The mask with the bits of the named layers (unknown names add nothing).
+    static uint32_t GetMask(std::initializer_list<std::string_view> names);
+    /// Names a layer (the game's layer table is set up at start-up). 0 is "Default", 5 is "UI".
+    static void SetLayerName(int layer, std::string name);
+};
+
+struct RaycastHit2D {
+    Collider2D* collider = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    float distance = 0;  ///< world units from the origin
+    float fraction = 0;  ///< distance / length
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+class Physics2D {
+public:
+    /// Sets the engine's physics hook to Step (call after Engine::Reset).
+    static void Install();
+    /// Syncs bodies to their objects and delivers trigger contacts that began.
+    static void Step();
+    /// True when `point` lies inside (or on the edge of) one of the shapes of `collider`.
+    /// A disabled or inactive collider contains nothing.
+    static bool OverlapPoint(const Collider2D& collider, Vec2 point);
+    /// The nearest collider on the segment origin + t * direction (0 <= t <= length, direction
+    /// normalised) whose object's layer bit is set in `layerMask`. A collider containing the
+    /// origin is hit at distance 0. Length <= 0 or a zero direction: no hit.
+    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float length = 1e30f, uint32_t layerMask = 0xffffffffu);
+    /// Number of live bodies (tests).
+    static size_t BodyCount();
+
+private:
+    friend class Collider2D;
+    static void Register(Collider2D* c);
+    static void Unregister(Collider2D* c);
+};
+
+/// Base of the colliders: owns one static body while active and enabled.
+class Collider2D : public Component {
+public:
+    Collider2D() = default;
+    Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+    ~Collider2D() override;
+    Collider2D& operator=(const Collider2D&) = delete;
+
+    bool isTrigger = false;
+    Vec2 offset;  ///< shape offset in the object's frame
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    /// Moves the body to its object's world transform; rebuilds the shapes when the object's
+    /// scale or the collider's values changed. Called by the step and by queries.
+    void Sync();
+    /// Drops and remakes the shapes (after changing size, offset or isTrigger by hand).
+    void Rebuild();
+    b2Body* body() const { return body_; }
+
+protected:
+    /// Adds this collider's fixtures to body_ (in the body's frame, `scale` baked in).
+    virtual void BuildShapes(Vec2 scale) = 0;
+    /// Cheap fingerprint of the fields that shape the fixtures.
+    virtual uint64_t ShapeKey() const = 0;
+    /// Applies changes that do not need a full rebuild (changed tile cells).
+    virtual void UpdateShapes() {}
+    b2Fixture* AddBox(Vec2 centre, Vec2 halfExtents, float angleRad);
+    Vec2 bakedScale_{1, 1};
+
+private:
+    friend class Physics2D;
+    void MakeBody();
+    void DropBody();
+    b2Body* body_ = nullptr;
+    uint64_t builtKey_ = 0;
+    bool builtTrigger_ = false;
+};
+
+class BoxCollider2D : public Cloneable<BoxCollider2D, Collider2D> {
+public:
+    Vec2 size{1, 1};
+
+protected:
+    void BuildShapes(Vec2 scale) override;
+    uint64_t ShapeKey() const override;
+};
