@@ -1,0 +1,74 @@
+#pragma once
+// The player record and its parts: worlds, characters, and the choice of world and level being
+// played. Plain records with public fields; their JSON forms keep the fields' order as key order.
+//
+// Worlds and characters are held in shared_ptr: LoadedData and choosenChar point at entries of a
+// record, and must stay valid after a load has replaced that record.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Json.h"
+
+/// One world: its levels, the player's progress in it and how it is unlocked.
+class WorldData {
+public:
+    int id = 0;
+    std::string worldName;
+    bool unlockedStatus = false;
+    int progress = 1;  ///< the first level not yet won, counting from 1
+    int levelCount = 0;
+    std::string mode = "normal";
+    std::string unlockType;  ///< "ad": unlocked by rewarded videos
+    int price = 0;           ///< rewarded videos still to watch
+    int generatedLevel = 0;  ///< the last level generated on the device
+
+    /// Counts one rewarded video toward this world: one less to watch, unlocked at 0 or below,
+    /// and the player record is saved on every call.
+    void UnlockAd();
+
+    bool operator==(const WorldData&) const = default;
+};
+
+/// One character the player can own and choose.
+class CharData {
+public:
+    int id = 0;  ///< equals its position in UserData::listChars
+    std::string charName;
+    bool unlockedStatus = false;
+    int price = 0;      ///< in coins
+    std::string color;  ///< HTML colour of the play scene's background for this character
+
+    bool operator==(const CharData&) const = default;
+};
+
+/// The player record, saved whole.
+class UserData {
+public:
+    std::vector<std::shared_ptr<WorldData>> worldData;
+    int coins = 0;
+    std::vector<std::shared_ptr<CharData>> listChars;
+    std::shared_ptr<CharData> choosenChar;
+    int minLevel = 10;
+    bool completeTutor = false;
+    bool soundActive = true;
+    bool musicActive = true;
+};
+
+/// The world and level being played; never saved. loadedWorldData is the record's own entry.
+class LoadedData {
+public:
+    std::shared_ptr<WorldData> loadedWorldData;
+    int loadedLevel = 0;  ///< counting from 1
+};
+
+Json ToJson(const WorldData& w);
+Json ToJson(const CharData& c);
+Json ToJson(const UserData& u);
+/// Readers: a missing key keeps the construction value; a value of the wrong type throws
+/// std::runtime_error naming the key.
+WorldData WorldDataFromJson(const Json& j);
+CharData CharDataFromJson(const Json& j);
+UserData UserDataFromJson(const Json& j);
+/// The compact JSON text of the whole record, as it is saved.
+std::string UserDataToText(const UserData& u);

@@ -1,0 +1,103 @@
+#pragma once
+// Level files: one JSON document per level of a world, holding its name, the tiles of its track
+// in the order the track runs, and the indicators (moves) on it.
+//
+// Files are addressed by world id and file number. The level the player sees as number L is played
+// from file L - 1, with file L attached after it. Readers look among the shipped resources first
+// ("Kits/Levels/world_<id>/json/level_<n>") and only then in the per-user data directory, where the
+// generator writes the same path with ".json"; a shipped file hides a generated one.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Json.h"
+#include "platform/core/Math.h"
+
+/// Tile kind names, as the tile map manager's table knows them.
+inline constexpr const char* START_TILE = "cirle_big_2";
+inline constexpr const char* BASE_TILE = "BaseTile";
+inline constexpr const char* JUMP_TILE = "JumpTile";
+
+/// One tile of a level's track.
+class TileJsonData {
+public:
+    std::string tileType;
+    Vec3Int position;  ///< cell of the level's own grid; z is 0
+    int scale = 4;     ///< 16 for the start tile, 4 for the others
+    int angle = 0;     ///< heading on this tile, degrees: 0, 90, 180 or 270
+    bool blank = false;  ///< a gap cell ("JumpTile")
+    bool jump = false;   ///< a take-off tile
+
+    TileJsonData() = default;
+    TileJsonData(std::string tileType, Vec3Int position, int scale, int angle, bool blank, bool jump)
+        : tileType(std::move(tileType)), position(position), scale(scale), angle(angle), blank(blank), jump(jump) {}
+    bool operator==(const TileJsonData&) const = default;
+};
+
+/// One indicator: the move a tap makes there.
+class ActionJsonData {
+public:
+    int angle = 0;      ///< the heading the move sets
+    bool jump = false;  ///< a jump (heading unchanged) rather than a turn
+    Vec2 position;      ///< in tile map units (cell coordinates); whole numbers
+
+    ActionJsonData() = default;
+    ActionJsonData(int angle, bool jump, Vec2 position) : angle(angle), jump(jump), position(position) {}
+    bool operator==(const ActionJsonData&) const = default;
+};
+
+/// One level file.
+class TileMapJsonData {
+public:
+    std::string name;  ///< "level_" + file number
+    std::vector<TileJsonData> listTileJsonData;
+    std::vector<ActionJsonData> listActionJsonData;
+
+    TileMapJsonData() = default;
+    TileMapJsonData(std::string name, std::vector<TileJsonData> tiles, std::vector<ActionJsonData> actions)
+        : name(std::move(name)), listTileJsonData(std::move(tiles)), listActionJsonData(std::move(actions)) {}
+    bool operator==(const TileMapJsonData&) const = default;
+};
+
+Json ToJson(const TileJsonData& t);
+Json ToJson(const ActionJsonData& a);
+Json ToJson(const TileMapJsonData& m);
+/// Readers take every field by its key; a missing key keeps the construction value, a value of
+/// the wrong type throws std::runtime_error naming the key.
+TileJsonData TileJsonDataFromJson(const Json& j);
+ActionJsonData ActionJsonDataFromJson(const Json& j);
+TileMapJsonData TileMapJsonDataFromJson(const Json& j);
+/// The compact text of a level file.
+std::string LevelFileText(const TileMapJsonData& m);
+/// Parses a level file's text; errors name `source`.
+TileMapJsonData ParseLevelFile(std::string_view text, std::string_view source);
+
+// --- naming and numbering ---
+
+/// "level_" + n.
+std::string LevelFileName(int fileNumber);
+/// "Kits/Levels/world_<id>/json/": a world's folder, among the resources and in the data directory.
+std::string WorldFolderPath(int worldId);
+/// The shipped resource path of file n, without extension.
+std::string ShippedLevelPath(int worldId, int fileNumber);
+/// The generated file's path relative to the data directory, with ".json".
+std::string GeneratedLevelPath(int worldId, int fileNumber);
+/// The file a level is played from: level L (counting from 1) is file L - 1.
+inline int LevelFileNumber(int level) { return level - 1; }
+/// The number on a level's label: the digits after the first "_" of its name, plus 1
+/// ("level_12" -> 13). Nothing when the name has no number there.
+std::optional<int> LevelLabelNumber(std::string_view name);
+
+// --- lookup ---
+
+/// The text of file n of a world: the shipped resource when there is one, else the generated file;
+/// nothing when neither exists.
+std::optional<std::string> LoadLevelText(int worldId, int fileNumber);
+/// True when file n of a world exists, shipped or generated.
+bool LevelFileExists(int worldId, int fileNumber);
+/// File n of a world, parsed; nothing when it does not exist. Throws when it does not parse.
+std::optional<TileMapJsonData> LoadLevelFile(int worldId, int fileNumber);
+/// Writes a generated level into the data directory as its world folder + name + ".json",
+/// creating the folders; an existing file of that name is replaced (atomically).
+void SaveLevelFile(int worldId, const TileMapJsonData& level);
