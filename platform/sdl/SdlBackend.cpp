@@ -1,0 +1,357 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WorldRenderer.h"
+
+namespace {
+SdlBackend* g_instance = nullptr;
+
+// Textures by id: a picture keeps the id, so a picture outliving the backend never frees a
+// texture twice (ids are never reused).
+struct TextureTable {
+    std::unordered_map<uintptr_t, SDL_Texture*> byId;
+    uintptr_t nextId = 1;
+};
+TextureTable& textures() {
+    static TextureTable t;
+    return t;
+}
+void ReleaseTexture(void* handle) {
+    auto& t = textures();
+    auto it = t.byId.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == t.byId.end()) return;
+    SDL_DestroyTexture(it->second);
+    t.byId.erase(it);
+}
+
+Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+SDL_Color ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
+}  // namespace
+
+/// The Renderer over an SDL_Renderer drawing into the frame texture.
+class SdlRenderer final : public Renderer {
+public:
+    SDL_Renderer* sdl = nullptr;
+    int w = 0, h = 0;
+
+    Vec2 Size() const override { return {float(w), float(h)}; }
+
+    SDL_Texture* TextureFor(Picture& p) {
+        auto& bd = p.backendData();
+        auto& t = textures();
+        auto it = bd.handle ? t.byId.find(reinterpret_cast<uintptr_t>(bd.handle)) : t.byId.end();
+        SDL_Texture* tex = it != t.byId.end() ? it->second : nullptr;
+        if (tex && bd.version == p.version()) return tex;
+        const std::vector<uint8_t>* px = p.Pixels();
+        if (!px) return nullptr;
+        int tw = 0, th = 0;
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        if (!tex || tw != p.rasterWidth() || th != p.rasterHeight()) {
+            if (bd.handle && bd.release) bd.release(bd.handle);
+            tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.rasterWidth(), p.rasterHeight());
+            if (!tex) return nullptr;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            uintptr_t id = t.nextId++;
+            t.byId[id] = tex;
+            bd.handle = reinterpret_cast<void*>(id);
+            bd.release = &ReleaseTexture;
+        }
+        SDL_UpdateTexture(tex, nullptr, px->data(), p.rasterWidth() * 4);
+        bd.version = p.version();
+        return tex;
+    }
+
+    void DrawPicture(Picture& picture, const Quad& q, Color tint, const Rect* source) override {
+        if (tint.a <= 0) return;
+        SDL_Texture* tex = TextureFor(picture);
+        if (!tex) return;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (source && picture.width() > 0 && picture.height() > 0) {
+            u0 = source->x / picture.width();
+            v0 = source->y / picture.height();
+            u1 = (source->x + source->w) / picture.width();
+            v1 = (source->y + source->h) / picture.height();
+        }
+        Geometry(tex, q, ToSdl(tint), {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}});
+    }
+
+    void FillQuad(const Quad& q, Color c) override {
+        if (c.a <= 0) return;
+        Geometry(nullptr, q, ToSdl(c), {});
+    }
+
+    void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv) {
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {{q.p[i].x, q.p[i].y}, col, uv[i]};
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(sdl, tex, v, 4, idx, 6);
+    }
+
+protected:
+    void ApplyClip(const Rect* c) override {
+        if (!c) {
+            SDL_RenderSetClipRect(sdl, nullptr);
+            return;
+        }
+        SDL_Rect r{int(std::floor(c->x)), int(std::floor(c->y)), int(std::ceil(c->w)), int(std::ceil(c->h))};
+        SDL_RenderSetClipRect(sdl, &r);
+    }
+};
+
+struct SdlBackend::Impl {
+    SdlOptions opt;
+    SDL_Window* window = nullptr;
+    SdlRenderer r;
+    SDL_Texture* frame = nullptr;  // every frame is drawn here, so it can be read back at any time
+    bool hasFrame = false;
+    bool paused = false;
+    std::string pendingShot;
+    SDL_FingerID primaryFinger = 0;
+    bool fingerDown = false;
+    bool mouseDown = false;
+
+    void UpdateSize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r.sdl, &w, &h);
+        if (w <= 0 || h <= 0) return;
+        if (frame && w == r.w && h == r.h) return;
+        r.w = w;
+        r.h = h;
+        if (frame) SDL_DestroyTexture(frame);
+        frame = SDL_CreateTexture(r.sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        hasFrame = false;
+        Input::SetScreenSize(w, h);
+        // Pictures rasterised from now on match the screen's density against the 1080x1920 reference.
+        Picture::SetRasterScale(std::max(w / 1080.f, h / 1920.f));
+    }
+
+    // Window units -> output pixels (they differ on high-DPI screens).
+    Vec2 ToPixels(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return {x * float(r.w) / std::max(ww, 1), y * float(r.h) / std::max(wh, 1)};
+    }
+
+    void SetPaused(bool on) {
+        if (on == paused) return;
+        paused = on;
+        if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
+            if (on) {
+                Mix_Pause(-1);
+                Mix_PauseMusic();
+            } else {
+                Mix_Resume(-1);
+                Mix_ResumeMusic();
+            }
+        }
+        Application::SetPaused(on);
+    }
+
+    void Poll() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+    }
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: Application::Quit(0); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: SetPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) SetPaused(true);
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                         e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    SetPaused(false);
+                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::FeedBack();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown = true;
+                    Input::FeedPointerDown(ToPixels(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                    mouseDown = false;
+                    Input::FeedPointerUp(ToPixels(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) Input::FeedPointerMove(ToPixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+                if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && !fingerDown) {
+                    fingerDown = true;
+                    primaryFinger = e.tfinger.fingerId;
+                    Input::FeedPointerDown({e.tfinger.x * r.w, e.tfinger.y * r.h});
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && fingerDown && e.tfinger.fingerId == primaryFinger)
+                    Input::FeedPointerMove({e.tfinger.x * r.w, e.tfinger.y * r.h});
+                break;
+            case SDL_FINGERUP:
+                if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && fingerDown && e.tfinger.fingerId == primaryFinger) {
+                    fingerDown = false;
+                    Input::FeedPointerUp({e.tfinger.x * r.w, e.tfinger.y * r.h});
+                }
+                break;
+            default: break;
+        }
+    }
+
+    void Render() {
+        if (paused || !frame) return;
+        SDL_SetRenderTarget(r.sdl, frame);
+        SDL_RenderSetClipRect(r.sdl, nullptr);
+        Color c{0, 0, 0, 1};
+        if (Camera* cam = Camera::main()) c = cam->backgroundColor;
+        SDL_SetRenderDrawBlendMode(r.sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r.sdl, To8(c.r), To8(c.g), To8(c.b), 255);
+        SDL_RenderClear(r.sdl);
+        SDL_SetRenderDrawBlendMode(r.sdl, SDL_BLENDMODE_BLEND);
+        Renderer::DrawLayers(r);
+        hasFrame = true;
+        if (!pendingShot.empty()) {
+            std::string path = std::move(pendingShot);
+            pendingShot.clear();
+            Save(path);
+        }
+        SDL_SetRenderTarget(r.sdl, nullptr);
+        SDL_RenderCopy(r.sdl, frame, nullptr, nullptr);
+        SDL_RenderPresent(r.sdl);
+    }
+
+    bool Save(const std::string& path) {
+        if (!hasFrame) {
+            Log::Info(Format("screenshot: no frame drawn yet for {0}", path));
+            return false;
+        }
+        SDL_Texture* old = SDL_GetRenderTarget(r.sdl);
+        SDL_SetRenderTarget(r.sdl, frame);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32);
+        bool ok = s && SDL_RenderReadPixels(r.sdl, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+        SDL_SetRenderTarget(r.sdl, old);
+        if (ok) {
+            // Opaque: the frame's alpha is whatever the blending left.
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            auto* px = static_cast<Uint8*>(s->pixels);
+            for (int y = 0; y < r.h; ++y)
+                for (int x = 0; x < r.w; ++x) px[y * s->pitch + x * 4 + 3] = 255;
+            ok = IMG_SavePNG(s, path.c_str()) == 0;
+        }
+        if (s) SDL_FreeSurface(s);
+        Log::Info(ok ? Format("screenshot: {0}", path) : Format("screenshot failed: {0}: {1}", path, SDL_GetError()));
+        return ok;
+    }
+};
+
+SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>()) {
+    auto& m = *impl_;
+    m.opt = options;
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const char* noDisplay = "no display: run with --offscreen or --headless";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(noDisplay);
+    int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
+    Uint32 flags = options.offscreen ? 0 : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    m.window = SDL_CreateWindow("Switchback", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!m.window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(noDisplay);
+    }
+    Uint32 rflags = options.offscreen ? SDL_RENDERER_SOFTWARE : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    m.r.sdl = SDL_CreateRenderer(m.window, -1, rflags);
+    if (!m.r.sdl && !options.offscreen) m.r.sdl = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m.r.sdl) {
+        std::string err = SDL_GetError();
+        SDL_DestroyWindow(m.window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot create a renderer: " + err);
+    }
+    m.UpdateSize();
+    g_instance = this;
+    WorldRenderer::Install();
+    Engine::SetRenderHook([this] { impl_->Render(); });
+}
+
+SdlBackend::~SdlBackend() {
+    auto& m = *impl_;
+    Engine::SetRenderHook(nullptr);
+    if (g_instance == this) g_instance = nullptr;
+    for (auto& [id, tex] : textures().byId) SDL_DestroyTexture(tex);
+    textures().byId.clear();
+    if (m.frame) SDL_DestroyTexture(m.frame);
+    if (m.r.sdl) SDL_DestroyRenderer(m.r.sdl);
+    if (m.window) SDL_DestroyWindow(m.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+SdlBackend* SdlBackend::Instance() { return g_instance; }
+
+bool SdlBackend::RequestScreenshot(const std::string& path) {
+    if (!g_instance) return false;
+    g_instance->impl_->pendingShot = path;
+    return true;
+}
+
+bool SdlBackend::ScreenshotPending() { return g_instance && !g_instance->impl_->pendingShot.empty(); }
+
+bool SdlBackend::SaveScreenshot(const std::string& path) { return impl_->Save(path); }
+
+void SdlBackend::RenderOnce() { impl_->Render(); }
+
+void SdlBackend::Run(const RunConfig& config) {
+    auto& m = *impl_;
+    const int fps = config.fps > 0 ? config.fps : 60;
+    const double step = 1.0 / fps;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (int64_t frame = 0; config.maxFrames < 0 || frame < config.maxFrames;) {
+        m.Poll();
+        if (Application::QuitRequested()) break;
+        if (m.paused) {
+            // In the background: no frame, no drawing; the clock restarts on return, so the time
+            // spent away never reaches the game.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        if (config.beforeFrame) config.beforeFrame();
+        if (Application::QuitRequested()) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = m.opt.offscreen ? step : (now - last) / freq;
+        last = now;
+        Engine::Frame(dt);
+        ++frame;
+        if (Application::QuitRequested()) break;
+        if (!m.opt.offscreen) {
+            // Cap the rate (vsync may be off, or the display faster than the cap).
+            double spent = (SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < step) SDL_Delay(Uint32((step - spent) * 1000));
+        }
+    }
+    if (!m.opt.screenshotAtExit.empty()) m.Save(m.opt.screenshotAtExit);
+}
