@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include "platform/ui/EventSystem.h"
+
 namespace {
 struct Pending {
     bool down = false, up = false, back = false, moved = false;
@@ -7,8 +9,8 @@ struct Pending {
 };
 struct InputState {
     Pending fed;
-    bool tapDown = false, tapUp = false, held = false, back = false;
-    Vec2 position;
+    Input::Raw raw;
+    bool swallowed = false;
     Vec2 screen{1080, 1920};
 };
 InputState& I() {
@@ -21,23 +23,35 @@ void Input::FeedPointerDown(Vec2 p) { I().fed.down = true; I().fed.downAt = p; }
 void Input::FeedPointerUp(Vec2 p) { I().fed.up = true; I().fed.upAt = p; }
 void Input::FeedPointerMove(Vec2 p) { I().fed.moved = true; I().fed.moveAt = p; }
 void Input::FeedBack() { I().fed.back = true; }
-void Input::SetScreenSize(int w, int h) { I().screen = {float(w), float(h)}; }
+void Input::SetScreenSize(int w, int h) {
+    if (w > 0 && h > 0) I().screen = {float(w), float(h)};
+}
 
 void Input::BeginFrame() {
     InputState& s = I();
-    s.tapDown = s.fed.down;
-    s.tapUp = s.fed.up;
-    s.back = s.fed.back;
-    if (s.fed.moved) s.position = s.fed.moveAt;
-    if (s.fed.down) { s.position = s.fed.downAt; s.held = true; }
-    if (s.fed.up) { s.position = s.fed.upAt; s.held = false; }
+    Raw& r = s.raw;
+    r.down = s.fed.down;
+    r.up = s.fed.up;
+    r.back = s.fed.back;
+    r.downAt = s.fed.downAt;
+    r.upAt = s.fed.upAt;
+    if (s.fed.moved) r.position = s.fed.moveAt;
+    if (s.fed.down) { r.position = s.fed.downAt; r.held = true; }
+    if (s.fed.up) { r.position = s.fed.upAt; r.held = false; }
     s.fed = Pending{};
+    s.swallowed = false;
+    EventSystem::ProcessInput();
 }
 
 void Input::Reset() { I() = InputState{}; }
-bool Input::GetTapDown() { return I().tapDown; }
-bool Input::GetTapUp() { return I().tapUp; }
-bool Input::PointerHeld() { return I().held; }
-Vec2 Input::PointerPosition() { return I().position; }
-bool Input::GetBackDown() { return I().back; }
+const Input::Raw& Input::RawState() { return I().raw; }
+void Input::Swallow() { I().swallowed = true; }
+bool Input::Swallowed() { return I().swallowed; }
+bool Input::GetTapDown() { return I().raw.down && !I().swallowed; }
+bool Input::GetTapUp() { return I().raw.up && !I().swallowed; }
+bool Input::PointerHeld() { return I().raw.held && !I().swallowed; }
+Vec2 Input::PointerPosition() { return I().raw.position; }
+Vec2 Input::TapDownPosition() { return I().raw.downAt; }
+Vec2 Input::TapUpPosition() { return I().raw.upAt; }
+bool Input::GetBackDown() { return I().raw.back && !I().swallowed; }
 Vec2 Input::ScreenSize() { return I().screen; }

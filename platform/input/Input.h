@@ -2,9 +2,13 @@
 // Pointer and key input for one frame (documented single instance).
 //
 // Backends (and the script runner, through the same calls) feed events between frames; the
-// engine's input phase makes them this frame's state. A tap is the primary pointer (a touch, or
-// the left mouse button) going down during this frame. Positions are in output pixels, origin
-// top left, y down.
+// engine's input phase makes them this frame's state and then lets the UI event system see the
+// pointer (button presses and clicks). A tap is the primary pointer (a touch, or the left mouse
+// button) going down during this frame. Positions are in output pixels, origin top left, y down.
+//
+// While a modal overlay is up (the test-ad screen) the UI takes the whole pointer and the back
+// key: the game-facing calls below read as if nothing happened, so closing an ad never counts as
+// a tap for the game. The event system reads the raw values.
 #include "platform/core/Math.h"
 
 class Input {
@@ -24,11 +28,26 @@ public:
     static bool GetTapUp();
     static bool PointerHeld();
     static Vec2 PointerPosition();
+    /// Where the pointer went down / up this frame (both may happen in one frame).
+    static Vec2 TapDownPosition();
+    static Vec2 TapUpPosition();
     /// The back key (Escape, Android back) was pressed this frame.
     static bool GetBackDown();
     static Vec2 ScreenSize();
 
-    /// Makes the fed events this frame's state (the engine's input phase calls it).
+    // --- for the UI event system ---
+    struct Raw {
+        bool down = false, up = false, held = false, back = false;
+        Vec2 downAt, upAt, position;
+    };
+    /// This frame's input whether or not a modal overlay swallowed it.
+    static const Raw& RawState();
+    /// Hides this frame's pointer and back key from the game (a modal overlay took them).
+    static void Swallow();
+    static bool Swallowed();
+
+    /// Makes the fed events this frame's state, then runs the UI event system (the engine's input
+    /// phase calls it).
     static void BeginFrame();
     static void Reset();
 };

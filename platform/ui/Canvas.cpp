@@ -1,0 +1,247 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiWalk.h"
+
+namespace {
+std::function<Vec2(Vec3)>& worldToScreen() {
+    static std::function<Vec2(Vec3)> f;
+    return f;
+}
+struct Layers {
+    int tokens[3] = {0, 0, 0};
+    bool installed = false;
+};
+Layers& layers() {
+    static Layers l;
+    return l;
+}
+int PassOf(const Canvas& c) {
+    if (c.renderMode == Canvas::RenderMode::WorldSpace) return 0;
+    return c.overlay ? 2 : 1;
+}
+}  // namespace
+
+float Canvas::ScaleFactor() {
+    Vec2 s = Input::ScreenSize();
+    return std::min(s.x / REFERENCE_WIDTH, s.y / REFERENCE_HEIGHT);
+}
+
+Vec2 Canvas::ScreenCanvasSize() {
+    Vec2 s = Input::ScreenSize();
+    float k = ScaleFactor();
+    return {s.x / k, s.y / k};
+}
+
+Vec2 Canvas::ReferenceToScreen(Vec2 p) {
+    Vec2 s = Input::ScreenSize();
+    return {p.x * s.x / REFERENCE_WIDTH, p.y * s.y / REFERENCE_HEIGHT};
+}
+
+void Canvas::SetWorldToScreen(std::function<Vec2(Vec3)> fn) { worldToScreen() = std::move(fn); }
+const std::function<Vec2(Vec3)>& Canvas::WorldToScreen() { return worldToScreen(); }
+
+void Canvas::Awake() {
+    if (!layers().installed) InstallRenderLayers();
+}
+
+void Canvas::InstallRenderLayers() {
+    Layers& l = layers();
+    for (int& t : l.tokens)
+        if (t) Renderer::RemoveLayer(t);
+    l.tokens[0] = Renderer::AddLayer(WORLD_LAYER, [](Renderer& r) { DrawPass(r, 0); });
+    l.tokens[1] = Renderer::AddLayer(Renderer::UI, [](Renderer& r) { DrawPass(r, 1); });
+    l.tokens[2] = Renderer::AddLayer(Renderer::OVERLAY, [](Renderer& r) { DrawPass(r, 2); });
+    l.installed = true;
+}
+
+void Canvas::ActiveCanvases(std::vector<Canvas*>& out) {
+    out.clear();
+    static std::vector<Canvas*> all;
+    all.clear();
+    Engine::ForEachRoot([&](GameObject* root) {
+        root->GetComponentsInChildren<Canvas>(all, false);
+        return true;
+    });
+    for (Canvas* c : all) {
+        if (!c->enabled()) continue;
+        bool nested = false;
+        for (GameObject* up = c->gameObject()->parent(); up && !nested; up = up->parent())
+            if (up->GetComponent<Canvas>()) nested = true;
+        if (!nested) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        int pa = PassOf(*a), pb = PassOf(*b);
+        if (pa != pb) return pa < pb;
+        return a->sortingOrder < b->sortingOrder;
+    });
+}
+
+void Canvas::DrawPass(Renderer& r, int pass) {
+    Vec2 out = r.Size();
+    if (out.x != Input::ScreenSize().x || out.y != Input::ScreenSize().y) Input::SetScreenSize(int(out.x), int(out.y));
+    static std::vector<Canvas*> canvases;
+    ActiveCanvases(canvases);
+    std::vector<Canvas*> mine;
+    for (Canvas* c : canvases)
+        if (PassOf(*c) == pass) mine.push_back(c);
+    for (Canvas* c : mine) {
+        ui_internal::Walk(*c, [&](const ui_internal::Node& n) {
+            if (n.alpha <= 0.002f) return false;  // nothing below can show
+            UiDrawContext ctx{ui_internal::NodeQuad(n), n.rect, n.alpha, ui_internal::NodePixelsPerUnit(n)};
+            for (auto& comp : n.go->components())
+                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && !g->isDestroying())
+                    g->Draw(r, ctx);
+            return true;
+        });
+    }
+}
+
+// --- the walk ---
+
+namespace ui_internal {
+
+Vec2 CanvasToScreen(const Canvas& c, Vec2 p) {
+    if (c.renderMode == Canvas::RenderMode::ScreenSpace) {
+        float k = Canvas::ScaleFactor();
+        return {p.x * k, p.y * k};
+    }
+    Vec3 world = c.gameObject()->TransformPoint(Vec3(p.x, -p.y, 0));
+    return Canvas::WorldToScreen()(world);
+}
+
+Quad NodeQuad(const Node& n) {
+    const Rect& r = n.rect;
+    Vec2 c[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    Quad q;
+    for (int i = 0; i < 4; ++i) q.p[i] = CanvasToScreen(*n.canvas, n.xform.Apply(c[i]));
+    return q;
+}
+
+float NodePixelsPerUnit(const Node& n) {
+    if (n.canvas->renderMode == Canvas::RenderMode::ScreenSpace) return Canvas::ScaleFactor() * std::abs(n.xform.sy);
+    Vec2 a = CanvasToScreen(*n.canvas, n.xform.Apply({0, 0}));
+    Vec2 b = CanvasToScreen(*n.canvas, n.xform.Apply({0, 1}));
+    return (b - a).Length();
+}
+
+static void ApplyGroup(GameObject* go, Node& n) {
+    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        n.alpha *= g->alpha;
+        n.interactable = n.interactable && g->interactable;
+        n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
+    }
+}
+
+bool RootNode(Canvas& c, Node& out) {
+    GameObject* go = c.gameObject();
+    if (!go || !go->activeInHierarchy()) return false;
+    out = Node{};
+    out.go = go;
+    out.canvas = &c;
+    if (c.renderMode == Canvas::RenderMode::ScreenSpace) {
+        Vec2 s = Canvas::ScreenCanvasSize();
+        out.rect = {0, 0, s.x, s.y};
+    } else {
+        if (!Canvas::WorldToScreen()) return false;
+        auto* rt = go->GetComponent<RectTransform>();
+        Vec2 size = rt ? rt->sizeDelta : Vec2{100, 100};
+        Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+        out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    }
+    ApplyGroup(go, out);
+    return true;
+}
+
+Node ChildNode(const Node& parent, GameObject* child) {
+    if (auto* lg = parent.go->GetComponent<LayoutGroup>(); lg && lg->enabled()) lg->Apply(parent.rect);
+    Node n;
+    n.go = child;
+    n.canvas = parent.canvas;
+    n.depth = parent.depth + 1;
+    n.alpha = parent.alpha;
+    n.interactable = parent.interactable;
+    n.blocksRaycasts = parent.blocksRaycasts;
+    auto* rt = child->GetComponent<RectTransform>();
+    Rect L = rt ? rt->Layout(parent.rect) : parent.rect;
+    if (auto* lg = child->GetComponent<LayoutGroup>(); rt && lg && lg->enabled() && lg->fitContent) {
+        float extent = lg->ContentExtent(L);
+        if (lg->kind == LayoutGroup::Kind::Horizontal) {
+            rt->sizeDelta.x = extent - parent.rect.w * (rt->anchorMax.x - rt->anchorMin.x);
+        } else {
+            rt->sizeDelta.y = extent - parent.rect.h * (rt->anchorMax.y - rt->anchorMin.y);
+        }
+        L = rt->Layout(parent.rect);
+    }
+    n.rect = L;
+    Vec2 pivot = rt ? Vec2{L.x + L.w * rt->pivot.x, L.y + L.h * rt->pivot.y} : Vec2{L.x + L.w / 2, L.y + L.h / 2};
+    Vec3 lp = child->localPosition, ls = child->localScale;
+    const Xform& px = parent.xform;
+    n.xform.sx = px.sx * ls.x;
+    n.xform.sy = px.sy * ls.y;
+    n.xform.tx = px.tx + px.sx * (pivot.x + lp.x - ls.x * pivot.x);
+    n.xform.ty = px.ty + px.sy * (pivot.y + lp.y - ls.y * pivot.y);
+    ApplyGroup(child, n);
+    return n;
+}
+
+static void WalkChildren(const Node& parent, const std::function<bool(const Node&)>& visit) {
+    GameObject* go = parent.go;
+    for (size_t i = 0; i < go->childCount(); ++i) {
+        GameObject* ch = go->GetChild(i);
+        if (!ch->activeSelf() || ch->IsDestroyed()) continue;
+        Node n = ChildNode(parent, ch);
+        if (visit(n)) WalkChildren(n, visit);
+    }
+}
+
+void Walk(Canvas& c, const std::function<bool(const Node&)>& visit) {
+    Node root;
+    if (!RootNode(c, root)) return;
+    if (visit(root)) WalkChildren(root, visit);
+}
+
+bool NodeOf(GameObject* go, Node& out) {
+    if (!go || !go->activeInHierarchy()) return false;
+    if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) {
+        bool nested = false;
+        for (GameObject* up = go->parent(); up && !nested; up = up->parent())
+            if (up->GetComponent<Canvas>()) nested = true;
+        if (!nested) return RootNode(*c, out);
+    }
+    if (!go->parent()) return false;
+    Node parent;
+    if (!NodeOf(go->parent(), parent)) return false;
+    out = ChildNode(parent, go);
+    return true;
+}
+
+bool PointInQuad(const Quad& q, Vec2 p) {
+    // Convex quad, either winding: the point is on the same side of all four edges.
+    float x0 = q.p[0].x, x1 = x0, y0 = q.p[0].y, y1 = y0;
+    for (const Vec2& c : q.p) {
+        x0 = std::min(x0, c.x); x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y); y1 = std::max(y1, c.y);
+    }
+    if (x1 - x0 <= 0 || y1 - y0 <= 0 || p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) return false;
+    int pos = 0, neg = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vec2 a = q.p[i], b = q.p[(i + 1) % 4];
+        float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (cross > 1e-6f) ++pos;
+        else if (cross < -1e-6f) ++neg;
+    }
+    return pos == 0 || neg == 0;
+}
+
+}  // namespace ui_internal

@@ -1,0 +1,58 @@
+#pragma once
+// The root of a UI tree.
+//
+// Screen canvases are laid out on the 1080x1920 portrait reference, scaled by
+// min(outputWidth / 1080, outputHeight / 1920): the whole reference always fits, and the longer
+// side grows (a 9:20 phone gets a 1080x2400 canvas, a tablet a wider one). Layouts anchored to
+// the edges follow the screen; centred ones keep their size. Screen canvases draw in the UI
+// render layer by ascending sortingOrder; `overlay` canvases (test ad, toast) draw over
+// everything in the overlay layer. A `modal` canvas takes every tap while it is up.
+//
+// World canvases stand in the world: the canvas object's RectTransform gives the size (canvas
+// units) and pivot, and the object's transform places it, one canvas unit being one local unit
+// of the object (give the object a small scale, e.g. 0.01). They are drawn through the main
+// camera in a layer just above the world.
+#include <functional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class Renderer;
+
+class Canvas : public Cloneable<Canvas> {
+public:
+    static constexpr float REFERENCE_WIDTH = 1080, REFERENCE_HEIGHT = 1920;
+    static constexpr int WORLD_LAYER = 50;  ///< render order of world canvases
+
+    enum class RenderMode { ScreenSpace, WorldSpace };
+    RenderMode renderMode = RenderMode::ScreenSpace;
+    int sortingOrder = 0;
+    bool overlay = false;
+    bool modal = false;
+
+    /// Output pixels per canvas unit of screen canvases for the current output size.
+    static float ScaleFactor();
+    /// The screen canvas size in canvas units (1080 x 1920 or larger on one side).
+    static Vec2 ScreenCanvasSize();
+    /// A point of the 1080x1920 reference (origin top left) in output pixels: the reference
+    /// is stretched over the whole output, so its corners are the output's corners.
+    static Vec2 ReferenceToScreen(Vec2 reference);
+
+    /// World point -> output pixels through the main camera; world canvases need it (the camera
+    /// owner sets it). Without it world canvases are neither drawn nor hit.
+    static void SetWorldToScreen(std::function<Vec2(Vec3)> fn);
+    static const std::function<Vec2(Vec3)>& WorldToScreen();
+
+    /// Every active top-level canvas in the loaded scenes, in draw order (world, screen by
+    /// sortingOrder, overlays by sortingOrder; ties in scene order).
+    static void ActiveCanvases(std::vector<Canvas*>& out);
+
+    /// Registers the UI's render layers (done on the first canvas; call again after
+    /// Renderer::ClearLayers).
+    static void InstallRenderLayers();
+    /// Draws every canvas of one pass (world, screen or overlay) now.
+    static void DrawPass(Renderer& r, int pass);
+
+    void Awake() override;
+};
