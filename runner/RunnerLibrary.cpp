@@ -1,0 +1,1 @@
+// Keeps the runner library non-empty while its parts land.
