@@ -1,0 +1,67 @@
+#pragma once
+// The level side of the play scene as a scene editor would set it: the tile kinds, the level
+// holder, the indicator, the level-number label, the coin's placement, the level layer, and every
+// value of the level controller, the tile map manager and the level generator.
+//
+// Templates are made as active objects under a holder that the scene keeps inactive, so copies of
+// them come out active wherever they are placed.
+#include <memory>
+
+class GameObject;
+class TileBase;
+class LevelController;
+class TilemapManager;
+class LevelGeneratorReborn;
+
+namespace scenes {
+
+/// The physics layer of levels, and its name. Its number, read as a set of layer bits by the
+/// generator's ray test (8 = bit 3), selects layer 3 alone, which nothing in the game uses: the ray
+/// never hits, so a turn is blocked only by a tile of the level being laid out.
+inline constexpr int LEVEL_LAYER = 8;
+inline constexpr const char* LEVEL_LAYER_NAME = "Level";
+
+/// Drawing orders: tiles below indicators (whose sprites take 1 and 2), coins above both.
+inline constexpr int TILE_SORTING_ORDER = -10;
+inline constexpr int COIN_SORTING_ORDER = 4;
+
+/// The six tile kinds. Only the gap is named "JumpTile"; the pass's end, corner and lone kinds
+/// have names of their own, since the neighbour test reads "JumpTile" as a gap.
+struct LevelTileKinds {
+    std::shared_ptr<TileBase> baseTile;    ///< "BaseTile": straight track
+    std::shared_ptr<TileBase> startTile;   ///< "cirle_big_2": the start platform
+    std::shared_ptr<TileBase> gapTile;     ///< "JumpTile": no collision shape
+    std::shared_ptr<TileBase> endTile;     ///< "EndTile": a track end (the pass's jumpTile)
+    std::shared_ptr<TileBase> cornerTile;  ///< "CornerTile": a corner (the pass's rotateTile)
+    std::shared_ptr<TileBase> aloneTile;   ///< "AloneTile": a tile without neighbours
+};
+/// Loads the pictures and makes the kinds (a new set each call).
+LevelTileKinds MakeLevelTileKinds();
+
+/// Names the level layer in the physics layer table.
+void SetUpLevelLayer();
+
+/// A level: tile map, tile map renderer, tile-map collider, box collider, child "Actions".
+GameObject* MakeLevelHolderTemplate(GameObject* parent);
+/// An indicator: an Actions with child "ActionSprite" holding the sprites "circle" and "symbol"
+/// (an arrow for a turn, a leap for a jump: the symbol follows the move when it is set).
+GameObject* MakeIndicatorTemplate(GameObject* parent);
+/// The level-number label: a world-space canvas with a canvas group and a text below it.
+GameObject* MakeLevelLabelTemplate(GameObject* parent);
+/// Sets how coins sit on the track (drawing order, size) on a coin template.
+void PlaceCoinTemplate(GameObject& coinTemplate);
+
+/// The objects the level components are wired to.
+struct LevelSceneParts {
+    GameObject* templates = nullptr;     ///< inactive holder for the templates made here
+    GameObject* tileMapGroup = nullptr;  ///< carries a Grid
+    GameObject* grid = nullptr;          ///< the generator's, carries a Grid
+    GameObject* debugLeft = nullptr;
+    GameObject* debugRight = nullptr;
+    GameObject* coinTemplate = nullptr;  ///< the runner's coin template (placement set here)
+};
+/// Makes the level templates and tile kinds and sets every editor value of the three components.
+void SetUpLevels(LevelController& levelController, TilemapManager& tilemapManager,
+                 LevelGeneratorReborn& generator, const LevelSceneParts& parts);
+
+}  // namespace scenes
