@@ -34,6 +34,10 @@ bool Live(Collider2D* c) {
     return std::find(v.begin(), v.end(), c) != v.end();
 }
 
+bool SamePair(const std::pair<Collider2D*, Collider2D*>& p, const std::pair<Collider2D*, Collider2D*>& q) {
+    return (p.first == q.first && p.second == q.second) || (p.first == q.second && p.second == q.first);
+}
+
 float AngleOf(const GameObject* g) {
     Vec3 right = g->Rotation().Rotate({1, 0, 0});
     return std::atan2(right.y, right.x);
@@ -243,11 +247,10 @@ void Physics2D::Step() {
             Collider2D* a = ColliderOf(self);
             Collider2D* b = ColliderOf(f);
             if (a == b || f->GetBody() == self->GetBody()) return true;
-            // A pair of two triggers is found from both sides; keep it once.
-            if (f->IsSensor() && b < a) return true;
-            std::pair<Collider2D*, Collider2D*> key = a < b ? std::pair{a, b} : std::pair{b, a};
+            // The trigger comes first; a pair of two triggers is found from both sides, kept once.
+            std::pair<Collider2D*, Collider2D*> key{a, b};
             for (auto& p : *out)
-                if (p == key) return true;
+                if (SamePair(p, key)) return true;
             if (b2TestOverlap(self->GetShape(), 0, f->GetShape(), 0, self->GetBody()->GetTransform(),
                               f->GetBody()->GetTransform()))
                 out->push_back(key);
@@ -264,10 +267,10 @@ void Physics2D::Step() {
     }
     std::vector<std::pair<Collider2D*, Collider2D*>> begun;
     for (auto& p : now)
-        if (std::find(w.touching.begin(), w.touching.end(), p) == w.touching.end()) begun.push_back(p);
+        if (std::none_of(w.touching.begin(), w.touching.end(), [&](auto& t) { return SamePair(t, p); })) begun.push_back(p);
     w.touching = std::move(now);
 
-    // Objects by handle: a callback may destroy or disable the other side.
+    // The trigger's object hears first. Objects by handle: a callback may destroy or disable the other side.
     for (auto& [a, b] : begun) {
         if (!Live(a) || !Live(b)) continue;
         Ref<GameObject> ga(a->gameObject()), gb(b->gameObject());

@@ -6,7 +6,7 @@
 // objects before each step and before a query. The step (Physics2D::Step, run from the engine's
 // physics hook, installed by Physics2D::Install) finds contacts that began since the last step in
 // which at least one of the two colliders is a trigger, and calls OnTriggerEnter2D(other) on every
-// component of both objects, once per contact begin. Callbacks run after the search, so they may
+// component of both objects (the trigger's first), once per contact begin. Callbacks run after the search, so they may
 // enable, disable or destroy colliders.
 #include <cstdint>
 #include <string>

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/TilemapCollider2D.h"
+#include "platform/render/Tilemap.h"
+#include "tests/support/EngineTest.h"
+
+class PhysicsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Physics2D::Install();
+    }
+    // A tile map at `at` with track tiles of scale 4 at (0,0) and (4,0), a gap tile of scale 4
+    // at (8,0), and a start tile of scale 16 at (24,0).
+    TilemapCollider2D* Track(Vec3 at) {
+        GameObject* g = GameObject::Create("level_0");
+        g->localPosition = at;
+        auto* map = g->AddComponent<Tilemap>();
+        auto base = TileBase::Make("BaseTile", nullptr);
+        auto gap = TileBase::Make("JumpTile", nullptr, TileBase::ColliderType::None);
+        auto start = TileBase::Make("cirle_big_2", nullptr);
+        for (auto [cell, kind, scale] : {std::tuple{Vec3Int{0, 0, 0}, base, 4.f}, {Vec3Int{4, 0, 0}, base, 4.f},
+                                         {Vec3Int{8, 0, 0}, gap, 4.f}, {Vec3Int{24, 0, 0}, start, 16.f}}) {
+            map->SetCellTransform(cell, 0, scale);
+            map->SetTile(cell, kind);
+        }
+        return g->AddComponent<TilemapCollider2D>();
+    }
+};
+
+TEST_F(PhysicsTest, TileMapColliderPointTests) {
+    for (Vec3 at : {Vec3{0, 0, 0}, Vec3{100, -40, 0}}) {
+        TilemapCollider2D* c = Track(at);
+        EXPECT_EQ(c->shapeCount(), 3u);  // the gap kind has no shape
+        struct Case {
+            Vec2 p;
+            bool inside;
+            const char* what;
+        };
+        const Case cases[] = {
+            {{0, 0}, true, "centre of a scale-4 tile"},
+            {{1.99f, 1.99f}, true, "inside the corner of a scale-4 tile"},
+            {{-1.99f, 0}, true, "inside the left edge"},
+            {{-2.05f, 0}, false, "just outside the left edge"},
+            {{0, 2.05f}, false, "just outside the top edge"},
+            {{8, 0}, false, "centre of the gap tile"},
+            {{7, 1}, false, "inside the gap tile"},
+            {{5.9f, 0}, true, "end of the tile before the gap"},
+            {{24, 0}, true, "centre of the start tile"},
+            {{31.9f, -7.9f}, true, "inside a corner of the start tile"},
+            {{32.1f, 0}, false, "just outside the start tile"},
+            {{24, 8.1f}, false, "just above the start tile"},
+            {{14, 0}, false, "between the gap and the start tile"},
+        };
+        for (const auto& k : cases)
+            EXPECT_EQ(Physics2D::OverlapPoint(*c, {k.p.x + at.x, k.p.y + at.y}), k.inside) << k.what << " at " << at.x;
+        GameObject::Destroy(c->gameObject());
+        Step();
+    }
+}
+
+TEST_F(PhysicsTest, TileMapColliderFollowsChangedCellsAndMovedObject) {
+    TilemapCollider2D* c = Track({0, 0, 0});
+    auto* map = c->gameObject()->GetComponent<Tilemap>();
+    EXPECT_FALSE(Physics2D::OverlapPoint(*c, {8, 0}));
+    map->SetTile({8, 0, 0}, TileBase::Make("BaseTile", nullptr));  // the gap filled
+    EXPECT_TRUE(Physics2D::OverlapPoint(*c, {8, 0}));
+    map->SetCellTransform({8, 0, 0}, 45, 2);  // smaller and turned: a diamond of half-diagonal 1.41
+    EXPECT_TRUE(Physics2D::OverlapPoint(*c, {9.35f, 0}));
+    EXPECT_FALSE(Physics2D::OverlapPoint(*c, {8.9f, 0.9f}));
+    map->SetTile({0, 0, 0}, nullptr);
+    EXPECT_FALSE(Physics2D::OverlapPoint(*c, {0, 0}));
+    c->gameObject()->localPosition = {0, 50, 0};
+    EXPECT_TRUE(Physics2D::OverlapPoint(*c, {4, 50}));
+    EXPECT_FALSE(Physics2D::OverlapPoint(*c, {4, 0}));
+    c->SetEnabled(false);
+    EXPECT_FALSE(Physics2D::OverlapPoint(*c, {4, 50}));
+}
+
+TEST_F(PhysicsTest, BoxColliderSizeOffsetAndScale) {
+    GameObject* g = GameObject::Create("box");
+    g->localPosition = {10, 10, 0};
+    g->localScale = {2, 2, 1};
+    auto* b = g->AddComponent<BoxCollider2D>();
+    b->size = {2, 1};
+    b->offset = {1, 0};
+    // World box: centre (12, 10), 4 x 2.
+    EXPECT_TRUE(Physics2D::OverlapPoint(*b, {13.9f, 10.9f}));
+    EXPECT_FALSE(Physics2D::OverlapPoint(*b, {9.9f, 10}));
+    b->size = {4, 1};  // 8 x 2 now, left edge at 8
+    EXPECT_TRUE(Physics2D::OverlapPoint(*b, {8.1f, 10}));
+}
+
+TEST_F(PhysicsTest, RaycastSeesOnlyLayersWhoseBitIsInTheMask) {
+    auto box = [](const char* name, int layer, float x) {
+        GameObject* g = GameObject::Create(name);
+        g->layer = layer;
+        g->localPosition = {x, 0, 0};
+        return g->AddComponent<BoxCollider2D>();
+    };
+    BoxCollider2D* on8 = box("on layer 8", 8, 5);
+    BoxCollider2D* on3 = box("on layer 3", 3, 10);
+    struct Case {
+        uint32_t mask;
+        Collider2D* expect;
+        float distance;
+    };
+    const Case cases[] = {
+        {8, on3, 9.5f},                      // mask 8 = bit 3: layer 3 only, layer 8 unseen
+        {1u << 8, on8, 4.5f},
+        {(1u << 8) | (1u << 3), on8, 4.5f},  // the nearer one
+        {1, nullptr, 0},
+        {0, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        RaycastHit2D hit = Physics2D::Raycast({0, 0}, {1, 0}, 20, c.mask);
+        EXPECT_EQ(hit.collider, c.expect) << "mask " << c.mask;
+        if (c.expect) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            EXPECT_NEAR(hit.point.x, c.distance, 1e-3f);
+            EXPECT_NEAR(hit.normal.x, -1, 1e-3f);
+        }
+    }
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 9, 8));  // too short to reach layer 3
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 0, ~0u));
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0}, 20, ~0u));
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {-1, 0}, 20, ~0u));
+    // Starting inside a collider hits it at once.
+    RaycastHit2D inside = Physics2D::Raycast({10, 0.2f}, {0, 1}, 5, 8);
+    EXPECT_EQ(inside.collider, on3);
+    EXPECT_FLOAT_EQ(inside.distance, 0);
+    // A direction of any length counts as a direction.
+    EXPECT_EQ(Physics2D::Raycast({0, 0}, {100, 0}, 20, 8).collider, on3);
+}
+
+TEST_F(PhysicsTest, LayerTableByNumberAndName) {
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("nope"), -1);
+    LayerMask::SetLayerName(8, "Level");
+    LayerMask::SetLayerName(3, "Track");
+    EXPECT_EQ(LayerMask::NameToLayer("Level"), 8);
+    EXPECT_EQ(LayerMask::LayerToName(3), "Track");
+    EXPECT_EQ(LayerMask::GetMask({"Level", "Track", "nope"}), (1u << 8) | (1u << 3));
+    LayerMask::SetLayerName(8, "");
+    LayerMask::SetLayerName(3, "");
+}
+
+namespace {
+struct Recorder : Cloneable<Recorder> {
+    std::vector<std::string>* seen = nullptr;
+    void OnTriggerEnter2D(GameObject& other) override { seen->push_back(gameObject()->name + "<-" + other.tag); }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, TriggerFiresOncePerContactBeginOnBothSidesWithTheOthersTag) {
+    std::vector<std::string> seen;
+    GameObject* coin = GameObject::Create("coin");
+    coin->tag = "Coin";
+    coin->localPosition = {5, 0, 0};
+    coin->AddComponent<BoxCollider2D>()->isTrigger = true;
+    coin->AddComponent<Recorder>()->seen = &seen;
+    GameObject* player = GameObject::Create("player");
+    player->tag = "Player";
+    player->AddComponent<BoxCollider2D>();
+    player->AddComponent<Recorder>()->seen = &seen;
+
+    Step(3);
+    EXPECT_TRUE(seen.empty());
+    player->localPosition = {4.5f, 0, 0};
+    Step(5);  // staying in contact does not fire again
+    EXPECT_EQ(seen, (std::vector<std::string>{"coin<-Player", "player<-Coin"}));
+    player->localPosition = {0, 0, 0};
+    Step();
+    player->localPosition = {5, 0.2f, 0};
+    Step(2);
+    EXPECT_EQ(seen.size(), 4u);  // a new contact, once more
+
+    // Disabling the coin's collider in the callback keeps it from counting twice.
+    seen.clear();
+    player->localPosition = {0, 0, 0};
+    Step();
+    struct Disabler : Cloneable<Disabler> {
+        int* count = nullptr;
+        void OnTriggerEnter2D(GameObject&) override {
+            ++*count;
+            gameObject()->GetComponent<BoxCollider2D>()->SetEnabled(false);
+        }
+    };
+    int count = 0;
+    coin->AddComponent<Disabler>()->count = &count;
+    player->localPosition = {5, 0, 0};
+    Step(3);
+    EXPECT_EQ(count, 1);
+    // Two solid colliders never make trigger contacts.
+    seen.clear();
+    GameObject* wall = GameObject::Create("wall");
+    wall->AddComponent<BoxCollider2D>();
+    wall->AddComponent<Recorder>()->seen = &seen;
+    wall->localPosition = {5, 0, 0};
+    Step(2);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(PhysicsTest, DestroyedAndDisabledCollidersLeaveTheWorld) {
+    size_t before = Physics2D::BodyCount();
+    GameObject* g = GameObject::Create("g");
+    auto* b = g->AddComponent<BoxCollider2D>();
+    EXPECT_EQ(Physics2D::BodyCount(), before + 1);
+    g->SetActive(false);
+    EXPECT_EQ(Physics2D::BodyCount(), before);
+    EXPECT_FALSE(Physics2D::Raycast({-5, 0}, {1, 0}, 10));
+    g->SetActive(true);
+    EXPECT_TRUE(Physics2D::Raycast({-5, 0}, {1, 0}, 10));
+    GameObject* copy = GameObject::Clone(*g);
+    EXPECT_EQ(Physics2D::BodyCount(), before + 2);
+    GameObject::Destroy(g);
+    GameObject::Destroy(copy);
+    Step();
+    EXPECT_EQ(Physics2D::BodyCount(), before);
+    (void)b;
+}
