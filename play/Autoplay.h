@@ -1,0 +1,43 @@
+#pragma once
+// A perfect player for the play scene, for demos and end-to-end runs. Called once before every
+// frame (RunConfig::beforeFrame), it feeds taps through Input like a real finger: the start tap,
+// a tap in the last frame before the runner passes the next indicator, and in the tutorial the
+// tooltip's accept button once the message is up, then a screen tap for the step's action.
+//
+// With missMove K > 0 the K-th move is left out, so the run is lost there, and from then on the
+// player does nothing (a script can take over, e.g. tap the end panel's buttons).
+#include <cstdint>
+
+#include "platform/core/Math.h"
+
+class MainGameController;
+
+class Autoplay {
+public:
+    explicit Autoplay(int missMove = 0) : missMove_(missMove) {}
+
+    /// Looks at the play scene and feeds this frame's taps (nothing outside the play scene).
+    void BeforeFrame();
+
+    /// Moves tapped so far (the left-out one included).
+    int movesTaken() const { return moves_; }
+    bool gaveUp() const { return gaveUp_; }
+
+    /// The distance still to run, along the runner's heading, before it is on `target`
+    /// (negative once passed).
+    static float DistanceAhead(Vec3 runner, int headingDegrees, Vec3 target);
+
+private:
+    void TapScreen();
+    void TapAt(Vec2 screen);
+    void Dismiss(MainGameController& gc);
+    bool Move(MainGameController& gc);
+
+    int missMove_;
+    int moves_ = 0;
+    bool gaveUp_ = false;
+    uint32_t sceneSerial_ = 0;
+    double tooltipSeenAt_ = -1;   ///< real time when the shown message was first seen
+    bool startTapped_ = false;
+    bool waitRelease_ = false;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The play scene's root controller. When the scene starts it builds the state machine and the
+// seven states and enters GenerateLevelState; each frame it hands the frame to the current state
+// (input first, then logic). It owns the machine, the states, the events, the scene navigation
+// and the tutorial; the other references are components on the same root object, or the
+// long-lived managers it only borrows.
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "play/EventManager.h"
+#include "play/GameState.h"
+#include "play/GameStateMachine.h"
+#include "play/SceneNavigation.h"
+#include "play/TutorialManagement.h"
+
+class ActionsController;
+class CameraManager;
+class CoinTheme;
+class GoogleMobileAdManager;
+class IUIAnimation;
+class InputManager;
+class LevelController;
+class LevelGeneratorReborn;
+class PlayerManager;
+class SoundManager;
+class UIManager;
+class UserDataController;
+
+class MainGameController : public Cloneable<MainGameController> {
+public:
+    /// The run's status; nothing in the game decides on it.
+    enum class State : int32_t { START = 0, PAUSE = 1, GAMEOVER = 2 };
+    static constexpr const char* LEVEL_KEY = "levelKey";
+
+    MainGameController() = default;
+    /// A copy starts without a machine, states or events (they are built when it starts).
+    MainGameController(const MainGameController& other);
+    ~MainGameController() override;
+
+    Ref<CameraManager> cameraManager;
+    Ref<LevelController> levelController;
+    Ref<LevelGeneratorReborn> levelGeneratorReborn;
+    Ref<UserDataController> userDataController;
+    Ref<UIManager> uIManager;
+    std::unique_ptr<GameStateMachine> gameStateMachine;
+    std::unique_ptr<GameState> initState;
+    std::unique_ptr<GameState> tutorState;
+    std::unique_ptr<GameState> waitForStarState;
+    std::unique_ptr<GameState> runningState;
+    std::unique_ptr<GameState> endGameState;
+    std::unique_ptr<GameState> generateLevelState;
+    std::unique_ptr<GameState> reviveState;
+    Ref<IUIAnimation> uIAnimation;
+    Ref<ActionsController> actionsController;
+    std::unique_ptr<TutorialManagement> tutorialManagement;  ///< created by InitState
+    std::unique_ptr<EventManager> eventManager;
+    Ref<InputManager> inputManager;
+    Ref<CoinTheme> coinTheme;
+    std::unique_ptr<SceneNavigation> sceneNavigation;
+    Ref<SoundManager> soundManager;
+    Ref<GoogleMobileAdManager> adManager;
+    State currentState = State::PAUSE;
+    Ref<PlayerManager> playerManager;
+
+    /// Builds the machine and the states and enters GenerateLevelState. When no level file has
+    /// to be generated the chain runs through InitState to WaitForStartState (or TutorState)
+    /// before this returns.
+    void Start() override;
+    /// The current state's UpdateInput, then its UpdateLogic.
+    void Update() override;
+
+    /// Gathers the references: events, the player data owner (Init), the sibling components, the
+    /// scene navigation and the long-lived sound and ad managers. Called by GenerateLevelState.
+    void Init();
+};

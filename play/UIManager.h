@@ -1,0 +1,27 @@
+#pragma once
+// Owner of the play scene's two panels and of the end of a run.
+#include <functional>
+
+#include "platform/core/Task.h"
+#include "play/IUIAnimation.h"
+#include "play/IUIManager.h"
+#include "play/PanelEndGame.h"
+#include "play/PanelRunningGame.h"
+
+class UIManager : public Cloneable<UIManager, IUIManager> {
+public:
+    Ref<IUIAnimation> uIAnimation;
+    Ref<MainGameController> gameController;
+    Ref<PanelEndGame> panelEndGame;
+    Ref<PanelRunningGame> panelRunningGame;
+
+    /// Takes the IUIAnimation on the same object and keeps the controller.
+    void Init(MainGameController* gameController);
+    /// Loads "MainScreen".
+    void ButtonQuit() override;
+    /// Loads the active scene again.
+    void ButtonReplay() override;
+    /// Shows the end panel after `delay` seconds of game time.
+    void ShowEndGameUI(float delay) override;
+    Task DelayShowUI(float delay, std::function<void()> action);
+};
