@@ -12,7 +12,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Storage.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl/SdlBackend.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -56,10 +58,27 @@ int RunGame(const Options& o, const char* argv0) {
     Random::Seed(o.seed.value_or(uint64_t(SDL_GetPerformanceCounter())));
 
     Engine::Reset();
+    std::unique_ptr<Backend> backend;
+    if (o.headless) {
+        backend = std::make_unique<HeadlessBackend>();
+    } else {
+        SdlOptions so;
+        so.offscreen = o.offscreen;
+        so.width = o.windowWidth;
+        so.height = o.windowHeight;
+        so.screenshotAtExit = o.screenshot;
+        try {
+            backend = std::make_unique<SdlBackend>(so);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    // Offscreen runs are for tests and screenshots: no sound device is opened there either.
+    AudioSystem::Init(!o.headless && !o.offscreen);
     scenes::RegisterAll();
     SceneManager::LoadScene(0);
 
-    std::unique_ptr<Backend> backend = std::make_unique<HeadlessBackend>();
     RunConfig cfg;
     cfg.fps = o.fps;
     cfg.maxFrames = o.frames;
@@ -67,5 +86,7 @@ int RunGame(const Options& o, const char* argv0) {
     backend->Run(cfg);
     int code = Application::ExitCode();
     Engine::Reset();
+    backend.reset();
+    AudioSystem::Shutdown();
     return code;
 }
