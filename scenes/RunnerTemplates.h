@@ -19,8 +19,9 @@ GameObject* CreateCoinTemplate(GameObject* holder);
 /// The main camera (tagged "MainCamera") at z = -10, with the per-character sprite "backdrop" as
 /// a child that moves with it.
 GameObject* CreatePlayCamera();
-/// The slowly turning background behind the track, with its BackgroundManager.
-GameObject* CreateBackground();
+/// The slowly turning background behind the track, with its BackgroundManager. Given the camera
+/// it becomes the camera's child, so it stays behind the track however far the runner goes.
+GameObject* CreateBackground(GameObject* camera = nullptr);
 /// Adds the runner's components to the play scene's root: PlayerManager (the character template
 /// made under `holder`), CameraManager (disabled until its Init, showing the camera's backdrop
 /// sprite), ActionsController and CoinTheme (the coin pictures).

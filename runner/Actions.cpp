@@ -1,0 +1,48 @@
+#include "runner/Actions.h"
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Tween.h"
+#include "platform/render/Sprite.h"
+
+void Actions::Start() {
+    GameObject* self = gameObject();
+    self->localScale = {3, 3, 3};
+    // Ring and symbol are siblings: ordering by place keeps the symbol on top of its ring.
+    std::vector<Sprite*> sprites;
+    self->GetComponentsInChildren(sprites, true);
+    for (Sprite* s : sprites) s->sortingOrder = int(s->gameObject()->GetSiblingIndex()) + 1;
+}
+
+void Actions::SetAction(int initAngle, bool initJump) {
+    angle = initAngle;
+    gameObject()->localEulerAngles = {0, 0, float(angle)};
+    jump = initJump;
+}
+
+void Actions::HideAnimation(bool destroy) {
+    Ref<GameObject> self(gameObject());
+    Tween::Alpha(gameObject(), 0, 0.5f).SetEase(Ease::InOutQuad).OnComplete([self, destroy] {
+        if (destroy && self) GameObject::Destroy(self.Get());
+    });
+}
+
+void Actions::ActiveColor() {
+    GameObject* holder = gameObject()->Find("ActionSprite");
+    if (!holder) return;
+    if (GameObject* circle = holder->Find("circle")) {
+        colorSprite = circle->GetComponent<Sprite>();
+        if (Sprite* ring = colorSprite.Get()) {
+            Tween::SpriteColor(ring, activeColor, 0.5f).SetEase(Ease::InOutQuad);
+            ring->sortingOrder = 99;
+        }
+    }
+    if (GameObject* symbol = holder->Find("symbol")) {
+        inColorSprite = symbol->GetComponent<Sprite>();
+        if (Sprite* inside = inColorSprite.Get()) {
+            inside->sortingOrder = 100;
+            Tween::SpriteColor(inside, insideActiveColor, 0.5f).SetEase(Ease::InOutQuad);
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#include "runner/Coin.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Sprite.h"
+#include "play/MainGameController.h"
+#include "runner/CoinTheme.h"
+
+void Coin::Init(MainGameController* controller) {
+    gameController = controller;
+    triggerArea = gameObject()->GetComponent<BoxCollider2D>();
+    coinAnimation = std::make_shared<CoinAnimation>();
+    coinSprite = gameObject()->GetComponentInChildren<Sprite>(true);
+}
+
+void Coin::UpdateSprite() {
+    MainGameController* c = gameController.Get();
+    Sprite* sprite = coinSprite.Get();
+    CoinTheme* theme = c ? c->coinTheme.Get() : nullptr;
+    if (sprite && theme) sprite->picture = theme->currentTheme;
+}
+
+void Coin::OnTriggerEnter2D(GameObject& other) {
+    Log::Info("other.tag " + other.tag);
+    if (other.tag != playerTag) return;
+    BoxCollider2D* area = triggerArea.Get();
+    // Contacts that began in the same physics step arrive together: only the first one counts.
+    if (!area || !area->enabled()) return;
+    MainGameController* c = gameController.Get();
+    if (c && c->eventManager) c->eventManager->scoredEvent.Invoke();
+    area->SetEnabled(false);
+    Ref<GameObject> self(gameObject());
+    if (coinAnimation)
+        coinAnimation->Hide(gameObject(), [self] {
+            if (GameObject* g = self.Get()) g->SetActive(false);
+        });
+}

@@ -1,0 +1,131 @@
+#include "runner/PlayerMovement.h"
+
+#include <cmath>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "play/MainGameController.h"
+#include "runner/Actions.h"
+#include "runner/ActionsController.h"
+#include "runner/CameraManager.h"
+#include "runner/PlayerActions.h"
+
+namespace {
+constexpr float DEG_TO_RAD = 0.017453292f;
+}
+
+Vec3 PlayerMovement::Direction(int degrees) {
+    float rad = float(degrees) * DEG_TO_RAD;
+    return {std::cos(rad), std::sin(rad), 0};
+}
+
+void PlayerMovement::InitMovement(MainGameController* controller) {
+    mainGameController = controller;
+    if (controller) {
+        actionsController = controller->actionsController;
+        eventManager = controller->eventManager.get();
+        cameraManager = controller->cameraManager;
+    }
+    currentAction = gameObject()->AddComponent<PlayerActions>();
+    animator = gameObject()->GetComponentInChildren<Animator>(true);
+}
+
+void PlayerMovement::UpdateSpeed(int level) {
+    speed = baseSpeed + float(level / 10);
+}
+
+void PlayerMovement::Movement() {
+    if (moveId.IsRunning()) return;
+    angleRad = float(lastAngle) * DEG_TO_RAD;
+    dir = {std::cos(angleRad), std::sin(angleRad), 0};
+    deltaTime = Time::deltaTime();
+    GameObject* self = gameObject();
+    self->SetPosition(self->Position() + dir * deltaTime * speed);
+    protectTime -= deltaTime;
+}
+
+void PlayerMovement::StartMove() {
+    Log::Info("start move");
+    if (MainGameController* c = mainGameController.Get()) c->currentState = MainGameController::State::START;
+    Actions* own = currentAction.Get();
+    int heading = own ? own->angle : lastAngle;
+    lastAngle = heading;
+    if (Animator* a = animator.Get()) a->SetTrigger("run-trigger");
+    if (CameraManager* cam = cameraManager.Get()) cam->RotateCamera(heading);
+}
+
+void PlayerMovement::PerformAction() {
+    ActionsController* queue = actionsController.Get();
+    Actions* next = queue ? queue->GetNextAction() : nullptr;
+    currentAction = next;
+    if (!next) return;
+    lastAction = next;
+    queue->RemoveAction(0);
+
+    GameObject* self = gameObject();
+    int angle = next->angle;
+    bool jump = next->jump;
+    if (angle != lastAngle) {
+        rotateId.Cancel();
+        rotateId = Tween::RotateLocal(self, Vec3{0, 0, float(angle)}, 0.02f);
+        lastAngle = angle;
+        if (eventManager && mainGameController) eventManager->swingEvent.Invoke();
+    }
+    if (CameraManager* cam = cameraManager.Get()) cam->RotateCamera(angle);
+
+    if (jump) {
+        if (Animator* a = animator.Get()) {
+            a->SetTrigger("jump-trigger");
+            a->speed = speed / baseSpeed;
+        }
+        jumping = true;
+        jumpId.Cancel();
+        // Out to 1.2 times the size reached so far and back: 7.2 world units of travel in all.
+        Ref<PlayerMovement> me(this);
+        jumpId = Tween::Scale(self, self->localScale * 1.2f, 3.6f / speed).SetPingPong().OnComplete([me] {
+            if (PlayerMovement* m = me.Get()) m->jumping = false;
+        });
+        if (eventManager && mainGameController) eventManager->jumpEvent.Invoke();
+    }
+}
+
+void PlayerMovement::SnapToPos(Vec2 position, std::function<void()> callback) {
+    GameObject* self = gameObject();
+    Vec3 to{position.x, position.y, self->Position().z};
+    moveId = Tween::Move(self, to, speed / 12.f * 0.5f);
+    if (callback) moveId.OnComplete(std::move(callback));
+}
+
+void PlayerMovement::OnGameOver() {
+    if (Animator* a = animator.Get()) a->SetTrigger("die-trigger");
+}
+
+void PlayerMovement::Revive() {
+    if (Animator* a = animator.Get()) a->SetTrigger("revive-trigger");
+    Actions* last = lastAction.Get();
+    if (!last) {
+        // No taken indicator is left to stand on (none taken yet, or dropped by a level load).
+        MainGameController* c = mainGameController.Get();
+        if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
+        return;
+    }
+    if (ActionsController* queue = actionsController.Get()) queue->ReAddAction(last);
+    GameObject* self = gameObject();
+    self->SetPosition(last->gameObject()->Position());
+    // Undoes a jump cut short by the end of the run.
+    self->localScale = {4, 4, 4};
+}
+
+void PlayerMovement::StartMoveRevive() {
+    Log::Info("start move");
+    if (MainGameController* c = mainGameController.Get()) c->currentState = MainGameController::State::START;
+    if (Animator* a = animator.Get()) a->SetTrigger("run-trigger");
+    protectTime = 1;
+    PerformAction();
+    if (CameraManager* cam = cameraManager.Get()) {
+        Actions* now = currentAction.Get();
+        cam->RotateCamera(now ? now->angle : lastAngle);
+    }
+}

@@ -1,1 +1,0 @@
-// Keeps the runner library non-empty while its parts land.
