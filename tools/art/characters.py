@@ -320,10 +320,12 @@ def topple(theta_deg, pivot=(-0.06, -0.26)):
     """Part positions and rotations when the whole runner is turned by theta about pivot."""
     t = math.radians(theta_deg)
     c, s = math.cos(t), math.sin(t)
+    # Lying down, the round body rests on the ground rather than sinking through it.
+    lift = 0.12 * max(0.0, s)
     out = {}
     for name, (x, y) in PARTS.items():
         dx, dy = x - pivot[0], y - pivot[1]
-        out[name] = ([r3(pivot[0] + c * dx - s * dy), r3(pivot[1] + s * dx + c * dy)], r3(theta_deg))
+        out[name] = ([r3(pivot[0] + c * dx - s * dy), r3(pivot[1] + s * dx + c * dy + lift)], r3(theta_deg))
     return out
 
 

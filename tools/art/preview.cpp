@@ -298,9 +298,9 @@ void TrackMockup(const fs::path& out) {
   Canvas c(W * panels, H * 2, SDL_Color{0, 0, 0, 255});
   for (int id = 0; id < 6; ++id) {
     Canvas p(W, H, Hex(kCharColors[id]));
-    const double ppu = 22;  // screen px per world unit
+    const double ppu = 17;  // screen px per world unit
     const double cam = 45;  // the camera is turned by half the heading
-    const double camX = 18, camY = 14;
+    const double camX = 16, camY = 14;
     auto toScreen = [&](double wx, double wy, double& sx, double& sy) {
       double a = -cam * M_PI / 180, dx = wx - camX, dy = wy - camY;
       double rx = dx * std::cos(a) - dy * std::sin(a), ry = dx * std::sin(a) + dy * std::cos(a);
@@ -335,7 +335,9 @@ void TrackMockup(const fs::path& out) {
         }
       }
       toScreen(cl.x * 4.0, cl.y * 4.0, sx, sy);
-      p.Draw(pic, sx, sy, 4 * ppu, 4 * ppu, rot - cam);
+      // Cells are drawn a few pixels oversize, as the game's tile renderer should, so rounding of
+      // rotated quads never opens a hairline between neighbours.
+      p.Draw(pic, sx, sy, 4 * ppu + 3, 4 * ppu + 3, rot - cam);
       if (!cl.gap && pic == "Sprites/Tiles/straight" && (cl.x + cl.y) % 2 == 1)
         p.Draw("Sprites/Coins/coin_" + std::to_string(id % 4), sx, sy, 1.4 * ppu, 1.4 * ppu, -cam);
     }
@@ -369,6 +371,49 @@ void TrackMockup(const fs::path& out) {
   c.Save(out);
 }
 
+// ---- splash clip -------------------------------------------------------------------------------
+
+// Layer state at a frame: linear between keys, held before the first and after the last.
+Json KeyAt(const Json& keys, double f) {
+  if (f <= keys.front()["frame"].get<double>()) return keys.front();
+  for (size_t i = 1; i < keys.size(); ++i) {
+    double f1 = keys[i]["frame"];
+    if (f <= f1) {
+      double f0 = keys[i - 1]["frame"];
+      double t = f1 > f0 ? (f - f0) / (f1 - f0) : 1;
+      Json k = keys[i - 1];
+      for (const char* n : {"x", "y", "scale", "rotation", "alpha"})
+        k[n] = Lerp(keys[i - 1][n].get<double>(), keys[i][n].get<double>(), t);
+      return k;
+    }
+  }
+  return keys.back();
+}
+
+void SplashStrip(const fs::path& out) {
+  Json clip = LoadJson(fs::path(resDir) / "Video" / "splash.json");
+  const std::vector<int> frames = {0, 15, 30, 45, 60, 80, 110, 239};
+  const double k = 0.25;  // strip scale
+  const int fw = static_cast<int>(clip["width"].get<int>() * k), fh = static_cast<int>(clip["height"].get<int>() * k);
+  Canvas c(fw * static_cast<int>(frames.size()), fh + 20, SDL_Color{0, 0, 0, 255});
+  for (size_t i = 0; i < frames.size(); ++i) {
+    int ox = static_cast<int>(i) * fw;
+    c.Fill(ox, 20, fw, fh, Hex(clip["background"]));
+    for (const Json& l : clip["layers"]) {
+      Json st = KeyAt(l["keys"], frames[i]);
+      auto size = DeclaredSize(l["picture"]);
+      if (!size) continue;
+      double sc = st["scale"].get<double>() * k;
+      double a = std::clamp(st["alpha"].get<double>(), 0.0, 1.0);
+      if (a <= 0.002) continue;
+      c.Draw(l["picture"], ox + st["x"].get<double>() * k, 20 + st["y"].get<double>() * k, size->first * sc,
+             size->second * sc, st["rotation"], SDL_Color{255, 255, 255, static_cast<Uint8>(a * 255)});
+    }
+    c.Text("frame " + std::to_string(frames[i]), ox + 6, 2);
+  }
+  c.Save(out);
+}
+
 // ---- checks ------------------------------------------------------------------------------------
 
 int faults = 0;
@@ -381,10 +426,15 @@ bool PictureExists(const std::string& res) { return fs::exists(fs::path(resDir) 
 
 void CheckPictures() {
   static const std::regex banned(R"(<(text|filter|mask|clipPath|use|style|image|pattern|symbol)\b)");
+  // The loader takes bare numbers on bounding-box gradients as user-space lengths (the gradient
+  // collapses to its last stop), so such coordinates must be percentages.
+  static const std::regex bareGradient(
+      R"re(<(linearGradient|radialGradient)(?![^>]*userSpaceOnUse)[^>]*\s(x1|y1|x2|y2|cx|cy|r|fx|fy)="[0-9.]+")re");
   for (const std::string& pic : AllPictures()) {
     std::string text = ReadFile(fs::path(resDir) / (pic + ".svg"));
     if (std::regex_search(text, banned)) Fault(pic + ": uses an element the loader cannot draw");
     if (text.find("viewBox") == std::string::npos) Fault(pic + ": no viewBox");
+    if (std::regex_search(text, bareGradient)) Fault(pic + ": gradient in bounding-box units without percentages");
     auto size = DeclaredSize(pic);
     if (!size) { Fault(pic + ": no width/height"); continue; }
     SurfacePtr s = Raster(pic, 0, 0);
@@ -567,6 +617,7 @@ int main(int argc, char** argv) {
     ContactSheet(out / "contact_sheet.png");
     TrackMockup(out / "track_mockup.png");
     AnimationSheet(out / "animations.png");
+    SplashStrip(out / "splash_frames.png");
     std::printf("wrote %s\n", out.string().c_str());
   }
   IMG_Quit();
