@@ -355,8 +355,8 @@ void TrackMockup(const fs::path& out) {
     Json ctl = LoadJson(fs::path(resDir) / "Animations" / std::to_string(id) / "Player.json");
     auto pose = PoseAt(ctl["states"][1], 0.1, RestPose(id));
     toScreen(4 * 4.0 - 1, 0, sx, sy);
-    DrawRunner(p, pose, sx, sy, 4 * ppu * 100 / 100 * 1.0 * 1, 0 - cam);
-    // Same runner, 4x scale in character local units: 1 local unit = 4 world units.
+    // The runner is drawn at scale 4: one local unit of the character is four world units.
+    DrawRunner(p, pose, sx, sy, 4 * ppu, -cam);
     p.Text("character " + std::to_string(id) + " " + kCharColors[id], 8, 8);
     int px = (id % panels) * W, py = (id / panels) * H;
     p.Save(out.parent_path() / "mockup_tmp.png");
