@@ -406,7 +406,7 @@ def make_progress_and_switch():
 def make_logo():
     # "SWITCHBACK": chunky cream letters with an ink outline and drop, over a coral track that turns.
     word = "SWITCHBACK"
-    xs, total = word_layout(word, 34)
+    xs, total = word_layout(word, 44)
     sc = 1.0
     W = int(total * sc + 120)
     H = 300
@@ -426,7 +426,7 @@ def make_logo():
             cx = ox + x * sc + LETTERS[ch][0] / 2
             s.add(group([g], transform="translate(%s %s) rotate(%d %s 50)" % (fmt(ox + x * sc), fmt(oy + dy + t * 0.8), t,
                                                                              fmt(LETTERS[ch][0] / 2))))
-    s.add(circle(W - 64, 44, 16, fill=GOLD, stroke=INK, stroke_width=6))
+    s.add(circle(W - 40, H - 70, 22, fill=GOLD, stroke=INK, stroke_width=6))
     s.save("Sprites/UI/logo")
 
     # The app mark: a switchback track in a rounded square (for the title and the store icon).
