@@ -73,6 +73,23 @@ TEST(UserDataJson, WrongTypesAreErrorsNamingTheKey) {
     }
 }
 
+TEST(UserDataJson, SavedTextIsTheSerializersOwnCompactForm) {
+    // Names that need escaping, non-ASCII text, control characters and a broken UTF-8 byte.
+    const char* names[] = {"plain", "quote \" and \\ back", "Café ☃", "tab\there\nline", "bad \xff byte", ""};
+    for (const char* name : names) {
+        UserData u = MakeFullRecord();
+        u.worldData[0]->worldName = name;
+        u.listChars[0]->charName = name;
+        u.choosenChar->color = name;
+        EXPECT_EQ(UserDataToText(u), DumpJson(ToJson(u))) << name;
+        if (std::string(name).find('\xff') == std::string::npos) {
+            EXPECT_EQ(UserDataFromJson(ParseJson(UserDataToText(u), "t")).worldData[0]->worldName, name);
+        }
+    }
+    UserData empty;
+    EXPECT_EQ(UserDataToText(empty), DumpJson(ToJson(empty)));
+}
+
 TEST(UserDataJson, ChosenCharacterReadsBackAsASeparateObjectWithTheSameId) {
     UserData u = MakeFullRecord();
     UserData back = UserDataFromJson(ParseJson(UserDataToText(u), "test"));
