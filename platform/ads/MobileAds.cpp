@@ -118,7 +118,7 @@ Text* Label(const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 si
 }
 
 std::string RewardText(const AdReward& r) {
-    return FormatArg(r.amount) + " " + r.type;
+    return FormatArg(r.amount) + " \xC3\x97 " + r.type;  // "1 × coins"
 }
 
 void AdsDriver::Update() { AdsState::S().Tick(); }
@@ -132,7 +132,7 @@ void AdsState::Tick() {
         if (left <= 1e-9) {
             rvRewarded = true;
             if (Text* t = countdown.Get()) t->text = "Reward granted";
-            if (Text* t = status.Get()) t->text = "You earned " + RewardText(reward) + ". Close the ad to go back.";
+            if (Text* t = status.Get()) t->text = "Reward earned (" + RewardText(reward) + "). Close the ad to go back.";
             AdReward r = reward;
             RewardedVideo::Instance().onAdRewarded.Invoke(r);
         } else if (Text* t = countdown.Get()) {
@@ -179,10 +179,10 @@ void AdsState::BuildFullScreen(bool rewarded) {
     closeBtn->onClick.AddListener(close, std::function<void()>([] { AdsState::S().CloseFullScreen(); }));
 
     GameObject* video = Panel("Video", root, {0.5f, 0.5f}, {0, -180}, {940, 940}, VIDEO, 40);
-    Panel("Sun", video, {0.5f, 0.5f}, {0, -170}, {260, 260}, Color::RGBA8(255, 209, 102), 130);
-    Panel("Hill", video, {0.5f, 1}, {0, -40}, {860, 260}, Color::RGBA8(46, 139, 87), 40);
-    Label("Headline", video, {0.5f, 0.5f}, {0, 70}, {860, 90}, "Sample advertiser", 64, LIGHT, true);
-    Label("Body", video, {0.5f, 0.5f}, {0, 160}, {820, 120},
+    Panel("Sun", video, {0.5f, 0.5f}, {0, -250}, {240, 240}, Color::RGBA8(255, 209, 102), 130);
+    Panel("Hill", video, {0.5f, 1}, {0, -40}, {860, 200}, Color::RGBA8(46, 139, 87), 40);
+    Label("Headline", video, {0.5f, 0.5f}, {0, -50}, {860, 90}, "Sample advertiser", 64, LIGHT, true);
+    Label("Body", video, {0.5f, 0.5f}, {0, 50}, {820, 120},
           "This is a test ad. No real advertiser is shown.", 38, Color{1, 1, 1, 0.85f});
 
     if (rewarded) {
@@ -195,7 +195,7 @@ void AdsState::BuildFullScreen(bool rewarded) {
         slider->SetValue(0);
         progress = slider;
         status = Label("Status", root, {0.5f, 0.5f}, {0, 570}, {900, 120},
-                       "Watch to the end to earn " + RewardText(reward) + ".", 40, MUTED);
+                       "Watch to the end to earn the reward (" + RewardText(reward) + ").", 40, MUTED);
     } else {
         status = Label("Status", root, {0.5f, 0.5f}, {0, 450}, {900, 120}, "Close the ad to go back.", 40, MUTED);
     }

@@ -64,11 +64,28 @@ std::vector<std::string_view> Words(std::string_view s) {
     return w;
 }
 
-// Does `path` end with `name` at a component boundary ("A/B/C" ends with "B/C" and "C")?
-bool PathEndsWith(const std::string& path, std::string_view name) {
-    if (name.empty() || path.size() < name.size()) return false;
-    if (path.compare(path.size() - name.size(), name.size(), name) != 0) return false;
-    return path.size() == name.size() || path[path.size() - name.size() - 1] == '/';
+// Does `go` answer to `name`: its own name is the last part of `name`, and the earlier parts name
+// its ancestors, in order going up, though not necessarily its direct parents (so
+// "Panel_SelectMap/LevelCell_3" finds a cell that sits in a grid inside the panel).
+bool Matches(const GameObject* go, std::string_view name) {
+    size_t end = name.size();
+    const GameObject* g = go;
+    bool first = true;
+    while (true) {
+        size_t slash = name.rfind('/', end == 0 ? 0 : end - 1);
+        size_t start = (slash == std::string_view::npos || end == 0) ? 0 : slash + 1;
+        std::string_view part = name.substr(start, end - start);
+        if (part.empty()) return false;
+        if (first) {
+            if (g->name != part) return false;
+            first = false;
+        } else {
+            do g = g->parent(); while (g && g->name != part);
+            if (!g) return false;
+        }
+        if (start == 0) return true;
+        end = start - 1;
+    }
 }
 
 }  // namespace
@@ -216,7 +233,7 @@ bool ScriptRunner::Step(const ScriptCommand& c) {
             Canvas::ActiveCanvases(canvases);
             for (Canvas* cv : canvases)
                 ui_internal::Walk(*cv, [&](const ui_internal::Node& n) {
-                    if (PathEndsWith(n.go->Path(), c.text)) {
+                    if (Matches(n.go, c.text)) {
                         Quad q = ui_internal::NodeQuad(n);
                         at = {(q.p[0].x + q.p[2].x) / 2, (q.p[0].y + q.p[2].y) / 2};
                         found = true;

@@ -5,8 +5,9 @@
 //   wait S              S seconds of unscaled time
 //   frames N            let N frames run
 //   tap X Y             a tap at a point of the 1080x1920 reference (origin top left)
-//   tap NAME            a tap at the centre of the active UI element whose path ends with NAME
-//                       (whole path components: "Panel_MainTitle/ButtonPlay")
+//   tap NAME            a tap at the centre of the active UI element named by NAME's last part,
+//                       under ancestors named by its earlier parts, in order (whole names:
+//                       "Panel_MainTitle/ButtonPlay"); the topmost one when several match
 //   back                the back key
 //   wait-log TEXT S     wait up to S seconds for a log line containing TEXT, among the lines
 //                       logged since the line the previous wait-log matched (or the start)

@@ -52,7 +52,7 @@ ToastView* Build() {
     rt->Place({0.5f, 1}, {0, -260}, {700, 120});
     rt->pivot = {0.5f, 0.5f};
     auto* img = box->AddComponent<Image>();
-    img->color = Color{0.13f, 0.13f, 0.14f, 0.92f};
+    img->color = Color{0.13f, 0.13f, 0.14f, 1};  // opaque: no seams between the nine slices
     ui_shapes::MakeRounded(*img, 60);
     GameObject* textObj = GameObject::Create("ToastText", box);
     textObj->AddComponent<RectTransform>()->Stretch(30);

@@ -121,9 +121,9 @@ protected:
 };
 
 TEST_F(ScriptRun, TapByNameClicksThroughInput) {
-    EXPECT_EQ(Run("tap ButtonPlay\ntap Panel_Main/ButtonPlay\nquit"), 0);
-    EXPECT_EQ(clicks->n, 2);
-    EXPECT_EQ(frames, 4);  // down, up, down, up
+    EXPECT_EQ(Run("tap ButtonPlay\ntap Panel_Main/ButtonPlay\ntap Canvas/ButtonPlay\nquit"), 0);
+    EXPECT_EQ(clicks->n, 3);
+    EXPECT_EQ(frames, 6);  // down, up, down, up, down, up
 }
 
 TEST_F(ScriptRun, TapAtAReferencePointIsScaledToTheOutput) {
@@ -138,6 +138,8 @@ TEST_F(ScriptRun, NamesMatchWholePathComponents) {
     EXPECT_EQ(Run("tap Play\nquit"), ScriptRunner::EXIT_SCRIPT_FAILURE);
     EXPECT_EQ(error, "script: line 1: no active UI element named Play");
     EXPECT_TRUE(Logged("script: line 1: no active UI element named Play"));
+    EXPECT_EQ(Run("tap Panel_Main/Canvas/ButtonPlay\nquit"), 3);  // ancestors in order only
+    EXPECT_EQ(Run("tap Other/ButtonPlay\nquit"), 3);
 }
 
 TEST_F(ScriptRun, InactiveElementFailsWithItsLine) {
