@@ -64,7 +64,9 @@ void DrawTiles(Renderer& r, const Camera& cam, TilemapRenderer& tr) {
         float dx = wc.x - cc.x, dy = wc.y - cc.y;
         if (std::sqrt(dx * dx + dy * dy) > viewRadius + reach) continue;
         float a = c.rotation * math::DEG2RAD, cs = std::cos(a), sn = std::sin(a);
-        float hx = 0.5f * c.scale.x, hy = 0.5f * c.scale.y;
+        // Half a pixel of overlap, so neighbouring tiles leave no seam where their edges meet.
+        float pad = 0.5f / (ppu * std::max(mapScale, 1e-6f));
+        float hx = 0.5f * c.scale.x + std::copysign(pad, c.scale.x), hy = 0.5f * c.scale.y + std::copysign(pad, c.scale.y);
         auto at = [&](float x, float y) {
             Vec3 l{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs, centre.z};
             return cam.WorldToScreenPoint(g->TransformPoint(l));

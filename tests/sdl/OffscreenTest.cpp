@@ -1,0 +1,137 @@
+// A small scene of tiles and sprites rendered offscreen to a PNG, checked at chosen pixels.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Tilemap.h"
+#include "platform/sdl/SdlBackend.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+std::shared_ptr<Picture> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = r;
+        px[i + 1] = g;
+        px[i + 2] = b;
+        px[i + 3] = 255;
+    }
+    return Picture::FromPixels(w, h, std::move(px));
+}
+
+struct Png {
+    SDL_Surface* s = nullptr;
+    explicit Png(const std::string& file) {
+        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Png() { if (s) SDL_FreeSurface(s); }
+    SDL_Color At(int x, int y) const {
+        auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+void ExpectColour(const Png& png, int x, int y, int r, int g, int b, const char* what) {
+    SDL_Color c = png.At(x, y);
+    EXPECT_NEAR(c.r, r, 3) << what << " at " << x << "," << y;
+    EXPECT_NEAR(c.g, g, 3) << what << " at " << x << "," << y;
+    EXPECT_NEAR(c.b, b, 3) << what << " at " << x << "," << y;
+}
+}  // namespace
+
+class OffscreenTest : public EngineTest {};
+
+TEST_F(OffscreenTest, RendersTilesAndSpritesInOrderToAPng) {
+    std::string file = dataDir + "/shot.png";
+    SdlOptions o;
+    o.offscreen = true;
+    o.width = 200;
+    o.height = 400;
+    o.screenshotAtExit = file;
+    SdlBackend backend(o);
+    EXPECT_EQ(Input::ScreenSize(), (Vec2{200, 400}));
+
+    // 10 world units high: 40 px a unit, centre (100, 200).
+    GameObject* cg = GameObject::Create("Main Camera");
+    cg->tag = "MainCamera";
+    cg->localPosition = {0, 0, -10};
+    auto* cam = cg->AddComponent<Camera>();
+    cam->orthographicSize = 5;
+    ASSERT_TRUE(ColorUtility::TryParseHtmlString("#203040", cam->backgroundColor));
+
+    // A track along x: green tiles of scale 2 at x = -2, 0, 2 (covering -3..3), y = -3.
+    GameObject* mg = GameObject::Create("level_0");
+    mg->localPosition = {0, -3, 0};
+    auto* map = mg->AddComponent<Tilemap>();
+    mg->AddComponent<TilemapRenderer>()->sortingOrder = 0;
+    auto green = TileBase::Make("BaseTile", Solid(8, 8, 0, 200, 0));
+    for (int x : {-2, 0, 2}) {
+        map->SetCellTransform({x, 0, 0}, 0, 2);
+        map->SetTile({x, 0, 0}, green);
+    }
+    // A red 1x1 sprite above the tiles at (0, -3), and a half-transparent white one at (0, 2).
+    auto* red = GameObject::Create("red")->AddComponent<Sprite>();
+    red->picture = Solid(100, 100, 255, 0, 0);
+    red->sortingOrder = 5;
+    red->gameObject()->localPosition = {0, -3, 0};
+    auto* white = GameObject::Create("white")->AddComponent<Sprite>();
+    white->picture = Solid(100, 100, 255, 255, 255);
+    white->color = {1, 1, 1, 0.5f};
+    white->gameObject()->localPosition = {0, 2, 0};
+    white->gameObject()->localScale = {2, 2, 1};
+    // A missing picture: nothing drawn, one log line.
+    auto* missing = GameObject::Create("missing")->AddComponent<Sprite>();
+    missing->picture = Picture::Load("Sprites/does_not_exist");
+
+    RunConfig cfg;
+    cfg.maxFrames = 3;
+    backend.Run(cfg);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const char* keep = std::getenv("SWITCHBACK_KEEP_SHOTS");  // a folder: keep the pictures to look at
+    if (keep) std::filesystem::copy_file(file, std::string(keep) + "/offscreen_scene.png", std::filesystem::copy_options::overwrite_existing);
+    Png png(file);
+    ASSERT_TRUE(png.s);
+    EXPECT_EQ(png.s->w, 200);
+    EXPECT_EQ(png.s->h, 400);
+    ExpectColour(png, 5, 5, 0x20, 0x30, 0x40, "clear colour");
+    ExpectColour(png, 100, 320, 255, 0, 0, "red sprite over the tiles");
+    ExpectColour(png, 40, 320, 0, 200, 0, "tile left of the sprite");
+    ExpectColour(png, 170, 300, 0, 200, 0, "tile on the right");
+    ExpectColour(png, 100, 360, 0x20, 0x30, 0x40, "below the tiles");
+    ExpectColour(png, 100, 120, (255 + 0x20) / 2, (255 + 0x30) / 2, (255 + 0x40) / 2, "half white");
+    EXPECT_EQ(CountLogged("Sprites/does_not_exist"), 1u);
+
+    // On demand: the next frame is written, here with the camera turned so the track stands up.
+    std::string second = dataDir + "/turned.png";
+    EXPECT_TRUE(SdlBackend::RequestScreenshot(second));
+    EXPECT_TRUE(SdlBackend::ScreenshotPending());
+    cg->localEulerAngles = {0, 0, 90};
+    cg->localPosition = {0, -3, -10};
+    cfg.maxFrames = 1;
+    backend.Run(cfg);
+    EXPECT_FALSE(SdlBackend::ScreenshotPending());
+    Png turned(second);
+    ASSERT_TRUE(turned.s);
+    ExpectColour(turned, 100, 200, 255, 0, 0, "red at the centre");
+    ExpectColour(turned, 100, 300, 0, 200, 0, "track now runs vertically");
+    ExpectColour(turned, 170, 200, 0x20, 0x30, 0x40, "clear beside the track");
+    if (keep) std::filesystem::copy_file(second, std::string(keep) + "/offscreen_turned.png", std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(OffscreenTest, ScreenshotWithoutBackendIsRefused) {
+    EXPECT_FALSE(SdlBackend::RequestScreenshot(dataDir + "/x.png"));
+}
