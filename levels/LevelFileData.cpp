@@ -127,9 +127,11 @@ bool LevelFileExists(int worldId, int fileNumber) {
 }
 
 std::optional<TileMapJsonData> LoadLevelFile(int worldId, int fileNumber) {
-    std::optional<std::string> text = LoadLevelText(worldId, fileNumber);
-    if (!text) return std::nullopt;
-    return ParseLevelFile(*text, ShippedLevelPath(worldId, fileNumber));
+    if (auto shipped = Resources::LoadText(ShippedLevelPath(worldId, fileNumber)))
+        return ParseLevelFile(*shipped, ShippedLevelPath(worldId, fileNumber));
+    std::string generated = GeneratedLevelPath(worldId, fileNumber);
+    if (auto text = Storage::ReadText(generated)) return ParseLevelFile(*text, Storage::PathOf(generated));
+    return std::nullopt;
 }
 
 void SaveLevelFile(int worldId, const TileMapJsonData& level) {
