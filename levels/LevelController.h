@@ -109,6 +109,8 @@ private:
     /// Whether the generator would make this missing file on the next start of the scene.
     bool GeneratorWouldMake(int fileNumber) const;
     void LeaveForMainScreen(const std::string& why);
+    /// Writes the player record; a failed write is logged and the game goes on.
+    void SaveRecord();
     static void PutUnder(GameObject* obj, GameObject* parent);
 
     bool finished_ = false;

@@ -69,6 +69,9 @@ public:
     int relaidCount = 0;
     /// Levels laid out (each counted once however often it was laid out again).
     int laidCount = 0;
+    /// Set when the last run stopped because a file could not be read or written: starting the
+    /// scene again would only fail the same way.
+    bool stoppedOnError = false;
 
     /// Starts the run for the loaded world; changes to the init state before returning when
     /// nothing needs generating.
@@ -83,9 +86,9 @@ public:
     /// The scratch tile map "Current Tile" under grid.
     Tilemap* CreateNewTimemap();
     /// Lays out level `fileNumber` starting on `startHeading`, again and again until the walk
-    /// finds it winnable (at most MAX_LAYOUT_TRIES); nothing when it could not be made. Uses the
-    /// scratch tile map currentTile (made when there is none). Also used by the tool that makes the
-    /// shipped level files.
+    /// finds it winnable (at most MAX_LAYOUT_TRIES); nothing when it could not be made (four
+    /// blocked headings, or no winnable layout). The ray test sees the scene's colliders, so the
+    /// scene must be set up; the tool that makes the shipped level files uses it too.
     std::optional<TileMapJsonData> LayOutLevel(int fileNumber, int startHeading);
 
     void CreateTileJson(int angle, Vec3Int position, int scale, const TileBase& tile);

@@ -21,9 +21,8 @@ namespace scenes {
 inline constexpr int LEVEL_LAYER = 8;
 inline constexpr const char* LEVEL_LAYER_NAME = "Level";
 
-/// Drawing orders: tiles below indicators (whose sprites take 1 and 2), coins above both.
-inline constexpr int TILE_SORTING_ORDER = -10;
-inline constexpr int COIN_SORTING_ORDER = 4;
+/// Drawing order of the track: below the indicators, whose sprites take 1 and up.
+inline constexpr int TILE_SORTING_ORDER = 0;
 
 /// The six tile kinds. Only the gap is named "JumpTile"; the pass's end, corner and lone kinds
 /// have names of their own, since the neighbour test reads "JumpTile" as a gap.
@@ -48,7 +47,8 @@ GameObject* MakeLevelHolderTemplate(GameObject* parent);
 GameObject* MakeIndicatorTemplate(GameObject* parent);
 /// The level-number label: a world-space canvas with a canvas group and a text below it.
 GameObject* MakeLevelLabelTemplate(GameObject* parent);
-/// Sets how coins sit on the track (drawing order, size) on a coin template.
+/// Sets how coins sit on the track on a coin template: on the cell's centre, upright, level with
+/// the tiles (a coin is placed with the template's own rotation).
 void PlaceCoinTemplate(GameObject& coinTemplate);
 
 /// The objects the level components are wired to.

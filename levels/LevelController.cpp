@@ -1,0 +1,372 @@
+#include "levels/LevelController.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#if __has_include("audio/SoundManager.h")
+#include "audio/SoundManager.h"
+#define SWITCHBACK_HAS_SOUND 1
+#endif
+#include "data/SaveLoadController.h"
+#include "data/UserDataController.h"
+#include "levels/LevelGeneratorReborn.h"
+#include "levels/TilemapManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Storage.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/TilemapCollider2D.h"
+#include "platform/render/Tilemap.h"
+#include "play/Level.h"
+#include "play/MainGameController.h"
+#include "play/PanelRunningGame.h"
+#include "play/UIManager.h"
+#include "runner/Actions.h"
+#include "runner/ActionsController.h"
+#include "runner/CoinTheme.h"
+#include "runner/PlayerManager.h"
+#include "runner/PlayerMovement.h"
+#include "scenes/Scenes.h"
+
+namespace {
+Vec3 Step(int angle) {
+    double a = angle * 0.017453292;
+    return {float(4 * std::round(std::cos(a))), float(4 * std::round(std::sin(a))), 0};
+}
+}  // namespace
+
+void LevelController::PutUnder(GameObject* obj, GameObject* parent) {
+    if (obj && parent) obj->SetParent(parent, true);
+}
+
+void LevelController::InitTilemapManager() {
+    if (!tilemapManager) tilemapManager = gameObject()->GetComponent<TilemapManager>();
+    if (TilemapManager* t = tilemapManager.Get()) t->Init();
+}
+
+void LevelController::Init(std::function<void()> callback) {
+    GameObject* self = gameObject();
+    userDataController = UserDataController::Instance;
+    actionsController = self->GetComponent<ActionsController>();
+    playerManager = self->GetComponent<PlayerManager>();
+    uIManager = self->GetComponent<UIManager>();
+    tilemapManager = self->GetComponent<TilemapManager>();
+    InitTilemapManager();
+
+    GameObject* passed = GameObject::Create("Grid Passed Group");
+    passed->AddComponent<Grid>();
+    passedGroup = passed;
+
+    mainGameController = self->GetComponent<MainGameController>();
+    if (MainGameController* gc = mainGameController.Get()) soundManager = gc->soundManager;
+
+    UserDataController* udc = userDataController.Get();
+    if (!udc) throw std::runtime_error("LevelController.Init: no UserDataController");
+    currentWorld = udc->currentLoadedData.loadedWorldData;
+    if (!currentWorld) throw std::runtime_error("LevelController.Init: no world is loaded");
+    resourceUrlJson = ShippedLevelPath(currentWorld->id, 0);
+    resourceUrlJson.pop_back();  // "..._0" -> "..._": the prefix of the world's level files
+    userData = &udc->userData;
+
+    const int level = udc->currentLoadedData.loadedLevel;
+    currentLevel = level;
+    OnLoadLevelNew(level - 2, 2, [this, callback = std::move(callback)] {
+        GameObject* current = currentTilemap.Get();
+        spawnPos = current ? current->Find("SpawnPos") : nullptr;
+        if (PlayerManager* pm = playerManager.Get()) {
+            pm->InitPlayer(0, spawnPos.Get(), mainGameController.Get());
+            playerMovement = pm->movement;
+        }
+        if (PlayerMovement* m = playerMovement.Get()) m->speed = m->baseSpeed + float(currentLevel / 10);
+        if (callback) callback();
+    });
+}
+
+bool LevelController::GeneratorWouldMake(int fileNumber) const {
+    const WorldData* w = currentWorld.get();
+    if (!w || fileNumber < 0 || fileNumber >= w->levelCount) return false;
+    if (MainGameController* gc = mainGameController.Get())
+        if (LevelGeneratorReborn* g = gc->levelGeneratorReborn.Get())
+            if (g->stoppedOnError) return false;  // it could not write or read: another try fails too
+    // The generator runs while its mark is behind progress + 50 and the world's end, writing ten
+    // files from the mark on each start of the scene; follow it to where it stops.
+    int mark = w->generatedLevel;
+    if (w->progress == 1 || fileNumber < mark) return false;
+    while (mark < w->progress + 50 && mark < w->levelCount) {
+        int last = std::min(mark + 10, w->levelCount) - 1;
+        if (fileNumber <= last) return true;
+        if (last == mark) break;
+        mark = last;
+    }
+    return false;
+}
+
+void LevelController::LeaveForMainScreen(const std::string& why) {
+    Log::Info(why);
+    leaving_ = true;
+    if (MainGameController* gc = mainGameController.Get(); gc && gc->sceneNavigation)
+        gc->sceneNavigation->LoadScene(scenes::MAIN_SCREEN);
+    else
+        SceneManager::LoadScene(scenes::MAIN_SCREEN);
+}
+
+std::optional<std::string> LevelController::InvalidLevelReason(const TileMapJsonData& data) const {
+    if (data.listTileJsonData.empty()) return std::string("its tile list is empty");
+    const TilemapManager* t = tilemapManager.Get();
+    for (const TileJsonData& tile : data.listTileJsonData)
+        if (t && !t->tileDict.count(tile.tileType)) return "the tile kind \"" + tile.tileType + "\" is not known";
+    size_t us = data.name.find('_');
+    bool numbered = us != std::string::npos && us + 1 < data.name.size();
+    for (size_t i = us + 1; numbered && i < data.name.size(); ++i)
+        if (data.name[i] < '0' || data.name[i] > '9') numbered = false;
+    if (!numbered) return "its name \"" + data.name + "\" does not end in a number";
+    return std::nullopt;
+}
+
+void LevelController::OnLoadLevelNew(int level, int loadCount, std::function<void()> then) {
+    if (ActionsController* ac = actionsController.Get()) ac->ClearStoredAction();
+    Log::Info("OnLevelComplete");
+
+    if (GameObject* current = currentTilemap.Get()) {
+        PutUnder(current, passedGroup.Get());
+        GameObject* passed = passedGroup.Get();
+        if (passed && passed->childCount() >= 3) GameObject::Destroy(passed->GetChild(0));
+    }
+    currentLevel += loadCount;
+
+    const bool firstLoad = !nextTilemap;
+    const int worldId = currentWorld ? currentWorld->id : 0;
+    const int levelCount = currentWorld ? currentWorld->levelCount : 0;
+    MainGameController* gc = mainGameController.Get();
+    for (int i = level + 1; i <= level + loadCount; ++i) {
+        const std::string path = resourceUrlJson + std::to_string(i);
+        // A world's last level is followed by the finish platform, never by a file.
+        const bool isNext = !(firstLoad && i == level + 1);
+        if (isNext && i >= levelCount) {
+            levelLoadStack.push_back(CreateFinishPlatform(i));
+            continue;
+        }
+        std::optional<std::string> text = LoadLevelText(worldId, i);
+        if (!text) {
+            if (GeneratorWouldMake(i)) {
+                Log::Info(Format("file: {0} not found!", path));
+                if (gc && gc->sceneNavigation) gc->sceneNavigation->ReloadScene();
+                else SceneManager::ReloadActiveScene();
+                leaving_ = true;
+            } else {
+                LeaveForMainScreen(Format("level file {0} does not exist and will not be generated", path));
+            }
+            return;
+        }
+        TileMapJsonData data;
+        try {
+            data = ParseLevelFile(*text, path);
+        } catch (const std::exception& e) {
+            LeaveForMainScreen(Format("level file {0} is not a level: {1}", path, e.what()));
+            return;
+        }
+        if (std::optional<std::string> why = InvalidLevelReason(data)) {
+            LeaveForMainScreen(Format("level file {0} is not a level: {1}", path, *why));
+            return;
+        }
+        Log::Info("loaded level " + data.name);
+        levelLoadStack.push_back(CreateTileMapFromJsonData(data));
+        if (i % 5 == 0 && gc)
+            if (CoinTheme* theme = gc->coinTheme.Get()) theme->ChangeTheme();
+    }
+
+    if (TilemapManager* t = tilemapManager.Get()) t->InitTilemap(levelLoadStack, gc);
+
+    if (nextTilemap) {
+        currentTilemap = nextTilemap;
+        nextTilemap = levelLoadStack.empty() ? Ref<GameObject>() : levelLoadStack[0];
+    } else {
+        currentTilemap = levelLoadStack.size() > 0 ? levelLoadStack[0] : Ref<GameObject>();
+        nextTilemap = levelLoadStack.size() > 1 ? levelLoadStack[1] : Ref<GameObject>();
+    }
+    GameObject* current = currentTilemap.Get();
+    GameObject* next = nextTilemap.Get();
+    PutUnder(current, tileMapGroup.Get());
+    PutUnder(next, tileMapGroup.Get());
+    if (current && next)
+        if (GameObject* last = current->Find("LastPos")) next->SetPosition(last->Position());
+
+    if (ActionsController* ac = actionsController.Get()) ac->AddAction(0);
+    levelCollider = current ? current->GetComponent<TilemapCollider2D>() : nullptr;
+    levelLoadStack = {};
+    if (then) then();
+}
+
+GameObject* LevelController::CreateTileMapFromJsonData(const TileMapJsonData& data) {
+    GameObject* source = tileMapHolderTemplate.Get();
+    if (!source) throw std::runtime_error("LevelController: no level template");
+    if (data.listTileJsonData.empty()) throw std::runtime_error(data.name + ": no tiles");
+    TilemapManager* manager = tilemapManager.Get();
+
+    GameObject* root = GameObject::Clone(*source);
+    root->name = data.name;
+    if (Tilemap* map = root->GetComponent<Tilemap>()) {
+        for (const TileJsonData& t : data.listTileJsonData) {
+            std::shared_ptr<TileBase> kind;
+            if (manager)
+                if (auto it = manager->tileDict.find(t.tileType); it != manager->tileDict.end()) kind = it->second;
+            if (!kind) throw std::runtime_error(data.name + ": unknown tile kind " + t.tileType);
+            map->SetCellTransform(t.position, 0, float(t.scale));
+            map->SetTile(t.position, kind);
+        }
+    }
+
+    const TileJsonData& first = data.listTileJsonData.front();
+    const TileJsonData& last = data.listTileJsonData.back();
+    GameObject* spawn = GameObject::Create("SpawnPos", root);
+    spawn->localPosition = {0, 0, 0};
+    spawn->AddComponent<Actions>()->angle = first.angle;
+
+    GameObject* end = GameObject::Create("LastPos", root);
+    end->localEulerAngles = {0, 0, float(last.angle)};
+    end->localPosition = Vec3(float(last.position.x), float(last.position.y), float(last.position.z)) + Step(last.angle) * 2;
+
+    if (BoxCollider2D* box = root->GetComponent<BoxCollider2D>()) {
+        Vec3 a = spawn->Position(), b = end->Position();
+        box->size = {std::abs(a.x - b.x), std::abs(a.y - b.y)};
+    }
+
+    GameObject* holder = root->Find("Actions");
+    if (Actions* indicatorSource = actionTemplate.Get()) {
+        for (const ActionJsonData& a : data.listActionJsonData) {
+            GameObject* indicator = GameObject::Clone(*indicatorSource->gameObject(), Vec3(a.position.x, a.position.y, 0),
+                                                      Vec3(0, 0, float(a.angle)));
+            if (holder) indicator->SetParent(holder, true);
+            if (Actions* act = indicator->GetComponent<Actions>()) act->SetAction(a.angle, a.jump);
+        }
+    }
+    return root;
+}
+
+GameObject* LevelController::CreateFinishPlatform(int fileNumber) {
+    Log::Info(Format("level_{0} is past the world's last level: the finish platform takes its place", fileNumber));
+    int heading = 0;
+    GameObject* before = !levelLoadStack.empty() ? levelLoadStack.back().Get() : nextTilemap.Get();
+    if (before)
+        if (GameObject* last = before->Find("LastPos")) heading = int(std::lround(last->localEulerAngles.z));
+    TileMapJsonData finish(FINISH_NAME, {TileJsonData(START_TILE, {0, 0, 0}, 16, heading, false, false)}, {});
+    return CreateTileMapFromJsonData(finish);
+}
+
+bool LevelController::CheckPlayerOutsideLevel(const TilemapCollider2D* collider, Vec3 p1, Vec3 p2) {
+    if (!collider) return false;
+    return Physics2D::OverlapPoint(*collider, p1.xy()) && Physics2D::OverlapPoint(*collider, p2.xy());
+}
+
+bool LevelController::CheckColliderForCurrentLevel() {
+    if (finished_ || leaving_) return false;
+    PlayerManager* pm = playerManager.Get();
+    GameObject* character = pm ? pm->character.Get() : nullptr;
+    if (!character) return false;
+
+    const float theta = character->EulerAngles().z * 0.017453292f;
+    const Vec3 v(std::sin(theta), std::cos(theta), 0);
+    const Vec3 p = character->Position();
+    const Vec3 p1 = p + v, p2 = p - v;
+    if (GameObject* d = debugLeft.Get()) d->SetPosition(p1);
+    if (GameObject* d = debugRight.Get()) d->SetPosition(p2);
+
+    PlayerMovement* movement = playerMovement.Get();
+    if (CheckPlayerOutsideLevel(levelCollider.Get(), p1, p2) || (movement && movement->jumping)) return false;
+
+    GameObject* next = nextTilemap.Get();
+    nextCollider = next ? next->GetComponent<TilemapCollider2D>() : nullptr;
+    if (!CheckPlayerOutsideLevel(nextCollider.Get(), p1, p2)) {
+        OnGameOver();
+        return false;
+    }
+    OnWin();
+    if (next && next->name == FINISH_NAME) {
+        FinishWorld();
+        return true;
+    }
+    OnLoadLevelNew(currentLevel - 2, 1, [this] { WinFollowUp(); });
+    return true;
+}
+
+void LevelController::OnGameOver() {
+#ifdef SWITCHBACK_HAS_SOUND
+    if (SoundManager* s = soundManager.Get()) s->PlaySound(s->gameOverSound);
+#endif
+    Log::Info("gameover");
+    MainGameController* gc = mainGameController.Get();
+    if (!gc) return;
+    gc->currentState = MainGameController::State::GAMEOVER;
+    // The coins of a lost run are kept: the record is saved as the run ends.
+    SaveRecord();
+    if (gc->gameStateMachine) gc->gameStateMachine->ChangeState(gc->endGameState);
+}
+
+void LevelController::OnWin() {
+    if (UserDataController* udc = userDataController.Get()) udc->IncreaseLevel(udc->currentLoadedData.loadedLevel);
+#ifdef SWITCHBACK_HAS_SOUND
+    if (SoundManager* s = soundManager.Get()) s->PlaySound(s->winSound);
+#endif
+}
+
+void LevelController::WinFollowUp() {
+    GameObject* current = currentTilemap.Get();
+    if (!current) return;
+    if (Level* level = current->GetComponent<Level>()) level->HideTextAnimation(0.5f);
+    spawnPos = current->Find("SpawnPos");
+    PlayerMovement* movement = playerMovement.Get();
+    if (movement && spawnPos) movement->SnapToPos(spawnPos->Position().xy(), [] {});
+    if (UIManager* ui = uIManager.Get())
+        if (PanelRunningGame* panel = ui->panelRunningGame.Get()) panel->UpdateLevelText();
+    UserDataController* udc = userDataController.Get();
+    if (movement && udc) movement->speed = movement->baseSpeed + float(udc->currentLoadedData.loadedLevel / 10);
+    SaveRecord();
+}
+
+void LevelController::SaveRecord() {
+    UserDataController* udc = userDataController.Get();
+    if (!udc) return;
+    if (currentWorld) udc->SetLoadedDataToUserData(currentWorld->id);
+    try {
+        SaveLoadController::LocalSaveJson(udc->userData);
+    } catch (const StorageError& e) {
+        // The run goes on; the record is written again at the next save point.
+        Log::Info(Format("saving the player record failed: {0}", e.what()));
+    }
+}
+
+void LevelController::FinishWorld() {
+    finished_ = true;
+    if (ActionsController* ac = actionsController.Get()) ac->ClearStoredAction();
+    if (GameObject* current = currentTilemap.Get()) {
+        PutUnder(current, passedGroup.Get());
+        GameObject* passed = passedGroup.Get();
+        if (passed && passed->childCount() >= 3) GameObject::Destroy(passed->GetChild(0));
+    }
+    currentTilemap = nextTilemap;
+    nextTilemap = nullptr;
+    GameObject* finish = currentTilemap.Get();
+    levelCollider = finish ? finish->GetComponent<TilemapCollider2D>() : nullptr;
+    spawnPos = finish ? finish->Find("SpawnPos") : nullptr;
+
+    // The runner comes to rest in the middle of the platform.
+    if (PlayerMovement* movement = playerMovement.Get(); movement && spawnPos) {
+        Ref<PlayerMovement> ref = movement;
+        movement->SnapToPos(spawnPos->Position().xy(), [ref] {
+            if (PlayerMovement* m = ref.Get()) m->speed = 0;
+        });
+    }
+    if (UIManager* ui = uIManager.Get())
+        if (PanelRunningGame* panel = ui->panelRunningGame.Get()) panel->UpdateLevelText();
+    SaveRecord();
+    Log::Info(Format("world {0} finished", currentWorld ? currentWorld->id : 0));
+    StartTask(ReturnToMainScreen(finishDelay));
+}
+
+Task LevelController::ReturnToMainScreen(float delay) {
+    co_await WaitForSeconds(delay);
+    MainGameController* gc = mainGameController.Get();
+    if (gc && gc->sceneNavigation) gc->sceneNavigation->LoadScene(scenes::MAIN_SCREEN);
+    else SceneManager::LoadScene(scenes::MAIN_SCREEN);
+}
