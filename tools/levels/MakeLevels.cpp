@@ -1,0 +1,111 @@
+// Lays out the level files that ship with the game: for every world of DefaultData.json, the files
+// below its first generation mark (generatedLevel), with the game's own generator and a fixed seed.
+// File 0 starts on heading 0; every later file starts on the last heading of the one before, as the
+// generator does on the device. Running it again with the same seed writes the same files.
+//
+//   make_levels RESOURCES_DIR [--seed N] [--out DIR]
+//
+// Reads RESOURCES_DIR/DefaultData.json and writes DIR/Kits/Levels/world_<id>/json/level_<n>.json
+// (DIR is RESOURCES_DIR unless --out is given).
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/UserData.h"
+#include "levels/LevelFileData.h"
+#include "levels/LevelGeneratorReborn.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Storage.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Tilemap.h"
+
+namespace {
+constexpr uint64_t DEFAULT_SEED = 20240611;
+constexpr int FIRST_HEADING = 0;
+constexpr int LEVEL_LAYER = 8;  // as the play scene names it
+
+int Usage() {
+    std::fprintf(stderr, "usage: make_levels RESOURCES_DIR [--seed N] [--out DIR]\n");
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    std::string resources = argv[1], out = argv[1];
+    uint64_t seed = DEFAULT_SEED;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (a == "--out" && i + 1 < argc) out = argv[++i];
+        else return Usage();
+    }
+
+    Log::SetStderr(false);  // the generator logs every tile it lays
+    if (!Resources::SetRoot(resources)) {
+        std::fprintf(stderr, "make_levels: %s is not a folder\n", resources.c_str());
+        return 1;
+    }
+    std::optional<std::string> defaults = Resources::LoadText("DefaultData");
+    if (!defaults) {
+        std::fprintf(stderr, "make_levels: %s/DefaultData.json not found\n", resources.c_str());
+        return 1;
+    }
+
+    try {
+        Storage::SetRoot(out);
+        Engine::Reset();
+        SceneManager::Register("MakeLevels", [](Scene&) {});
+        SceneManager::LoadScene(0);
+        Engine::Frame(0);
+        LayerMask::SetLayerName(LEVEL_LAYER, "Level");
+
+        // The generator as the play scene sets it up; the tile kinds need only their names here.
+        GameObject* grid = GameObject::Create("Grid");
+        grid->AddComponent<Grid>();
+        auto* generator = GameObject::Create("Generator")->AddComponent<LevelGeneratorReborn>();
+        generator->grid = grid;
+        generator->baseTile = TileBase::Make(BASE_TILE, nullptr);
+        generator->startTile = TileBase::Make(START_TILE, nullptr);
+        generator->jumpTile = TileBase::Make(JUMP_TILE, nullptr, TileBase::ColliderType::None);
+        generator->layerName = "Level";
+        generator->layerMask = LayerMask::NameToLayer(generator->layerName);
+
+        Json worlds = ParseJson(*defaults, "DefaultData.json");
+        for (const Json& entry : worlds) {
+            auto world = std::make_shared<WorldData>(WorldDataFromJson(entry));
+            generator->currentWorldData = world;
+            Random::Seed(seed + uint64_t(world->id));
+            int heading = FIRST_HEADING;
+            for (int n = 0; n < world->generatedLevel; ++n) {
+                const int before = generator->relaidCount;
+                // On the device a layout that meets four blocked headings ends the run and the next
+                // start of the scene tries again with new draws; here the next draws follow at once.
+                std::optional<TileMapJsonData> level;
+                int runs = 0;
+                for (; !level && runs < 20; ++runs) level = generator->LayOutLevel(n, heading);
+                if (!level) {
+                    std::fprintf(stderr, "make_levels: world %d level_%d could not be laid out\n", world->id, n);
+                    return 1;
+                }
+                SaveLevelFile(world->id, *level);
+                heading = level->listTileJsonData.back().angle;
+                std::printf("world %d %s: %zu tiles, %zu moves, laid out again %d times, %d blocked\n",
+                            world->id, level->name.c_str(), level->listTileJsonData.size(),
+                            level->listActionJsonData.size(), generator->relaidCount - before, runs - 1);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_levels: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
