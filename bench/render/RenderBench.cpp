@@ -50,18 +50,15 @@ void Quiet() {
 void BM_TilemapColliderBuild(benchmark::State& state) {
     Quiet();
     Tilemap* map = MakeTrack("level_0", {0, 0, 0}, nullptr);
+    auto* c = map->gameObject()->AddComponent<TilemapCollider2D>();
     for (auto _ : state) {
-        auto* c = map->gameObject()->AddComponent<TilemapCollider2D>();
+        c->Rebuild();       // drops every box and makes one per shaped cell again
+        Physics2D::Step();  // and the broad phase takes the new boxes in
         benchmark::DoNotOptimize(c->shapeCount());
-        state.PauseTiming();
-        c->SetEnabled(false);
-        GameObject::Destroy(c);
-        Engine::Frame(1.0 / 60);
-        state.ResumeTiming();
     }
     Engine::Reset();
 }
-BENCHMARK(BM_TilemapColliderBuild);
+BENCHMARK(BM_TilemapColliderBuild)->Unit(benchmark::kMicrosecond);
 
 void BM_ThousandPointTests(benchmark::State& state) {
     Quiet();

@@ -111,11 +111,33 @@ void Collider2D::Rebuild() {
     bakedScale_ = {s.x, s.y};
     builtKey_ = ShapeKey();
     builtTrigger_ = isTrigger;
+    chain_.clear();
     BuildShapes(bakedScale_);
+}
+
+bool Collider2D::ChainUnchanged() const {
+    const GameObject* g = gameObject();
+    for (const Link& l : chain_) {
+        if (g != l.object || g->localPosition != l.position || g->localEulerAngles != l.euler || g->localScale != l.scale)
+            return false;
+        g = g->parent();
+    }
+    return g == nullptr && !chain_.empty();
+}
+
+void Collider2D::SnapshotChain() {
+    chain_.clear();
+    for (const GameObject* g = gameObject(); g; g = g->parent())
+        chain_.push_back({g, g->localPosition, g->localEulerAngles, g->localScale});
 }
 
 void Collider2D::Sync() {
     if (!body_) return;
+    if (ChainUnchanged() && ShapeKey() == builtKey_ && isTrigger == builtTrigger_) {
+        UpdateShapes();
+        return;
+    }
+    SnapshotChain();
     GameObject* g = gameObject();
     Vec3 s = g->LossyScale();
     if (s.x != bakedScale_.x || s.y != bakedScale_.y || ShapeKey() != builtKey_ || isTrigger != builtTrigger_)
@@ -237,6 +259,9 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float length, uint3
 void Physics2D::Step() {
     auto& w = W();
     for (Collider2D* c : w.colliders) c->Sync();
+    // A step of zero time: nothing moves, but the broad phase takes in the proxies created or moved
+    // since the last step (its move buffer would otherwise grow without end and slow every change).
+    w.world.Step(0, 1, 1);
 
     // Trigger pairs overlapping now, in a stable order.
     std::vector<std::pair<Collider2D*, Collider2D*>> now;

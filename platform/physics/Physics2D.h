@@ -17,6 +17,7 @@
 #include "platform/core/Math.h"
 
 class b2Body;
+class GameObject;
 class b2Fixture;
 class Collider2D;
 
@@ -100,6 +101,15 @@ private:
     friend class Physics2D;
     void MakeBody();
     void DropBody();
+    // The local transforms of the object and its parents at the last sync: when none changed the
+    // body is where it should be, and the (trigonometric) world transform is not recomputed.
+    struct Link {
+        const GameObject* object;
+        Vec3 position, euler, scale;
+    };
+    bool ChainUnchanged() const;
+    void SnapshotChain();
+    std::vector<Link> chain_;
     b2Body* body_ = nullptr;
     uint64_t builtKey_ = 0;
     bool builtTrigger_ = false;
