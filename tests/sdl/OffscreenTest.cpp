@@ -135,3 +135,19 @@ TEST_F(OffscreenTest, RendersTilesAndSpritesInOrderToAPng) {
 TEST_F(OffscreenTest, ScreenshotWithoutBackendIsRefused) {
     EXPECT_FALSE(SdlBackend::RequestScreenshot(dataDir + "/x.png"));
 }
+
+TEST_F(OffscreenTest, WindowWithoutADisplayFailsWithOneClearLine) {
+    std::string old = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    std::string oldDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    SdlOptions o;  // a window
+    try {
+        SdlBackend b(o);
+        ADD_FAILURE() << "a window opened without a display";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "no display: run with --offscreen or --headless");
+    }
+    if (old.empty()) unsetenv("SDL_VIDEODRIVER"); else setenv("SDL_VIDEODRIVER", old.c_str(), 1);
+    if (!oldDisplay.empty()) setenv("DISPLAY", oldDisplay.c_str(), 1);
+}
