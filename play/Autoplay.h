@@ -10,6 +10,7 @@
 
 #include "platform/core/Math.h"
 
+class GameState;
 class MainGameController;
 
 class Autoplay {
@@ -30,14 +31,16 @@ public:
 private:
     void TapScreen();
     void TapAt(Vec2 screen);
-    void Dismiss(MainGameController& gc);
+    /// Accepts the tutorial's message once it is up and read; true while a message is up.
+    bool Dismiss(MainGameController& gc);
+    /// Taps when this is the last frame before the runner passes the next indicator.
     bool Move(MainGameController& gc);
 
     int missMove_;
     int moves_ = 0;
     bool gaveUp_ = false;
     uint32_t sceneSerial_ = 0;
-    double tooltipSeenAt_ = -1;   ///< real time when the shown message was first seen
-    bool startTapped_ = false;
-    bool waitRelease_ = false;
+    double tooltipSeenAt_ = -1;  ///< real time when the shown message had faded in
+    double stateSeenAt_ = -1;    ///< real time when the current state was first seen
+    const GameState* lastState_ = nullptr;
 };

@@ -1,12 +1,13 @@
 #include "scenes/Scenes.h"
 
 #include "platform/core/Scene.h"
+#include "scenes/PlayScene.h"
 
 namespace scenes {
 void RegisterAll() {
     SceneManager::ClearRegistry();
     SceneManager::Register(SPLASH, [](Scene&) {});
     SceneManager::Register(MAIN_SCREEN, [](Scene&) {});
-    SceneManager::Register(MAIN_PLAY, [](Scene&) {});
+    SceneManager::Register(MAIN_PLAY, [](Scene& s) { BuildPlayScene(s); });
 }
 }  // namespace scenes

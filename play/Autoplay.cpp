@@ -1,0 +1,152 @@
+#include "play/Autoplay.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "play/GameRunningState.h"
+#include "play/MainGameController.h"
+#include "play/ReviveState.h"
+#include "play/TutorState.h"
+#include "play/UIManager.h"
+#include "play/WaitForStartState.h"
+#include "runner/Actions.h"
+#include "runner/ActionsController.h"
+#include "runner/PlayerManager.h"
+#include "runner/PlayerMovement.h"
+
+namespace {
+// Where screen taps land, on the 1080x1920 reference: above the tutorial's bubble and below the
+// counters, over the track.
+constexpr Vec2 SCREEN_TAP{540, 420};
+// A message is read for this long (real time) after it has faded in before it is accepted.
+constexpr double READ_SECONDS = 0.4;
+// The runner waits this long on the start point before the start tap.
+constexpr double START_DELAY = 0.5;
+// An indicator further than this from the runner's line is not the move at hand.
+constexpr float LINE_TOLERANCE = 1.5f;
+
+constexpr size_t TUTOR_STEPS = 4;
+constexpr size_t MOVE_STEP = 2;  // the third step's action performs moves
+}  // namespace
+
+float Autoplay::DistanceAhead(Vec3 runner, int headingDegrees, Vec3 target) {
+    Vec3 dir = PlayerMovement::Direction(headingDegrees);
+    Vec3 d = target - runner;
+    return d.x * dir.x + d.y * dir.y;
+}
+
+void Autoplay::TapAt(Vec2 screen) {
+    Input::FeedPointerDown(screen);
+    Input::FeedPointerUp(screen);
+}
+
+void Autoplay::TapScreen() {
+    TapAt(Canvas::ReferenceToScreen(SCREEN_TAP));
+}
+
+void Autoplay::BeforeFrame() {
+    Scene* scene = SceneManager::ActiveScene();
+    if (!scene || scene->name() != "MainPlay") return;
+    if (scene->serial() != sceneSerial_) {
+        sceneSerial_ = scene->serial();
+        tooltipSeenAt_ = -1;
+        stateSeenAt_ = -1;
+        lastState_ = nullptr;
+    }
+    if (gaveUp_ || EventSystem::ModalActive()) return;
+    MainGameController* gc = Engine::FindObjectOfType<MainGameController>();
+    if (!gc || !gc->gameStateMachine) return;
+    GameState* state = gc->gameStateMachine->currentState;
+    if (state != lastState_) {
+        lastState_ = state;
+        stateSeenAt_ = Time::unscaledTime();
+    }
+
+    if (state == gc->tutorState.get()) {
+        if (Dismiss(*gc)) return;
+        auto* tutor = static_cast<TutorState*>(state);
+        TutorialManagement* tm = gc->tutorialManagement.get();
+        if (!tutor->started) {
+            TapScreen();  // the start step's action
+            return;
+        }
+        // Moves only once the step that performs them is the one in force.
+        if (tm && tm->tutorList.size() == TUTOR_STEPS - MOVE_STEP && tm->canTapNextTutor) Move(*gc);
+        return;
+    }
+    if (state == gc->waitForStarState.get()) {
+        if (Time::unscaledTime() - stateSeenAt_ >= START_DELAY) TapScreen();
+        return;
+    }
+    if (state == gc->runningState.get()) {
+        Move(*gc);
+        return;
+    }
+    if (state == gc->reviveState.get()) {
+        TapScreen();
+        return;
+    }
+}
+
+bool Autoplay::Dismiss(MainGameController& gc) {
+    UIManager* ui = gc.uIManager.Get();
+    PanelRunningGame* panel = ui ? ui->panelRunningGame.Get() : nullptr;
+    Tooltip* tip = panel ? panel->tooltip.Get() : nullptr;
+    if (!tip || !tip->gameObject()->activeInHierarchy()) {
+        tooltipSeenAt_ = -1;
+        return false;
+    }
+    Button* accept = tip->AcceptBtn();
+    if (!accept || !accept->IsInteractable()) {
+        // Fading out after an accept: the message is gone for the player.
+        tooltipSeenAt_ = -1;
+        return false;
+    }
+    auto* group = tip->gameObject()->GetComponent<CanvasGroup>();
+    if (group && group->alpha < 1) return true;  // still fading in: wait
+    if (tooltipSeenAt_ < 0) tooltipSeenAt_ = Time::unscaledTime();
+    if (Time::unscaledTime() - tooltipSeenAt_ < READ_SECONDS) return true;
+    auto* rect = accept->gameObject()->GetComponent<RectTransform>();
+    if (rect) TapAt(rect->ScreenCenter());
+    tooltipSeenAt_ = -1;
+    return true;
+}
+
+bool Autoplay::Move(MainGameController& gc) {
+    PlayerManager* pm = gc.playerManager.Get();
+    PlayerMovement* movement = pm ? pm->movement.Get() : nullptr;
+    ActionsController* queue = gc.actionsController.Get();
+    if (!movement || !queue || movement->lastAngle == 999) return false;
+    Actions* next = queue->GetNextAction();
+    if (!next) return false;
+    GameObject* runner = movement->gameObject();
+    Vec3 p = runner->Position();
+    Vec3 target = next->gameObject()->Position();
+    Vec3 dir = PlayerMovement::Direction(movement->lastAngle);
+    Vec3 d = target - p;
+    float across = std::fabs(d.x * -dir.y + d.y * dir.x);
+    if (across > LINE_TOLERANCE) return false;
+    float ahead = DistanceAhead(p, movement->lastAngle, target);
+    // This frame's travel: the runner moves after the frame's input is read, by speed times the
+    // (fixed) step at the present time scale. While a snap move runs it does not travel.
+    float step = movement->moveId.IsRunning() ? 0.f
+                                               : movement->speed * Time::unscaledDeltaTime() * Time::timeScale();
+    bool due = ahead < 0 ? ahead > -LINE_TOLERANCE : ahead - step < 0;
+    if (!due) return false;
+    ++moves_;
+    if (moves_ == missMove_) {
+        gaveUp_ = true;  // the run is lost here; from now on a script may take over
+        return false;
+    }
+    TapScreen();
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "play/UIManager.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "play/MainGameController.h"
+
+void UIManager::Init(MainGameController* controller) {
+    uIAnimation = gameObject()->GetComponent<IUIAnimation>();
+    gameController = controller;
+}
+
+void UIManager::ButtonQuit() {
+    SceneManager::LoadScene("MainScreen");
+}
+
+void UIManager::ButtonReplay() {
+    SceneManager::ReloadActiveScene();
+}
+
+void UIManager::ShowEndGameUI(float delay) {
+    Ref<UIManager> self(this);
+    StartTask(DelayShowUI(delay, [self] {
+        UIManager* ui = self.Get();
+        if (!ui) return;
+        if (PanelEndGame* p = ui->panelEndGame.Get()) p->Show(ui->gameController.Get());
+    }));
+}
+
+Task UIManager::DelayShowUI(float delay, std::function<void()> action) {
+    co_await WaitForSeconds(delay);
+    if (action) action();
+}

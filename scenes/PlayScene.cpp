@@ -1,0 +1,262 @@
+#include "scenes/PlayScene.h"
+
+#include <string>
+
+#include "levels/LevelController.h"
+#include "levels/LevelGeneratorReborn.h"
+#include "levels/TilemapManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Tilemap.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "play/GamePlayLogicInstaller.h"
+#include "play/InGameToolTip.h"
+#include "play/InputManager.h"
+#include "play/LoadingTooltip.h"
+#include "play/MainGameController.h"
+#include "play/PanelEndGame.h"
+#include "play/PanelRunningGame.h"
+#include "play/UIAnimation.h"
+#include "play/UIManager.h"
+#include "scenes/LevelTemplates.h"
+#include "scenes/RunnerTemplates.h"
+
+namespace scenes {
+namespace {
+const Color INK = Color::RGBA8(30, 43, 56);        // dark text on light cards
+const Color WHITE{1, 1, 1, 1};
+const Color CORAL = Color::RGBA8(224, 70, 114);    // titles
+
+RectTransform* Rect(GameObject* go) {
+    auto* r = go->GetComponent<RectTransform>();
+    return r ? r : go->AddComponent<RectTransform>();
+}
+
+GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<RectTransform>()->Place(anchor, pos, size);
+    return go;
+}
+
+Image* AddImage(GameObject* go, const std::string& picture, float border = 0) {
+    auto* img = go->AddComponent<Image>();
+    img->picture = Picture::Load(picture);
+    if (border > 0) img->SetBorder(border);
+    return img;
+}
+
+Text* AddText(GameObject* parent, const std::string& name, const std::string& text, float size,
+              Color color, bool bold = true, TextAnchor align = TextAnchor::MiddleCenter) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* t = go->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    t->font = bold ? Text::BOLD : Text::REGULAR;
+    t->alignment = align;
+    return t;
+}
+
+/// A pill button with an icon and a label; its Image is the click target.
+Button* AddButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                  const std::string& picture, const std::string& icon, const std::string& label) {
+    GameObject* go = Element(name, parent, anchor, pos, size);
+    AddImage(go, picture, 70)->borderScale = size.y / 170.f;
+    auto* button = go->AddComponent<Button>();
+    if (!icon.empty()) {
+        GameObject* ic = Element("Icon", go, {0, 0.45f}, {size.y * 0.55f, 0}, {size.y * 0.5f, size.y * 0.5f});
+        Rect(ic)->pivot = {0.5f, 0.5f};
+        AddImage(ic, icon)->raycastTarget = false;
+    }
+    GameObject* textBox = Element("Label", go, {0.5f, 0.45f}, {size.y * 0.25f, 0}, {size.x - size.y, size.y * 0.8f});
+    auto* t = textBox->AddComponent<Text>();
+    t->text = label;
+    t->fontSize = size.y * 0.36f;
+    t->font = Text::BOLD;
+    t->color = WHITE;
+    return button;
+}
+
+/// A HUD counter: a dark pill with an icon and a white number.
+Text* AddCounter(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, const std::string& icon,
+                 const std::string& textName) {
+    GameObject* pill = Element(name, parent, anchor, pos, {300, 104});
+    AddImage(pill, "Sprites/UI/pill", 40)->borderScale = 104.f / 90.f;
+    GameObject* ic = Element("Icon", pill, {0, 0.46f}, {22, 0}, {70, 70});
+    Rect(ic)->pivot = {0, 0.5f};
+    AddImage(ic, icon)->raycastTarget = false;
+    GameObject* box = Element(textName, pill, {1, 0.46f}, {-26, 0}, {190, 90});
+    Rect(box)->pivot = {1, 0.5f};
+    auto* t = box->AddComponent<Text>();
+    t->text = "0";
+    t->fontSize = 54;
+    t->font = Text::BOLD;
+    t->color = WHITE;
+    t->alignment = TextAnchor::MiddleRight;
+    t->wrap = false;
+    return t;
+}
+
+CanvasGroup* AddHiddenGroup(GameObject* go) {
+    auto* g = go->AddComponent<CanvasGroup>();
+    g->alpha = 0;
+    go->SetActive(false);
+    return g;
+}
+
+/// The tutorial's speech bubble with its message and accept button, in the lower half of the
+/// screen so that the runner (centred by the camera) stays in view.
+InGameToolTip* BuildTutorialTooltip(GameObject* panel) {
+    GameObject* tip = Element("Tooltip", panel, {0.5f, 0.74f}, {0, 0}, {900, 560});
+    auto* tooltip = tip->AddComponent<InGameToolTip>();
+    GameObject* bubble = Element("Bubble", tip, {0.5f, 0}, {0, 0}, {900, 417});
+    Rect(bubble)->pivot = {0.5f, 0};
+    AddImage(bubble, "Sprites/UI/tooltip");
+    GameObject* msgBox = Element("Message", bubble, {0.5f, 0}, {0, 36}, {780, 290});
+    Rect(msgBox)->pivot = {0.5f, 0};
+    auto* msg = msgBox->AddComponent<Text>();
+    msg->fontSize = 50;
+    msg->color = INK;
+    msg->font = Text::BOLD;
+    msg->lineSpacing = 1.1f;
+    tooltip->msgText = msg;
+    Button* accept = AddButton("acceptBtn", tip, {0.5f, 1}, {0, 0}, {380, 120}, "Sprites/UI/button_primary",
+                               "Sprites/UI/Icons/check", "OK");
+    Rect(accept->gameObject())->pivot = {0.5f, 1};
+    accept->interactable = false;
+    tooltip->acceptBtn = accept;
+    AddHiddenGroup(tip);
+    return tooltip;
+}
+
+/// The level generation tooltip: a card with a title and the percentage done.
+LoadingTooltip* BuildLoadingTooltip(GameObject* panel) {
+    GameObject* tip = Element("TooltipLoading", panel, {0.5f, 0.5f}, {0, 0}, {760, 320});
+    auto* tooltip = tip->AddComponent<LoadingTooltip>();
+    AddImage(tip, "Sprites/UI/panel", 64)->borderScale = 0.6f;
+    GameObject* title = Element("Title", tip, {0.5f, 0}, {0, 40}, {680, 110});
+    Rect(title)->pivot = {0.5f, 0};
+    auto* t = title->AddComponent<Text>();
+    t->text = "Building new levels";
+    t->fontSize = 54;
+    t->font = Text::BOLD;
+    t->color = INK;
+    GameObject* pct = Element("Percent", tip, {0.5f, 1}, {0, -50}, {680, 110});
+    Rect(pct)->pivot = {0.5f, 1};
+    auto* p = pct->AddComponent<Text>();
+    p->text = "0%";
+    p->fontSize = 80;
+    p->font = Text::BOLD;
+    p->color = CORAL;
+    tooltip->msgText = p;
+    AddHiddenGroup(tip);
+    return tooltip;
+}
+
+PanelRunningGame* BuildRunningPanel(GameObject* canvas) {
+    GameObject* go = GameObject::Create("PanelRunningGame", canvas);
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* panel = go->AddComponent<PanelRunningGame>();
+    panel->textScore = AddCounter("Coins", go, {0, 0}, {40, 64}, "Sprites/UI/Icons/coin", "textScore");
+    Rect(panel->textScore->gameObject()->parent())->pivot = {0, 0};
+    panel->textProgress = AddCounter("Progress", go, {1, 0}, {-40, 64}, "Sprites/UI/Icons/star", "textProgress");
+    Rect(panel->textProgress->gameObject()->parent())->pivot = {1, 0};
+    panel->tooltip = BuildTutorialTooltip(go);
+    panel->tooltipLoading = BuildLoadingTooltip(go);
+    AddHiddenGroup(go);
+    return panel;
+}
+
+PanelEndGame* BuildEndPanel(GameObject* canvas, UIManager* ui) {
+    GameObject* go = GameObject::Create("PanelEndGame", canvas);
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* panel = go->AddComponent<PanelEndGame>();
+    // The veil takes the taps around the card, so a tap beside the buttons does nothing.
+    GameObject* veil = GameObject::Create("Veil", go);
+    veil->AddComponent<RectTransform>()->Stretch();
+    AddImage(veil, "Sprites/UI/veil");
+
+    GameObject* card = Element("Card", go, {0.5f, 0.5f}, {0, 0}, {860, 1000});
+    AddImage(card, "Sprites/UI/panel", 64);
+    GameObject* ribbon = Element("Ribbon", card, {0.5f, 0}, {0, -40}, {720, 170});
+    Rect(ribbon)->pivot = {0.5f, 0};
+    AddImage(ribbon, "Sprites/UI/ribbon");
+    AddText(ribbon, "Title", "Run over", 70, WHITE);
+    GameObject* hint = Element("Hint", card, {0.5f, 0}, {0, 170}, {740, 150});
+    Rect(hint)->pivot = {0.5f, 0};
+    auto* h = hint->AddComponent<Text>();
+    h->text = "Watch a video to carry on from your last move";
+    h->fontSize = 44;
+    h->color = INK;
+
+    Button* revive = AddButton("reviveBtn", card, {0.5f, 0}, {0, 360}, {640, 170}, "Sprites/UI/button_green",
+                               "Sprites/UI/Icons/video", "Revive");
+    Rect(revive->gameObject())->pivot = {0.5f, 0};
+    revive->interactable = false;  // live only while a rewarded video is loaded
+    panel->reviveBtn = revive;
+
+    Button* replay = AddButton("ButtonReplay", card, {0.5f, 0}, {0, 570}, {640, 170}, "Sprites/UI/button_primary",
+                               "Sprites/UI/Icons/replay", "Replay");
+    Rect(replay->gameObject())->pivot = {0.5f, 0};
+    replay->onClick.AddPersistentListener(ui, &UIManager::ButtonReplay);
+
+    Button* quit = AddButton("ButtonQuit", card, {0.5f, 0}, {0, 780}, {640, 170}, "Sprites/UI/button_secondary",
+                             "Sprites/UI/Icons/home", "Menu");
+    Rect(quit->gameObject())->pivot = {0.5f, 0};
+    quit->onClick.AddPersistentListener(ui, &UIManager::ButtonQuit);
+
+    AddHiddenGroup(go);
+    return panel;
+}
+
+GameObject* Marker(const std::string& name) {
+    // The test points are followed by invisible markers: handy in a debugger, not on screen.
+    return GameObject::Create(name);
+}
+}  // namespace
+
+void BuildPlayScene(Scene&) {
+    GameObject* templates = GameObject::Create("Templates");
+    templates->SetActive(false);
+
+    GameObject* camera = CreatePlayCamera();
+    CreateBackground(camera);
+
+    GameObject* root = GameObject::Create("GameController");
+    AddRunnerComponents(root, templates, camera);
+
+    auto* levelController = root->AddComponent<LevelController>();
+    auto* tilemapManager = root->AddComponent<TilemapManager>();
+    auto* generator = root->AddComponent<LevelGeneratorReborn>();
+    LevelSceneParts parts;
+    parts.templates = templates;
+    parts.tileMapGroup = GameObject::Create("Grid");
+    parts.tileMapGroup->AddComponent<Grid>();
+    parts.grid = GameObject::Create("GeneratorGrid");
+    parts.grid->AddComponent<Grid>();
+    parts.debugLeft = Marker("debugLeft");
+    parts.debugRight = Marker("debugRight");
+    parts.coinTemplate = CreateCoinTemplate(templates);
+    SetUpLevels(*levelController, *tilemapManager, *generator, parts);
+
+    root->AddComponent<UIAnimation>();
+    root->AddComponent<InputManager>();
+    root->AddComponent<GamePlayLogicInstaller>();
+    auto* ui = root->AddComponent<UIManager>();
+
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    ui->panelRunningGame = BuildRunningPanel(canvasObject);
+    ui->panelEndGame = BuildEndPanel(canvasObject, ui);
+
+    // Last: its start builds the states, which take every other component of the scene.
+    root->AddComponent<MainGameController>();
+}
+}  // namespace scenes

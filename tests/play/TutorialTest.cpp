@@ -1,0 +1,199 @@
+// The tutorial in the real play scene: its four messages, the frozen game while one is up, the
+// two orders of accepting and tapping, and the record of completion.
+#include <gtest/gtest.h>
+
+#include "data/SaveLoadController.h"
+#include "data/UserDataController.h"
+#include "levels/LevelController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "play/TutorState.h"
+#include "platform/render/Camera.h"
+#include "runner/CameraManager.h"
+#include "play/UIManager.h"
+#include "runner/PlayerMovement.h"
+#include "tests/play/PlayFixture.h"
+
+namespace {
+const char* STEP1 = "Tap screen to start";
+const char* STEP2 = "Character will do next move base on move indicator when tap screen";
+const char* STEP3 = "When character match indicator position tap screen to make best move";
+const char* STEP4 = "Excellent, enjoy";
+}  // namespace
+
+class TutorialTest : public PlayTest {
+protected:
+    /// The message on the tooltip while it is up and its accept button live; "" otherwise.
+    std::string Shown() const {
+        Tooltip* t = TutorTooltip();
+        if (!t || !t->gameObject()->activeInHierarchy() || !t->AcceptBtn()->interactable) return "";
+        return t->MessageText()->text;
+    }
+    void Accept() {
+        TapObject(TutorTooltip()->AcceptBtn()->gameObject());
+        Step(1);
+    }
+    /// Steps until `message` is up (and the game frozen).
+    void WaitFor(const std::string& message, int frames = 600) {
+        ASSERT_TRUE(StepUntil([&] { return Shown() == message; }, frames)) << "waiting for: " << message;
+        EXPECT_EQ(Time::timeScale(), 0.f);
+    }
+    TutorState* Tutor() const { return static_cast<TutorState*>(Controller()->tutorState.get()); }
+    bool TutorialSaved() const {
+        auto saved = SaveLoadController::LocalLoadJson();
+        return saved && saved->completeTutor;
+    }
+};
+
+TEST_F(TutorialTest, APlayerWhoFinishedTheTutorialNeverEntersIt) {
+    MakePlayer(true);
+    EnterPlay(1);
+    Step(2);
+    EXPECT_EQ(State(), Controller()->waitForStarState.get());
+    EXPECT_FALSE(Logged("show next tutor"));
+    EXPECT_EQ(Time::timeScale(), 1.f);
+}
+
+// Dismiss each message first, then tap: the flow of the four steps, ending in the running state
+// on the next level with the tutorial recorded.
+TEST_F(TutorialTest, NewPlayerPlaysTheFirstLevelThroughTheTutorialToTheRunningState) {
+    MakePlayer(false);
+    EnterPlay(1);
+    Step(1);
+    ASSERT_EQ(State(), Controller()->tutorState.get());
+    WaitFor(STEP1, 1);
+
+    Accept();
+    StepSeconds(0.6);  // the fade out ends: the game runs, the runner stands
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    EXPECT_FALSE(TutorTooltip()->gameObject()->activeSelf());
+    EXPECT_FALSE(Tutor()->started);
+    Vec3 spawn = Movement()->gameObject()->Position();
+
+    TapTrack();
+    Step(1);
+    EXPECT_TRUE(Tutor()->started);
+    EXPECT_FALSE(Controller()->tutorialManagement->canTapNextTutor);
+    WaitFor(STEP2, 90);
+    float ran = Movement()->gameObject()->Position().x - spawn.x;
+    EXPECT_NEAR(ran, 12.f, 0.5f) << "one second of running at speed 12";
+
+    Accept();
+    EXPECT_TRUE(Controller()->tutorialManagement->canTapNextTutor);
+    WaitFor(STEP3, 120);
+    Accept();
+
+    ASSERT_TRUE(TapOnNextIndicator());
+    Step(1);
+    EXPECT_EQ(Movement()->lastAngle, 90);
+    ASSERT_TRUE(TapOnNextIndicator());
+    Step(1);
+    EXPECT_EQ(Movement()->lastAngle, 0);
+
+    WaitFor(STEP4, 600);  // the level is won: its end shows the last message
+    EXPECT_EQ(Controller()->levelController->currentLevel, 4);
+    EXPECT_FALSE(TutorialSaved());
+    Accept();
+    EXPECT_EQ(State(), Controller()->runningState.get());
+    EXPECT_TRUE(udc->GetUserData().completeTutor);
+    EXPECT_TRUE(TutorialSaved());
+    StepSeconds(0.6);
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    EXPECT_FALSE(TutorTooltip()->gameObject()->activeSelf());
+    Step(30);
+    EXPECT_EQ(State(), Controller()->runningState.get());
+}
+
+// Use step 3's move while its message is still up: the accept that follows ends the tutorial at
+// once and step 4 never shows.
+TEST_F(TutorialTest, AMoveBeforeAcceptingStepThreeEndsTheTutorialOnTheAccept) {
+    MakePlayer(false);
+    EnterPlay(1);
+    Step(1);
+    WaitFor(STEP1, 1);
+    Accept();
+    StepSeconds(0.6);
+    TapTrack();
+    WaitFor(STEP2, 90);
+    Accept();
+    WaitFor(STEP3, 120);
+
+    // Frozen: the runner stands and the camera stays, yet the tap changes the heading at once.
+    Vec3 at = Movement()->gameObject()->Position();
+    GameObject* cam = Controller()->cameraManager->targetCamera->gameObject();
+    Vec3 camAt = cam->Position();
+    TapTrack();
+    Step(5);
+    EXPECT_EQ(Movement()->lastAngle, 90);
+    EXPECT_EQ(Movement()->gameObject()->Position(), at);
+    EXPECT_EQ(cam->Position(), camAt);
+
+    Accept();
+    EXPECT_EQ(State(), Controller()->runningState.get());
+    EXPECT_TRUE(TutorialSaved());
+    StepSeconds(0.6);
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    EXPECT_FALSE(Logged(STEP4));
+    Step(120);
+    EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(TutorialTest, TapsOverTheUiNeverRunAStep) {
+    MakePlayer(false);
+    EnterPlay(1);
+    Step(1);
+    WaitFor(STEP1, 1);
+    // On the tooltip's bubble, while the message is up.
+    TapObject(TutorTooltip()->gameObject()->Find("Bubble"));
+    Step(2);
+    EXPECT_FALSE(Tutor()->started);
+    EXPECT_FALSE(Logged("DoTutorAction"));
+    // On the coin counter once it is gone.
+    Accept();
+    StepSeconds(0.6);
+    TapObject(Controller()->uIManager->panelRunningGame->textScore->gameObject()->parent());
+    Step(2);
+    EXPECT_FALSE(Tutor()->started);
+    EXPECT_EQ(Movement()->lastAngle, 999);
+}
+
+TEST_F(TutorialTest, LeavingTheTrackInTheTutorialEndsTheRunWithoutRecordingIt) {
+    MakePlayer(false);
+    EnterPlay(1);
+    Step(1);
+    Accept();
+    StepSeconds(0.6);
+    TapTrack();
+    WaitFor(STEP2, 90);
+    Accept();
+    WaitFor(STEP3, 120);
+    Accept();
+    // No move: the runner runs past the turn.
+    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 600));
+    EXPECT_EQ(State(), Controller()->endGameState.get());
+    EXPECT_FALSE(udc->GetUserData().completeTutor);
+    EXPECT_FALSE(TutorialSaved());
+}
+
+// The reloaded scene must not inherit the frozen time of the tutorial: its generator waits one
+// second of game time behind the loading tooltip.
+TEST_F(TutorialTest, ASceneLoadedWhileAMessageFreezesTheGameRunsAgain) {
+    MakePlayer(false, 2, 10);
+    // The generator has work to do in this world: its mark is behind.
+    udc->GetWorldDataBy(playtest::WORLD)->generatedLevel = 2;
+    EnterPlay(2);
+    ASSERT_TRUE(StepUntil([&] { return Shown() == STEP1; }, 200));
+    ASSERT_EQ(Time::timeScale(), 0.f);
+    size_t loads = CountLogged("min level: ");
+
+    SceneManager::ReloadActiveScene();
+    Step(1);
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    ASSERT_TRUE(StepUntil([&] { return State() && State() == Controller()->tutorState.get(); }, 180))
+        << "the generator's one second passed";
+    EXPECT_EQ(CountLogged("min level: "), loads + 1);
+    EXPECT_EQ(Shown(), STEP1);
+}
