@@ -1,0 +1,149 @@
+#include "audio/SoundManager.h"
+
+#include "data/UserDataController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Tween.h"
+#include "platform/ui/Button.h"
+#include "play/EventManager.h"
+#include "play/MainGameController.h"
+#include "play/SceneNavigation.h"
+
+#if __has_include("menus/MainUIManager.h")
+#include "menus/MainUIManager.h"
+#define SWITCHBACK_HAS_MENUS 1
+#endif
+
+namespace {
+constexpr float FADE_SECONDS = 0.5f;
+
+// The main screen's fields may be held by value or through an owning or weak pointer.
+template <class T>
+T& Deref(T& value) requires (!requires { *value; }) { return value; }
+template <class P>
+auto& Deref(P& pointer) requires requires { *pointer; } { return *pointer; }
+}  // namespace
+
+void SoundManager::KeepAlive() { gameObject()->KeepAlive(); }
+
+#ifdef SWITCHBACK_HAS_MENUS
+void SoundManager::Init(MainUIManager* manager) {
+    audioSource = gameObject()->GetComponent<AudioSource>();
+    AddClickSoundToButtons();
+    uIManager = manager;
+    const UserData& data = Deref(manager->userDataController).GetUserData();
+    SetSoundStatus(data.soundActive);
+    SetMusicStatus(data.musicActive);
+    Deref(manager->eventSceneLoad).AddListener(this, &SoundManager::OnSceneLoad);
+    FadeIn();
+}
+#endif
+
+void SoundManager::Init(MainGameController* controller) {
+    gameController = controller;
+    audioSource = gameObject()->AddComponent<AudioSource>();
+    AddClickSoundToButtons();
+    if (UserDataController* udc = UserDataController::Instance) {
+        const UserData& data = udc->GetUserData();
+        SetSoundStatus(data.soundActive);
+        SetMusicStatus(data.musicActive);
+    }
+    if (controller && controller->eventManager) {
+        EventManager& events = *controller->eventManager;
+        events.AddListener(events.scoredEvent, this, &SoundManager::OnScored);
+        events.AddListener(events.jumpEvent, this, &SoundManager::OnJump);
+        events.AddListener(events.swingEvent, this, &SoundManager::OnSwing);
+        events.loadSceneEvent.AddListener(this, &SoundManager::OnSceneLoad);
+    }
+    FadeIn();
+}
+
+void SoundManager::AddClickSoundToButtons() {
+    std::vector<Button*> buttons;
+    Engine::ForEachRoot([&](GameObject* root) {
+        root->GetComponentsInChildren(buttons, true);
+        return true;
+    });
+    listButton.clear();
+    for (Button* b : buttons) {
+        // A button that outlives its scene (kept alive) is met again at the next Init: one click
+        // still plays one sound.
+        b->onClick.RemoveListener(this, &SoundManager::PlayClickSound);
+        b->onClick.AddListener(this, &SoundManager::PlayClickSound);
+        listButton.emplace_back(b);
+    }
+}
+
+void SoundManager::SetSoundStatus(bool status) {
+    AudioSource* source = audioSource.Get();
+    if (!source) return;
+    source->SetEnabled(status);
+    source->volume = status ? 1.f : 0.f;
+}
+
+void SoundManager::SetMusicStatus(bool status) {
+    Ref<AudioSource> music = backgroundMusicSource;
+    if (status) {
+        FadeIn([music] {
+            if (AudioSource* m = music.Get()) {
+                m->SetEnabled(true);
+                m->volume = 1;
+            }
+        });
+    } else {
+        FadeOut([music] {
+            if (AudioSource* m = music.Get()) {
+                m->SetEnabled(false);
+                m->volume = 0;
+            }
+        });
+    }
+}
+
+void SoundManager::FadeIn(std::function<void()> action) {
+    Ref<AudioSource> music = backgroundMusicSource;
+    float from = music ? music->volume : 0.f;
+    TweenHandle h = Tween::Value(gameObject(), from, 1, FADE_SECONDS, [music](float v) {
+        if (AudioSource* m = music.Get()) m->volume = v;
+    });
+    if (action) h.OnComplete(std::move(action));
+}
+
+void SoundManager::FadeOut(std::function<void()> action) {
+    Ref<AudioSource> music = backgroundMusicSource;
+    float from = music ? music->volume : 0.f;
+    TweenHandle h = Tween::Value(gameObject(), from, 0, FADE_SECONDS, [music](float v) {
+        if (AudioSource* m = music.Get()) m->volume = v;
+    });
+    if (action) h.OnComplete(std::move(action));
+}
+
+void SoundManager::PlaySound(const std::shared_ptr<AudioClip>& clip) {
+    AudioSource* source = audioSource.Get();
+    if (source && source->enabled()) source->PlayOneShot(clip);
+}
+
+void SoundManager::PlayClickSound() { PlaySound(clickSound); }
+void SoundManager::OnScored() { PlaySound(coinSound); }
+void SoundManager::OnJump() { PlaySound(jumpSound); }
+void SoundManager::OnSwing() { PlaySound(swingSound); }
+
+void SoundManager::OnSceneLoad(std::string sceneName) {
+    FadeOut([this, sceneName] { LoadScene(sceneName); });
+}
+
+// Through the navigation of the scene that is running: the play scene's, else the main screen's.
+void SoundManager::LoadScene(const std::string& sceneName) {
+    if (MainGameController* gc = gameController.Get(); gc && gc->sceneNavigation) {
+        gc->sceneNavigation->LoadScene(sceneName);
+        return;
+    }
+#ifdef SWITCHBACK_HAS_MENUS
+    if (MainUIManager* ui = uIManager.Get()) {
+        Deref(ui->sceneNavigation).LoadScene(sceneName);
+        return;
+    }
+#endif
+    SceneManager::LoadScene(sceneName);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The game's sound effects and background music: one manager, kept alive from the first main
+// screen to the end of the game, initialised again at every main-screen and play-scene start.
+//
+// Two switches govern the output: the sound switch enables the effects source (volume 1 or 0) at
+// once; the music switch fades the music source over 0.5 s and then enables or disables it. The
+// music source plays its looping clip whenever it is enabled; the manager never starts or stops
+// the clip itself. A scene change requested through a scene-load event waits for the music to fade
+// out (0.5 s, even when the music is already silent).
+//
+// Effects play through `audioSource`: on the main screen the first audio source of the manager's
+// object (the template puts the effects source ahead of the music source); at each play-scene
+// start a new source is added to the object and used from then on.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+class Button;
+class MainGameController;
+class MainUIManager;
+
+class SoundManager : public Cloneable<SoundManager> {
+public:
+    std::shared_ptr<AudioClip> clickSound;
+    std::shared_ptr<AudioClip> jumpSound;
+    std::shared_ptr<AudioClip> swingSound;
+    std::shared_ptr<AudioClip> coinSound;
+    std::shared_ptr<AudioClip> gameOverSound;  ///< played by the level controller
+    std::shared_ptr<AudioClip> winSound;       ///< played by the level controller
+    Ref<AudioSource> backgroundMusicSource;
+    /// The effects source (set by Init).
+    Ref<AudioSource> audioSource;
+    /// The buttons that were given the click sound at the last Init.
+    std::vector<Ref<Button>> listButton;
+    Ref<MainUIManager> uIManager;
+    Ref<MainGameController> gameController;
+
+    /// Makes the manager's object survive scene loads.
+    void KeepAlive();
+
+    /// Main-screen start-up, after the player record has been installed: effects through the
+    /// object's first source, click sound on every button, the record's switches, the screen's
+    /// scene-load event, then a fade-in.
+    void Init(MainUIManager* uIManager);
+    /// Play-scene start-up: a new effects source, click sound on every button, the record's
+    /// switches, the play scene's events, then a fade-in.
+    void Init(MainGameController* gameController);
+
+    /// Effects on (enabled, volume 1) or off (disabled, volume 0), at once.
+    void SetSoundStatus(bool status);
+    /// Fades the music in (then enabled at volume 1) or out (then disabled at volume 0).
+    void SetMusicStatus(bool status);
+    /// Tweens the music volume from its present value to 1 over 0.5 s, then runs `action`.
+    void FadeIn(std::function<void()> action = nullptr);
+    /// Tweens the music volume from its present value to 0 over 0.5 s, then runs `action`.
+    void FadeOut(std::function<void()> action = nullptr);
+
+    /// Plays `clip` once on the effects source, over whatever is sounding; nothing when the source
+    /// is disabled.
+    void PlaySound(const std::shared_ptr<AudioClip>& clip);
+    void PlayClickSound();
+    void OnScored();
+    void OnJump();
+    void OnSwing();
+    /// Fades the music out, then loads `sceneName`.
+    void OnSceneLoad(std::string sceneName);
+
+private:
+    /// Gives every button that exists now, active or not, the click sound (once each).
+    void AddClickSoundToButtons();
+    void LoadScene(const std::string& sceneName);
+};
