@@ -9,44 +9,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "play/PlayManagers.h"
-#include "scenes/Scenes.h"
-
-#if __has_include("scenes/ManagerTemplates.h")
 #include "scenes/ManagerTemplates.h"
-#define SWITCHBACK_HAS_MANAGER_TEMPLATES 1
-#endif
+#include "scenes/Scenes.h"
 
 namespace {
 void Refuse(const std::string& line) {
     std::fprintf(stderr, "switchback: %s\n", line.c_str());
     Log::Info(line);
     Application::Quit(2);
-}
-
-// The long-lived managers, found or made as the main screen makes them.
-UserDataController* FindOrCreateUserDataController() {
-#ifdef SWITCHBACK_HAS_MANAGER_TEMPLATES
-    return scenes::FindOrCreateUserDataController();
-#else
-    if (auto* found = Engine::FindObjectOfType<UserDataController>(true)) return found;
-    GameObject* obj = GameObject::Create("UserDataController");
-    auto* udc = obj->AddComponent<UserDataController>();
-    udc->KeepAlive();
-    return udc;
-#endif
-}
-
-void FindOrCreateSoundManager() {
-#ifdef SWITCHBACK_HAS_MANAGER_TEMPLATES
-    scenes::FindOrCreateSoundManager();
-#endif
-}
-
-void FindOrCreateAdManager() {
-#ifdef SWITCHBACK_HAS_MANAGER_TEMPLATES
-    scenes::FindOrCreateAdManager();
-#endif
 }
 
 void OpenAndPlay(std::optional<int> world, std::optional<int> level) {
@@ -96,8 +66,8 @@ void StartPlay(std::optional<int> world, std::optional<int> level) {
         }
     }
     // The same order as the main screen: sound, player data (loaded), ads.
-    FindOrCreateSoundManager();
-    UserDataController* udc = FindOrCreateUserDataController();
-    FindOrCreateAdManager();
+    scenes::FindOrCreateSoundManager();
+    UserDataController* udc = scenes::FindOrCreateUserDataController();
+    scenes::FindOrCreateAdManager();
     udc->LoadDataFromLocal([world, level] { OpenAndPlay(world, level); });
 }

@@ -1,4 +1,5 @@
 // The seven states of a run (the tutorial's is with the tutorial).
+#include "audio/SoundManager.h"
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
@@ -13,7 +14,6 @@
 #include "play/InputManager.h"
 #include "play/Level.h"
 #include "play/MainGameController.h"
-#include "play/PlayManagers.h"
 #include "play/ReviveState.h"
 #include "play/UIManager.h"
 #include "play/WaitForStartState.h"
@@ -34,9 +34,7 @@ PlayerMovement* MovementOf(MainGameController* gc) {
 void GenerateLevelState::Enter() {
     gameController->Init();
     if (LevelGeneratorReborn* gen = gameController->levelGeneratorReborn.Get()) gen->Init(gameController);
-#ifdef SWITCHBACK_HAS_SOUND
     if (SoundManager* sm = gameController->soundManager.Get()) sm->Init(gameController);
-#endif
 }
 
 void GenerateLevelState::Exit() {

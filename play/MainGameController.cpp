@@ -1,5 +1,7 @@
 #include "play/MainGameController.h"
 
+#include "ads/GoogleMobileAdManager.h"
+#include "audio/SoundManager.h"
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
 #include "levels/LevelGeneratorReborn.h"
@@ -10,7 +12,6 @@
 #include "play/GenerateLevelState.h"
 #include "play/InitState.h"
 #include "play/InputManager.h"
-#include "play/PlayManagers.h"
 #include "play/ReviveState.h"
 #include "play/TutorState.h"
 #include "play/UIAnimation.h"
@@ -61,12 +62,8 @@ void MainGameController::Init() {
     levelGeneratorReborn = root->GetComponent<LevelGeneratorReborn>();
     currentState = State::PAUSE;
     sceneNavigation = std::make_unique<SceneNavigation>(this);
-#ifdef SWITCHBACK_HAS_SOUND
     soundManager = Engine::FindObjectOfType<SoundManager>(true);
-#endif
-#ifdef SWITCHBACK_HAS_ADS
     adManager = Engine::FindObjectOfType<GoogleMobileAdManager>(true);
-#endif
 }
 
 // The player data owner counts the coins of each play scene; the scene hands it its event.

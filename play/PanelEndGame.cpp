@@ -1,7 +1,7 @@
 #include "play/PanelEndGame.h"
 
+#include "ads/GoogleMobileAdManager.h"
 #include "play/MainGameController.h"
-#include "play/PlayManagers.h"
 
 void PanelEndGame::Show(MainGameController* controller) {
     Panel::Show(controller);
@@ -11,7 +11,6 @@ void PanelEndGame::Show(MainGameController* controller) {
     }
     gameController = controller;
     adManager = controller ? controller->adManager : Ref<GoogleMobileAdManager>();
-#ifdef SWITCHBACK_HAS_ADS
     GoogleMobileAdManager* ads = adManager.Get();
     if (ads && ads->IsRewardVideoLoaded()) {
         if (Button* b = reviveBtn.Get()) {
@@ -21,13 +20,10 @@ void PanelEndGame::Show(MainGameController* controller) {
         ads->eventRewarded.RemoveListener(this, &PanelEndGame::OnRewarded);
         ads->eventRewarded.AddListener(this, &PanelEndGame::OnRewarded);
     }
-#endif
 }
 
 void PanelEndGame::OnReviveBtn() {
-#ifdef SWITCHBACK_HAS_ADS
     if (GoogleMobileAdManager* ads = adManager.Get()) ads->ShowRewardBasedVideoAd();
-#endif
 }
 
 void PanelEndGame::OnRewarded() {

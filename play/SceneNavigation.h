@@ -2,7 +2,9 @@
 // Scene loading for the main screen and the play scene. Built for the main screen it knows the
 // play scene's name and can ask for the play scene through the screen's scene-load event (the
 // sound manager fades the music out first); built for the play scene it only loads scenes.
+#include <functional>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Object.h"
 
@@ -11,8 +13,13 @@ class MainGameController;
 
 class SceneNavigation {
 public:
-    /// For the main screen: mainPlaySceneName is "MainPlay".
-    explicit SceneNavigation(MainUIManager* uIManager);
+    /// For the main screen: mainPlaySceneName is "MainPlay". (A template so that this header
+    /// needs no main-screen header: it is made where the main screen's type is known.)
+    template <class M, std::enable_if_t<std::is_same_v<M, MainUIManager>, int> = 0>
+    explicit SceneNavigation(M* mainUI)
+        : mainPlaySceneName("MainPlay"), uIManager(mainUI), broadcast_([ui = Ref<M>(mainUI)](const std::string& name) {
+              if (M* m = ui.Get()) m->eventSceneLoad.Invoke(name);
+          }) {}
     /// For the play scene: mainPlaySceneName stays empty.
     explicit SceneNavigation(MainGameController* gameController);
 
@@ -27,4 +34,7 @@ public:
     std::string mainPlaySceneName;
     Ref<MainUIManager> uIManager;
     Ref<MainGameController> gameController;
+
+private:
+    std::function<void(const std::string&)> broadcast_;
 };

@@ -66,21 +66,24 @@ Text* AddText(GameObject* parent, const std::string& name, const std::string& te
 
 /// A pill button with an icon and a label; its Image is the click target.
 Button* AddButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                  const std::string& picture, const std::string& icon, const std::string& label) {
+                  const std::string& picture, const std::string& icon, const std::string& label,
+                  Color ink = WHITE) {
     GameObject* go = Element(name, parent, anchor, pos, size);
     AddImage(go, picture, 70)->borderScale = size.y / 170.f;
     auto* button = go->AddComponent<Button>();
     if (!icon.empty()) {
         GameObject* ic = Element("Icon", go, {0, 0.45f}, {size.y * 0.55f, 0}, {size.y * 0.5f, size.y * 0.5f});
         Rect(ic)->pivot = {0.5f, 0.5f};
-        AddImage(ic, icon)->raycastTarget = false;
+        Image* iconImage = AddImage(ic, icon);
+        iconImage->raycastTarget = false;
+        iconImage->color = ink;
     }
     GameObject* textBox = Element("Label", go, {0.5f, 0.45f}, {size.y * 0.25f, 0}, {size.x - size.y, size.y * 0.8f});
     auto* t = textBox->AddComponent<Text>();
     t->text = label;
     t->fontSize = size.y * 0.36f;
     t->font = Text::BOLD;
-    t->color = WHITE;
+    t->color = ink;
     return button;
 }
 
@@ -208,7 +211,7 @@ PanelEndGame* BuildEndPanel(GameObject* canvas, UIManager* ui) {
     replay->onClick.AddPersistentListener(ui, &UIManager::ButtonReplay);
 
     Button* quit = AddButton("ButtonQuit", card, {0.5f, 0}, {0, 780}, {640, 170}, "Sprites/UI/button_secondary",
-                             "Sprites/UI/Icons/home", "Menu");
+                             "Sprites/UI/Icons/home", "Menu", INK);
     Rect(quit->gameObject())->pivot = {0.5f, 0};
     quit->onClick.AddPersistentListener(ui, &UIManager::ButtonQuit);
 

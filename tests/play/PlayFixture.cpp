@@ -16,7 +16,12 @@
 #include "runner/ActionsController.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
+#include "scenes/ManagerTemplates.h"
 #include "scenes/Scenes.h"
+#include "ads/GoogleMobileAdManager.h"
+#include "audio/SoundManager.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace playtest {
 TileMapJsonData FixtureLevel(int fileNumber, int turnAt) {
@@ -34,10 +39,19 @@ TileMapJsonData FixtureLevel(int fileNumber, int turnAt) {
 
 void PlayTest::SetUp() {
     EngineTest::SetUp();
+    AudioSystem::Init(false);
+    MobileAds::Reset();
+    MobileAds::SetFill(adsFill);
     Input::SetScreenSize(1080, 1920);
     scenes::RegisterAll();
     SceneManager::LoadScene(0);
     Step(1);
+}
+
+void PlayTest::TearDown() {
+    MobileAds::Reset();
+    EngineTest::TearDown();
+    AudioSystem::Shutdown();
 }
 
 void PlayTest::MakePlayer(bool completeTutor, int progress, int files, int coins) {
@@ -58,9 +72,10 @@ void PlayTest::MakePlayer(bool completeTutor, int progress, int files, int coins
     SaveLoadController::LocalSaveJson(record);
     for (int n = 0; n < files; ++n) SaveLevelFile(playtest::WORLD, playtest::FixtureLevel(n));
 
-    GameObject* holder = GameObject::Create("UserDataController");
-    udc = holder->AddComponent<UserDataController>();
-    udc->KeepAlive();
+    // The long-lived managers, as the main screen makes them.
+    scenes::FindOrCreateSoundManager();
+    udc = scenes::FindOrCreateUserDataController();
+    ads = scenes::FindOrCreateAdManager();
     bool loaded = false;
     udc->LoadDataFromLocal([&] { loaded = true; });
     ASSERT_TRUE(loaded);

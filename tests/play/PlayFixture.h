@@ -10,6 +10,7 @@
 #include "tests/support/EngineTest.h"
 
 class UserDataController;
+class GoogleMobileAdManager;
 class PlayerMovement;
 class Tooltip;
 
@@ -26,6 +27,7 @@ TileMapJsonData FixtureLevel(int fileNumber, int turnAt = 36);
 class PlayTest : public EngineTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     /// Saves a record with the fixture world (at `progress`) and the shipped characters, writes
     /// level files 0..files-1, creates the player data owner and loads the record.
@@ -57,4 +59,7 @@ protected:
     bool TapOnNextIndicator(int maxFrames = 1200);
 
     UserDataController* udc = nullptr;
+    GoogleMobileAdManager* ads = nullptr;
+    /// Whether the simulated ads SDK fills video requests (set before SetUp runs).
+    bool adsFill = true;
 };

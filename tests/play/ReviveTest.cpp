@@ -1,0 +1,129 @@
+// The end of a run with and without a rewarded video: revive on the last taken indicator with a
+// second of protection, a second loss, and no revive when no video is loaded.
+#include <gtest/gtest.h>
+
+#include "ads/GoogleMobileAdManager.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "play/UIManager.h"
+#include "runner/Actions.h"
+#include "runner/ActionsController.h"
+#include "runner/PlayerMovement.h"
+#include "tests/play/PlayFixture.h"
+
+class ReviveTest : public PlayTest {
+protected:
+    /// Plays level 1 with the first turn taken and the second missed, until the end panel is up.
+    void LoseAfterOneMove() {
+        MakePlayer(true);
+        EnterPlay(1);
+        Step(3);
+        TapTrack();
+        Step(2);
+        ASSERT_TRUE(TapOnNextIndicator());
+        Step(1);
+        taken = Movement()->lastAction.Get();
+        ASSERT_NE(taken, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 600));
+        StepSeconds(1.6);
+        ASSERT_TRUE(EndPanel()->activeInHierarchy());
+    }
+    GameObject* EndPanel() const { return Controller()->uIManager->panelEndGame->gameObject(); }
+    Button* Revive() const { return Controller()->uIManager->panelEndGame->reviveBtn.Get(); }
+    GameObject* AdClose() const { return SceneManager::KeepAliveScene() ? FindAdClose() : nullptr; }
+    static GameObject* FindAdClose() {
+        GameObject* found = nullptr;
+        Engine::ForEachRoot([&](GameObject* root) {
+            if (root->name == "AdClose") found = root;
+            else if (GameObject* f = root->Find("AdClose")) found = f;
+            if (!found) {
+                // The close button sits somewhere under the overlay's canvas.
+                std::vector<Button*> buttons;
+                root->GetComponentsInChildren(buttons);
+                for (Button* b : buttons)
+                    if (b->gameObject()->name == "AdClose") found = b->gameObject();
+            }
+            return found == nullptr;
+        });
+        return found;
+    }
+    /// Taps the revive button, lets the test ad run out (the reward) and closes it.
+    void WatchTheVideo() {
+        size_t revives = CountLogged("enter revive state");
+        TapObject(Revive()->gameObject());
+        ASSERT_TRUE(StepUntil([] { return MobileAds::IsShowingFullScreenAd(); }, 10));
+        ASSERT_TRUE(StepUntil([&] { return CountLogged("enter revive state") > revives; }, 60 * 8));
+        ASSERT_TRUE(StepUntil([&] { return AdClose() != nullptr; }, 60));
+        TapObject(AdClose());
+        ASSERT_TRUE(StepUntil([&] { return !MobileAds::IsShowingFullScreenAd(); }, 60));
+    }
+    Actions* taken = nullptr;
+};
+
+TEST_F(ReviveTest, ARewardedVideoRevivesOnTheLastIndicatorWithOneSecondOfProtection) {
+    LoseAfterOneMove();
+    ASSERT_TRUE(ads->IsRewardVideoLoaded());
+    EXPECT_TRUE(Revive()->interactable);
+    EXPECT_TRUE(Revive()->gameObject()->activeSelf());
+
+    WatchTheVideo();
+    MainGameController* gc = Controller();
+    EXPECT_EQ(State(), gc->reviveState.get());
+    EXPECT_EQ(CountLogged("enter revive state"), 1u);
+    EXPECT_FALSE(Revive()->interactable);
+    StepSeconds(0.6);
+    EXPECT_FALSE(EndPanel()->activeSelf()) << "the end state's exit hid the panel";
+
+    // The runner waits on the taken indicator, which is first in the queue again.
+    PlayerMovement* pm = Movement();
+    Vec3 at = pm->gameObject()->Position();
+    EXPECT_NEAR(at.x, taken->gameObject()->Position().x, 1e-3);
+    EXPECT_NEAR(at.y, taken->gameObject()->Position().y, 1e-3);
+    EXPECT_EQ(gc->actionsController->GetNextAction(), taken);
+    Step(30);
+    EXPECT_EQ(pm->gameObject()->Position(), at) << "no travel before the revive tap";
+
+    TapTrack();
+    Step(1);
+    EXPECT_EQ(State(), gc->runningState.get());
+    EXPECT_EQ(pm->lastAngle, 90) << "the re-added turn is taken at once";
+    EXPECT_GT(pm->protectTime, 0.9f);
+    EXPECT_EQ(gc->currentState, MainGameController::State::START);
+
+    // Under protection nothing judges the runner, not even off the track.
+    pm->gameObject()->SetPosition({-100, -100, 0});
+    Step(30);
+    EXPECT_EQ(State(), gc->runningState.get());
+    size_t losses = CountLogged("gameover");
+    Step(40);
+    EXPECT_EQ(CountLogged("gameover"), losses + 1) << "judged again once the second is over";
+
+    // A second loss brings the panel back, live again once the next video has loaded.
+    StepSeconds(1.6);
+    EXPECT_TRUE(EndPanel()->activeInHierarchy());
+    ASSERT_TRUE(ads->IsRewardVideoLoaded());
+    EXPECT_TRUE(Revive()->interactable);
+    WatchTheVideo();
+    EXPECT_EQ(CountLogged("enter revive state"), 2u) << "one reward, one revive";
+}
+
+class ReviveNoFillTest : public ReviveTest {
+protected:
+    void SetUp() override {
+        adsFill = false;
+        ReviveTest::SetUp();
+    }
+};
+
+TEST_F(ReviveNoFillTest, WithoutAVideoTheReviveButtonStaysDeadAndOnlyReplayAndQuitWork) {
+    LoseAfterOneMove();
+    ASSERT_FALSE(ads->IsRewardVideoLoaded());
+    EXPECT_FALSE(Revive()->interactable);
+    TapObject(Revive()->gameObject());
+    Step(10);
+    EXPECT_FALSE(MobileAds::IsShowingFullScreenAd());
+    EXPECT_EQ(State(), Controller()->endGameState.get());
+    EXPECT_FALSE(Logged("enter revive state"));
+}
