@@ -12,8 +12,14 @@
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Storage.h"
+#include "data/UserDataController.h"
+#include "platform/ads/MobileAds.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/script/Script.h"
+#include "platform/ui/Canvas.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Picture.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scenes/Scenes.h"
 
@@ -49,6 +55,11 @@ int RunGame(const Options& o, const char* argv0) {
         std::fprintf(stderr, "switchback: resources folder %s does not exist\n", res.c_str());
         return 1;
     }
+    // A shipped data file that is missing or broken is a broken build, not a new player.
+    if (std::string err; !UserDataController::CheckShippedData(err)) {
+        std::fprintf(stderr, "switchback: %s\n", err.c_str());
+        return 1;
+    }
     try {
         Storage::SetRoot(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
     } catch (const std::exception& e) {
@@ -57,9 +68,27 @@ int RunGame(const Options& o, const char* argv0) {
     }
     Random::Seed(o.seed.value_or(uint64_t(SDL_GetPerformanceCounter())));
 
+    // A bad script fails before the first frame.
+    std::unique_ptr<ScriptRunner> script;
+    if (!o.script.empty()) {
+        std::string err;
+        script = ScriptRunner::Load(o.script, err);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", err.c_str());
+            return ScriptRunner::EXIT_SCRIPT_FAILURE;
+        }
+        script->SetScreenshotHandler([](const std::string& file) {
+            SdlBackend* b = SdlBackend::Instance();
+            if (!b) return std::string("screenshots need --offscreen");
+            return b->SaveScreenshot(file) ? std::string() : std::string("could not write ") + file;
+        });
+    }
+
     Engine::Reset();
+    Physics2D::Install();
     std::unique_ptr<Backend> backend;
     if (o.headless) {
+        Picture::SetLazyDecoding(true);  // sized, never decoded: nothing draws
         backend = std::make_unique<HeadlessBackend>();
     } else {
         SdlOptions so;
@@ -74,14 +103,17 @@ int RunGame(const Options& o, const char* argv0) {
             return 1;
         }
     }
+    if (!o.headless) Canvas::InstallRenderLayers();
     // Offscreen runs are for tests and screenshots: no sound device is opened there either.
     AudioSystem::Init(!o.headless && !o.offscreen);
+    MobileAds::SetFill(o.adsFill);
     scenes::RegisterAll();
     SceneManager::LoadScene(0);
 
     RunConfig cfg;
     cfg.fps = o.fps;
     cfg.maxFrames = o.frames;
+    if (script) cfg.beforeFrame = [&script] { script->BeforeFrame(); };
     Engine::Frame(0);  // the first frame builds scene 0
     backend->Run(cfg);
     int code = Application::ExitCode();

@@ -173,6 +173,15 @@ void GameObject::SetAsLastSibling() {
     std::rotate(it, it + 1, list.end());
 }
 
+void GameObject::SetSiblingIndex(size_t index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
+    size_t from = size_t(it - list.begin());
+    if (index >= list.size()) index = list.size() - 1;
+    if (from < index) std::rotate(list.begin() + long(from), list.begin() + long(from) + 1, list.begin() + long(index) + 1);
+    else if (from > index) std::rotate(list.begin() + long(index), list.begin() + long(from), list.begin() + long(from) + 1);
+}
+
 std::string GameObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name : name;
 }

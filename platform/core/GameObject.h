@@ -55,6 +55,9 @@ public:
     GameObject* Find(std::string_view path) const;
     size_t GetSiblingIndex() const;
     void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    /// Moves this object to `index` among its siblings (clamped); the others keep their order.
+    void SetSiblingIndex(size_t index);
     /// "Root/Child/Grandchild".
     std::string Path() const;
     Scene* scene() const { return scene_; }

@@ -140,6 +140,14 @@ TEST_F(ObjectTest, FindByPathAndIndexAndSiblingOrder) {
     EXPECT_EQ(root->GetChild(5), nullptr);
     a->SetAsLastSibling();
     EXPECT_EQ(root->GetChild(1), a);
+    GameObject* d = GameObject::Create("D", root);  // C, A, D
+    d->SetAsFirstSibling();                          // D, C, A
+    EXPECT_EQ(root->GetChild(0), d);
+    EXPECT_EQ(root->GetChild(1)->name, "C");
+    EXPECT_EQ(root->GetChild(2), a);
+    d->SetSiblingIndex(1);                           // C, D, A
+    EXPECT_EQ(root->GetChild(0)->name, "C");
+    EXPECT_EQ(root->GetChild(1), d);
     EXPECT_EQ(b->Path(), "Root/A/B");
 }
 

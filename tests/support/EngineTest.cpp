@@ -22,6 +22,7 @@ void EngineTest::SetUp() {
     Log::ClearCapture();
     Engine::Reset();
     Application::ResetQuit();
+    Application::SetPaused(false);
     Random::Seed(1234);
     dataDir = MakeTempDir("test");
     Storage::SetRoot(dataDir);
