@@ -3,10 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#if __has_include("audio/SoundManager.h")
 #include "audio/SoundManager.h"
-#define SWITCHBACK_HAS_SOUND 1
-#endif
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "levels/LevelGeneratorReborn.h"
@@ -291,23 +288,17 @@ bool LevelController::CheckColliderForCurrentLevel() {
 }
 
 void LevelController::OnGameOver() {
-#ifdef SWITCHBACK_HAS_SOUND
     if (SoundManager* s = soundManager.Get()) s->PlaySound(s->gameOverSound);
-#endif
     Log::Info("gameover");
     MainGameController* gc = mainGameController.Get();
     if (!gc) return;
     gc->currentState = MainGameController::State::GAMEOVER;
-    // The coins of a lost run are kept: the record is saved as the run ends.
-    SaveRecord();
     if (gc->gameStateMachine) gc->gameStateMachine->ChangeState(gc->endGameState);
 }
 
 void LevelController::OnWin() {
     if (UserDataController* udc = userDataController.Get()) udc->IncreaseLevel(udc->currentLoadedData.loadedLevel);
-#ifdef SWITCHBACK_HAS_SOUND
     if (SoundManager* s = soundManager.Get()) s->PlaySound(s->winSound);
-#endif
 }
 
 void LevelController::WinFollowUp() {

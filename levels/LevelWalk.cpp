@@ -122,7 +122,7 @@ LevelWalkResult WalkLevel(const TileMapJsonData& level, float stepF) {
         double along = ox * h.dx + oy * h.dy;
         double across = ox * h.dy - oy * h.dx;
         if (std::abs(across) > 1e-3 || along < -1e-3) {
-            result.reason = Format("move {0} at ({1}, {2}) is not ahead of the runner", k, a.position.x, a.position.y);
+            result.reason = Format("move {0} at ({1}, {2}) is not on the runner's way", k, a.position.x, a.position.y);
             return result;
         }
         if (!walk(std::max(0.0, along), k)) return result;

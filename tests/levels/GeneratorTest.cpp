@@ -1,0 +1,303 @@
+// The level generator: the runs of a play scene start (which files, in which order, with which
+// percentages, when nothing is made), the shape of every written track, the runs that end early
+// (four blocked headings, a failed write, an unreadable predecessor), and hundreds of layouts that
+// the walk and the perfect player both win.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "data/SaveLoadController.h"
+#include "data/UserDataController.h"
+#include "levels/LevelController.h"
+#include "levels/LevelGeneratorReborn.h"
+#include "levels/LevelWalk.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Storage.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Tilemap.h"
+#include "play/LoadingTooltip.h"
+#include "play/MainGameController.h"
+#include "play/PanelRunningGame.h"
+#include "play/UIManager.h"
+#include "scenes/LevelTemplates.h"
+#include "scenes/Scenes.h"
+#include "tests/levels/LevelsFixture.h"
+
+using leveltest::Track;
+using leveltest::WORLD;
+
+namespace {
+/// Every rule of a laid-out track; returns the first one broken ("" when none is).
+std::string ShapeFault(const TileMapJsonData& level, int fileNumber, int baseTileLimit = 100) {
+    const auto& t = level.listTileJsonData;
+    if (level.name != LevelFileName(fileNumber)) return "name " + level.name;
+    if (t.size() < 2) return "too short";
+    const int h = t[0].angle;
+    if (t[0] != TileJsonData(START_TILE, {0, 0, 0}, 16, h, false, false)) return "start tile";
+    if (t[1] != TileJsonData(BASE_TILE, Track::StepOf(h) * 2, 4, h, false, false)) return "second tile";
+    int counted = 0;
+    std::vector<ActionJsonData> moves;
+    for (size_t k = 0; k < t.size(); ++k) {
+        const TileJsonData& tile = t[k];
+        if (tile.tileType != JUMP_TILE) ++counted;
+        if (tile.angle % 90 != 0 || tile.angle < 0 || tile.angle >= 360) return Format("tile {0} angle", k);
+        if (k >= 2 && tile.position != t[k - 1].position + Track::StepOf(tile.angle)) return Format("tile {0} not one step on", k);
+        if (k >= 1 && tile.scale != 4) return Format("tile {0} scale", k);
+        if (tile.blank != (tile.tileType == JUMP_TILE)) return Format("tile {0} blank", k);
+        if (k >= 1 && tile.tileType == START_TILE) return Format("tile {0} is a start tile", k);
+        if (tile.jump) {
+            if (tile.tileType != BASE_TILE || k + 2 >= t.size()) return Format("take-off {0}", k);
+            if (t[k + 1].tileType != JUMP_TILE || t[k + 1].jump || t[k + 1].angle != tile.angle) return Format("gap after {0}", k);
+            if (t[k + 2].tileType != BASE_TILE || t[k + 2].angle != tile.angle) return Format("landing after {0}", k);
+            if (counted <= 5 || counted > baseTileLimit + fileNumber - 5) return Format("jump at counted tile {0}", counted);
+            moves.emplace_back(tile.angle, true, Vec2(float(tile.position.x), float(tile.position.y)));
+        }
+        if (k + 1 < t.size() && k >= 1 && t[k + 1].angle != tile.angle) {
+            if (counted < 5 || counted >= baseTileLimit + fileNumber - 5) return Format("turn at counted tile {0}", counted);
+            moves.emplace_back(t[k + 1].angle, false, Vec2(float(tile.position.x), float(tile.position.y)));
+        }
+    }
+    if (counted != baseTileLimit + fileNumber) return Format("{0} counted tiles", counted);
+    if (moves != level.listActionJsonData) return "indicators do not match the track";
+    return "";
+}
+
+/// The generator alone in a scene, as the shipped-levels tool uses it.
+class LayoutTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SceneManager::Register("Test", [](Scene&) {});
+        SceneManager::LoadScene("Test");
+        Step(1);
+        scenes::SetUpLevelLayer();
+        GameObject* grid = GameObject::Create("Grid");
+        grid->AddComponent<Grid>();
+        generator = GameObject::Create("Generator")->AddComponent<LevelGeneratorReborn>();
+        scenes::LevelTileKinds kinds = scenes::MakeLevelTileKinds();
+        generator->grid = grid;
+        generator->baseTile = kinds.baseTile;
+        generator->startTile = kinds.startTile;
+        generator->jumpTile = kinds.gapTile;
+        generator->layerName = scenes::LEVEL_LAYER_NAME;
+        generator->layerMask = LayerMask::NameToLayer(generator->layerName);
+        Log::SetCapture(false);  // every tile laid is logged
+    }
+    LevelGeneratorReborn* generator = nullptr;
+};
+}  // namespace
+
+TEST_F(LayoutTest, HundredsOfLayoutsFollowTheTrackRulesAndAreAllWinnable) {
+    Random::Seed(99);
+    int made = 0, blocked = 0;
+    int heading = 0;
+    for (int n = 0; n < 400; ++n) {
+        const int file = n % 200;
+        std::optional<TileMapJsonData> level = generator->LayOutLevel(file, heading);
+        if (!level) {
+            ++blocked;
+            continue;
+        }
+        ++made;
+        ASSERT_EQ(ShapeFault(*level, file), "") << "file " << file;
+        LevelWalkResult walk = WalkLevel(*level);
+        ASSERT_TRUE(walk) << walk.reason;
+        heading = level->listTileJsonData.back().angle;
+    }
+    // Layouts that fail the walk are made again; the share is reported by the generator.
+    std::printf("layouts: %d made, %d ended on four blocked headings, %d laid out again\n", made, blocked,
+                generator->relaidCount);
+    EXPECT_EQ(generator->laidCount, made);
+    EXPECT_GT(generator->relaidCount, 0) << "some layouts run over themselves and are made again";
+    EXPECT_LT(generator->relaidCount, made);
+    EXPECT_LT(blocked, 400 / 5);
+}
+
+TEST_F(LayoutTest, AllFourHeadingsBlockedEndsTheLayoutAtTheFirstTurn) {
+    // A collider on layer 3, which the ray test sees through the level layer's number (8 = bit 3).
+    GameObject* wall = GameObject::Create("Wall");
+    wall->layer = 3;
+    wall->AddComponent<BoxCollider2D>()->size = {10000, 10000};
+    EXPECT_FALSE(generator->LayOutLevel(4, 0));
+    EXPECT_EQ(generator->laidCount, 0);
+    // The same wall on a layer the ray does not see changes nothing.
+    wall->layer = 0;
+    EXPECT_TRUE(generator->LayOutLevel(4, 0));
+}
+
+TEST_F(LayoutTest, ALevelStartsOnTheHeadingItIsGivenWithItsSecondTileEightCellsOn) {
+    for (int h : {0, 90, 180, 270}) {
+        std::optional<TileMapJsonData> level = generator->LayOutLevel(10, h);
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->listTileJsonData[0].angle, h);
+        EXPECT_EQ(level->listTileJsonData[1].position, Track::StepOf(h) * 2);
+        EXPECT_EQ(ShapeFault(*level, 10), "");
+    }
+}
+
+TEST(GeneratorStepTest, AStepIsFourCellsAlongTheHeading) {
+    EXPECT_EQ(LevelGeneratorReborn::AngleToVector(0), Vec3Int(4, 0, 0));
+    EXPECT_EQ(LevelGeneratorReborn::AngleToVector(90), Vec3Int(0, 4, 0));
+    EXPECT_EQ(LevelGeneratorReborn::AngleToVector(180), Vec3Int(-4, 0, 0));
+    EXPECT_EQ(LevelGeneratorReborn::AngleToVector(270), Vec3Int(0, -4, 0));
+}
+
+// --- runs at the start of the play scene ---
+
+namespace {
+class GeneratorRunTest : public LevelsSceneTest {
+protected:
+    /// Records each level file as it is written, with the loading tooltip's text at that moment.
+    void RecordWrites() {
+        Storage::SetFaultInjector([this](Storage::Step step, const std::string& path) {
+            if (step == Storage::Step::Open && path.find("/level_") != std::string::npos) {
+                std::string name = std::filesystem::path(path).filename().string();
+                writes.push_back(name + " at " + TooltipText());
+            }
+            return false;
+        });
+    }
+    std::string TooltipText() const {
+        MainGameController* gc = Controller();
+        LoadingTooltip* tip = gc ? gc->uIManager->panelRunningGame->tooltipLoading.Get() : nullptr;
+        return tip && tip->MessageText() ? tip->MessageText()->text : "";
+    }
+    bool TooltipShown() const {
+        MainGameController* gc = Controller();
+        LoadingTooltip* tip = gc ? gc->uIManager->panelRunningGame->tooltipLoading.Get() : nullptr;
+        return tip && tip->gameObject()->activeSelf();
+    }
+    int Mark() const { return udc->currentLoadedData.loadedWorldData->generatedLevel; }
+    int SavedMark() const {
+        std::optional<UserData> saved = SaveLoadController::LocalLoadJson();
+        return saved ? saved->worldData.front()->generatedLevel : -1;
+    }
+    std::vector<std::string> writes;
+};
+}  // namespace
+
+TEST_F(GeneratorRunTest, TenFilesFromTheMarkWithTheirPercentages) {
+    MakePlayer({.progress = 5, .levelCount = 100, .generatedLevel = 20}, Range(0, 20));
+    RecordWrites();
+    EnterPlay(5);
+    Step(1);
+    EXPECT_TRUE(Logged("min level: 20"));
+    EXPECT_TRUE(TooltipShown());
+    EXPECT_TRUE(writes.empty()) << "the run waits one second first";
+    StepSeconds(1.0);
+    std::vector<std::string> expected;
+    for (int n = 20; n < 30; ++n)
+        expected.push_back(Format("level_{0}.json at {1}", n, n == 20 ? std::string("") : Format("{0}%", (n - 20) * 10)));
+    // The first file is written before any percentage; the tooltip's text starts as the scene set it.
+    ASSERT_EQ(writes.size(), 10u);
+    for (size_t i = 1; i < writes.size(); ++i) EXPECT_EQ(writes[i], expected[i]);
+    EXPECT_EQ(writes[0].rfind("level_20.json at ", 0), 0u);
+    EXPECT_EQ(Mark(), 29);
+    EXPECT_EQ(SavedMark(), 29);
+    for (int n = 20; n < 30; ++n) {
+        std::optional<TileMapJsonData> level = LoadLevelFile(WORLD, n);
+        ASSERT_TRUE(level);
+        EXPECT_EQ(ShapeFault(*level, n), "") << n;
+        EXPECT_TRUE(WalkLevel(*level)) << n;
+        // Each level starts on the heading its predecessor ends on.
+        EXPECT_EQ(level->listTileJsonData.front().angle, LoadLevelFile(WORLD, n - 1)->listTileJsonData.back().angle);
+    }
+    EXPECT_EQ(State(), Controller()->waitForStarState.get());
+    Step(40);
+    EXPECT_FALSE(TooltipShown()) << "hidden once the run is over";
+    EXPECT_EQ(Levels()->currentLevel, 7);
+}
+
+TEST_F(GeneratorRunTest, NearTheWorldsEndOnlyTheFilesBelowItsLevelCount) {
+    MakePlayer({.progress = 60, .levelCount = 100, .generatedLevel = 97}, Range(58, 97));
+    RecordWrites();
+    EnterPlay(60);
+    StepSeconds(1.1);
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[1], "level_98.json at 80%");
+    EXPECT_EQ(writes[2], "level_99.json at 90%");
+    EXPECT_EQ(Mark(), 99);
+    EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, 100)));
+
+    // The next start of the play scene makes the last file again.
+    writes.clear();
+    SceneManager::LoadScene(scenes::MAIN_PLAY);
+    StepSeconds(1.2);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].substr(0, 13), "level_99.json");
+    EXPECT_EQ(Mark(), 99);
+}
+
+TEST_F(GeneratorRunTest, NothingIsMadeAtProgressOneOrWhenTheMarkIsFiftyAhead) {
+    struct Case {
+        int progress, mark;
+    } cases[] = {{1, 2}, {5, 55}};
+    for (Case c : cases) {
+        SCOPED_TRACE(Format("progress {0}, mark {1}", c.progress, c.mark));
+        MakePlayer({.progress = c.progress, .levelCount = 100, .generatedLevel = c.mark}, Range(0, 10));
+        RecordWrites();
+        writes.clear();
+        EnterPlay(c.progress);
+        // With nothing to make the start-up chain has reached the waiting state already.
+        Step(1);
+        EXPECT_EQ(State(), Controller()->waitForStarState.get());
+        EXPECT_FALSE(TooltipShown());
+        StepSeconds(1.5);
+        EXPECT_TRUE(writes.empty());
+        EXPECT_EQ(Mark(), c.mark);
+        GameObject::Destroy(udc->gameObject());
+        Step(1);
+    }
+}
+
+TEST_F(GeneratorRunTest, FourBlockedHeadingsEndTheRunAndTheMissingFileReloadsTheScene) {
+    MakePlayer({.progress = 3, .levelCount = 100, .generatedLevel = 3}, Range(0, 3));
+    EnterPlay(3);
+    GameObject* wall = GameObject::Create("Wall");  // seen by the ray test (layer 3 = bit of 8)
+    wall->layer = 3;
+    wall->AddComponent<BoxCollider2D>()->size = {100000, 100000};
+    const uint32_t serial = SceneManager::ActiveScene()->serial();
+    StepSeconds(1.1);
+    EXPECT_TRUE(Logged("all four headings are blocked"));
+    EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, 3)));
+    EXPECT_EQ(Mark(), 3);
+    // File 3 is missing and the generator would make it: the scene starts again with new draws.
+    EXPECT_TRUE(Logged("file: Kits/Levels/world_9/json/level_3 not found!"));
+    Step(1);
+    EXPECT_NE(SceneManager::ActiveScene()->serial(), serial);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
+    StepSeconds(1.2);
+    EXPECT_TRUE(Storage::Exists(GeneratedLevelPath(WORLD, 3)));
+    EXPECT_EQ(State(), Controller()->waitForStarState.get());
+}
+
+TEST_F(GeneratorRunTest, AFailedWriteEndsTheRunAndTheGameReturnsToTheMainScreen) {
+    MakePlayer({.progress = 3, .levelCount = 100, .generatedLevel = 3}, Range(0, 3));
+    std::string before = DataFile("user.json");
+    Storage::SetFaultInjector([](Storage::Step step, const std::string& path) {
+        return step == Storage::Step::Write && path.find("level_") != std::string::npos;
+    });
+    EnterPlay(3);
+    StepSeconds(1.1);
+    EXPECT_TRUE(Logged("level file " + Storage::PathOf(GeneratedLevelPath(WORLD, 3)) + " could not be written"));
+    EXPECT_EQ(Mark(), 3);
+    EXPECT_TRUE(Logged("level file Kits/Levels/world_9/json/level_3 does not exist and will not be generated"));
+    Step(1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
+    EXPECT_EQ(DataFile("user.json"), before);
+}
+
+TEST_F(GeneratorRunTest, AnUnreadablePredecessorEndsTheRunAndPlayGoesOn) {
+    MakePlayer({.progress = 3, .levelCount = 100, .generatedLevel = 5}, Range(0, 4));
+    Storage::WriteText(GeneratedLevelPath(WORLD, 4), "{\"name\":\"level_4\",\"listTileJsonData\":[");
+    EnterPlay(3);
+    StepSeconds(1.1);
+    EXPECT_TRUE(Logged("the level before level_5 is not a level"));
+    EXPECT_EQ(Mark(), 5);
+    EXPECT_EQ(State(), Controller()->waitForStarState.get());
+    EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, 5)));
+}

@@ -1,0 +1,229 @@
+// The level controller in the play scene: the first load, the chain of won levels with the speed
+// rule, the parked levels and the saved record, where the next level attaches, the finish platform
+// after a world's last level, and files that are missing or not levels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/SaveLoadController.h"
+#include "data/UserDataController.h"
+#include "levels/LevelController.h"
+#include "levels/TilemapManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Storage.h"
+#include "platform/physics/TilemapCollider2D.h"
+#include "platform/render/Tilemap.h"
+#include "play/MainGameController.h"
+#include "runner/Actions.h"
+#include "runner/ActionsController.h"
+#include "runner/CoinTheme.h"
+#include "runner/PlayerManager.h"
+#include "runner/PlayerMovement.h"
+#include "scenes/Scenes.h"
+#include "tests/levels/LevelsFixture.h"
+
+using leveltest::Track;
+using leveltest::WORLD;
+
+namespace {
+class LevelControllerTest : public LevelsSceneTest {
+protected:
+    PlayerMovement* Movement() const {
+        PlayerManager* pm = Controller()->playerManager.Get();
+        return pm ? pm->movement.Get() : nullptr;
+    }
+    /// Plays on with the perfect player until the loaded level has reached `level`.
+    bool WinUntil(int level, int maxFrames = 60 * 60) {
+        return PlayUntil([&] { return udc->currentLoadedData.loadedLevel >= level; }, maxFrames);
+    }
+    std::string CurrentName() const { return Levels()->currentTilemap->name; }
+    std::string NextName() const { return Levels()->nextTilemap ? Levels()->nextTilemap->name : ""; }
+    size_t Parked() const { return Levels()->passedGroup->childCount(); }
+};
+
+Vec3 Cell(Vec3Int c) { return {float(c.x), float(c.y), float(c.z)}; }
+}  // namespace
+
+TEST_F(LevelControllerTest, StartingAtLevelOneLoadsFilesZeroAndOne) {
+    MakePlayer({.progress = 1}, Range(0, 10));
+    EnterPlay(1);
+    Step(1);
+    LevelController* lc = Levels();
+    ASSERT_NE(lc, nullptr);
+    EXPECT_TRUE(Logged("loaded level level_0"));
+    EXPECT_TRUE(Logged("loaded level level_1"));
+    EXPECT_FALSE(Logged("loaded level level_2"));
+    EXPECT_EQ(lc->currentLevel, 3);
+    EXPECT_EQ(lc->resourceUrlJson, "Kits/Levels/world_9/json/level_");
+    EXPECT_EQ(CurrentName(), "level_0");
+    EXPECT_EQ(NextName(), "level_1");
+    EXPECT_EQ(lc->tileMapGroup->GetChild(0), lc->currentTilemap.Get()) << "the current level is the group's first child";
+    EXPECT_FLOAT_EQ(Movement()->speed, Movement()->baseSpeed);
+    EXPECT_EQ(Controller()->coinTheme->currentSpriteIndex, 1) << "file 0 advances the coin look once";
+    // The runner stands on the start point, facing the start heading.
+    EXPECT_EQ(Controller()->playerManager->character->Position(), lc->spawnPos->Position());
+}
+
+TEST_F(LevelControllerTest, TheNextLevelAttachesEightCellsBeyondTheLastTileAlongItsHeading) {
+    MakePlayer({.progress = 1}, {});
+    SaveLevelFile(WORLD, Track(0, "level_0").Straight(3).Turn(270).Straight(2).Level());
+    SaveLevelFile(WORLD, leveltest::FixtureLevel(1, 270));
+    EnterPlay(1);
+    LevelController* lc = Levels();
+    GameObject* last = lc->currentTilemap->Find("LastPos");
+    ASSERT_NE(last, nullptr);
+    // Last tile (16, -12) on heading 270: the end point two steps below it, turned by 270.
+    EXPECT_EQ(last->localPosition, Vec3(16, -20, 0));
+    EXPECT_FLOAT_EQ(math::Repeat360(last->localEulerAngles.z), 270);
+    EXPECT_EQ(lc->nextTilemap->Position(), lc->currentTilemap->Position() + Vec3(16, -20, 0));
+    // The level's box spans the start point to the end point.
+    BoxCollider2D* box = lc->currentTilemap->GetComponent<BoxCollider2D>();
+    EXPECT_EQ(box->size, Vec2(16, 20));
+    // The start point holds the start heading; the indicators stand in file order.
+    EXPECT_EQ(lc->currentTilemap->Find("SpawnPos")->GetComponent<Actions>()->angle, 0);
+    GameObject* indicators = lc->nextTilemap->Find("Actions");
+    TileMapJsonData next = leveltest::FixtureLevel(1, 270);
+    ASSERT_EQ(indicators->childCount(), next.listActionJsonData.size());
+    for (size_t i = 0; i < indicators->childCount(); ++i) {
+        const ActionJsonData& a = next.listActionJsonData[i];
+        Actions* act = indicators->GetChild(i)->GetComponent<Actions>();
+        EXPECT_EQ(act->angle, a.angle);
+        EXPECT_EQ(act->jump, a.jump);
+        EXPECT_EQ(indicators->GetChild(i)->localPosition, Vec3(a.position.x, a.position.y, 0));
+    }
+}
+
+TEST_F(LevelControllerTest, AGapWithoutAJumpLosesTheRunAndThePointsFollowTheRunner) {
+    MakePlayer({.progress = 1}, {1});
+    SaveLevelFile(WORLD, Track(0, "level_0").Straight(3).Put(JUMP_TILE, {20, 0, 0}, 0).Straight(3).Level());
+    EnterPlay(1);
+    ASSERT_TRUE(PlayUntil([&] { return Logged("gameover"); }, 600));
+    Vec3 p = Controller()->playerManager->character->Position();
+    EXPECT_NEAR(p.x, 18, 0.5) << "lost where the gap begins";
+    EXPECT_EQ(State(), Controller()->endGameState.get());
+    EXPECT_NEAR(Levels()->debugLeft->Position().y, 1, 1e-4);
+    EXPECT_NEAR(Levels()->debugRight->Position().y, -1, 1e-4);
+}
+
+TEST_F(LevelControllerTest, WonLevelsChainOnWithTheSpeedRuleTwoParkedLevelsAndASavedRecord) {
+    MakePlayer({.progress = 8, .levelCount = 20, .generatedLevel = 20}, Range(0, 20));
+    EnterPlay(8);
+    LevelController* lc = Levels();
+    EXPECT_EQ(lc->currentLevel, 10);
+    EXPECT_FLOAT_EQ(Movement()->speed, 13) << "level 8 + 2 = 10 sets the first speed";
+    EXPECT_EQ(CurrentName(), "level_7");
+
+    ASSERT_TRUE(WinUntil(9));
+    EXPECT_EQ(CurrentName(), "level_8");
+    EXPECT_EQ(NextName(), "level_9");
+    EXPECT_EQ(lc->currentLevel, 11);
+    EXPECT_FLOAT_EQ(Movement()->speed, 12) << "after the win to level 9";
+    EXPECT_EQ(udc->currentLoadedData.loadedWorldData->progress, 9);
+    std::optional<UserData> saved = SaveLoadController::LocalLoadJson();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->worldData.front()->progress, 9);
+    // The runner is moved onto the new level's start point.
+    Step(31);  // the snap takes 0.5 s at speed 12
+    EXPECT_NEAR((Controller()->playerManager->character->Position() - lc->spawnPos->Position()).Length(), 0, 0.5);
+
+    ASSERT_TRUE(WinUntil(10));
+    EXPECT_FLOAT_EQ(Movement()->speed, 13) << "after the win to level 10";
+    EXPECT_TRUE(Logged("loaded level level_10"));
+    ASSERT_TRUE(WinUntil(11));
+    Step(1);
+    EXPECT_EQ(Parked(), 2u) << "the third win drops the oldest parked level";
+    ASSERT_TRUE(WinUntil(12));
+    Step(1);
+    EXPECT_EQ(Parked(), 2u);
+    EXPECT_EQ(lc->passedGroup->GetChild(0)->name, "level_9");
+    EXPECT_EQ(lc->passedGroup->GetChild(1)->name, "level_10");
+    EXPECT_EQ(lc->currentLevel, 14);
+    EXPECT_FALSE(Logged("gameover"));
+    EXPECT_EQ(udc->currentLoadedData.loadedWorldData->progress, 12);
+}
+
+TEST_F(LevelControllerTest, ReplayingAnEarlierLevelRaisesOnlyTheLoadedLevel) {
+    MakePlayer({.progress = 6, .levelCount = 20, .generatedLevel = 20}, Range(0, 20));
+    EnterPlay(2);
+    ASSERT_TRUE(WinUntil(3));
+    EXPECT_EQ(udc->currentLoadedData.loadedWorldData->progress, 6);
+    EXPECT_EQ(udc->currentLoadedData.loadedLevel, 3);
+}
+
+TEST_F(LevelControllerTest, TheLastLevelOfAWorldEndsOnTheFinishPlatformAndReturnsToTheMainScreen) {
+    MakePlayer({.progress = 3, .levelCount = 3, .generatedLevel = 3}, Range(0, 3));
+    EnterPlay(3);
+    LevelController* lc = Levels();
+    EXPECT_EQ(CurrentName(), "level_2");
+    EXPECT_EQ(NextName(), LevelController::FINISH_NAME);
+    ASSERT_TRUE(WinUntil(4));
+    EXPECT_TRUE(lc->finished());
+    EXPECT_EQ(CurrentName(), LevelController::FINISH_NAME);
+    EXPECT_EQ(udc->currentLoadedData.loadedWorldData->progress, 4);
+    EXPECT_EQ(SaveLoadController::LocalLoadJson()->worldData.front()->progress, 4);
+    // The runner comes to rest on the platform; nothing is judged any more.
+    StepSeconds(1.0);
+    Vec3 rest = Controller()->playerManager->character->Position();
+    EXPECT_NEAR((rest - lc->spawnPos->Position()).Length(), 0, 1e-3);
+    EXPECT_FALSE(Logged("gameover"));
+    EXPECT_FALSE(Logged("not found"));
+    StepSeconds(1.0);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
+}
+
+TEST_F(LevelControllerTest, AMissingFileTheGeneratorWillNotMakeReturnsToTheMainScreenUntouched) {
+    MakePlayer({.progress = 5, .levelCount = 10, .generatedLevel = 10}, Range(0, 5));
+    const std::string before = DataFile("user.json");
+    EnterPlay(5);
+    EXPECT_TRUE(Logged("level file Kits/Levels/world_9/json/level_5 does not exist and will not be generated"));
+    EXPECT_FALSE(Logged("not found!"));
+    Step(1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
+    EXPECT_EQ(DataFile("user.json"), before);
+}
+
+TEST_F(LevelControllerTest, AFileThatIsNotALevelReturnsToTheMainScreenNamingIt) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    TileMapJsonData noTiles("level_0", {}, {});
+    TileMapJsonData unknownKind = leveltest::FixtureLevel(0);
+    unknownKind.listTileJsonData[3].tileType = "LavaTile";
+    TileMapJsonData unnamed = leveltest::FixtureLevel(0);
+    unnamed.name = "level_zero";
+    const Case cases[] = {
+        {"not JSON", "{\"name\":\"level_0\",", "is not a level"},
+        {"a wrong type", "{\"name\":7}", "is not a level"},
+        {"no tiles", LevelFileText(noTiles), "its tile list is empty"},
+        {"an unknown tile kind", LevelFileText(unknownKind), "LavaTile"},
+        {"a name without a number", LevelFileText(unnamed), "does not end in a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::ClearCapture();
+        MakePlayer({.progress = 1}, Range(1, 3));
+        Storage::WriteText(GeneratedLevelPath(WORLD, 0), c.text);
+        const std::string before = DataFile("user.json");
+        EnterPlay(1);
+        EXPECT_TRUE(Logged("level file Kits/Levels/world_9/json/level_0 is not a level"));
+        EXPECT_TRUE(Logged(c.reason));
+        Step(1);
+        EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
+        EXPECT_EQ(DataFile("user.json"), before);
+        GameObject::Destroy(udc->gameObject());
+        Step(1);
+    }
+}
+
+TEST_F(LevelControllerTest, APerfectPlayerWinsGeneratedLevels) {
+    // Files 3 on are made by the generator at the start of the scene, from the shipped-like file 2.
+    MakePlayer({.progress = 3, .levelCount = 40, .generatedLevel = 3}, Range(0, 3));
+    EnterPlay(3);
+    StepSeconds(1.1);
+    ASSERT_TRUE(Storage::Exists(GeneratedLevelPath(WORLD, 12)));
+    ASSERT_TRUE(WinUntil(9, 60 * 60 * 8)) << "stopped at level " << udc->currentLoadedData.loadedLevel;
+    EXPECT_FALSE(Logged("gameover"));
+}
