@@ -26,7 +26,7 @@ namespace {
 constexpr int ORDER_BACKGROUND = -200;
 constexpr int ORDER_BACKDROP = -190;
 constexpr int ORDER_COIN = 150;
-constexpr int ORDER_RUNNER = 200;  // legBack, body, legFront
+constexpr int ORDER_RUNNER = 200;  // legBack, legFront, then the body over both hips
 
 // The character's look before a skin is applied: the first character's pictures.
 const std::string DEFAULT_SKIN = "Sprites/Skins/0/";
@@ -49,8 +49,8 @@ GameObject* CreateCharacterTemplate(GameObject* holder) {
 
     // Part positions are where the animations key them, in the character's own units.
     Sprite* legBack = AddPart(c, "legBack", {-0.05f, -0.13f, 0}, ORDER_RUNNER);
-    Sprite* body = AddPart(c, "body", {0.0f, 0.04f, 0}, ORDER_RUNNER + 1);
-    Sprite* legFront = AddPart(c, "legFront", {0.06f, -0.13f, 0}, ORDER_RUNNER + 2);
+    Sprite* legFront = AddPart(c, "legFront", {0.06f, -0.13f, 0}, ORDER_RUNNER + 1);
+    Sprite* body = AddPart(c, "body", {0.0f, 0.04f, 0}, ORDER_RUNNER + 2);
 
     // The coins' triggers see this box; it is a trigger itself, so it never pushes anything.
     auto* box = c->AddComponent<BoxCollider2D>();

@@ -28,14 +28,14 @@ float CameraZ(const GameObject* cam) {
 }
 }  // namespace
 
-class CameraTest : public RunnerTest {
+class CameraManagerTest : public RunnerTest {
 protected:
     void Ready(int level = 1) {
         SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, 0, 3), {}, {}, 0), level);
     }
 };
 
-TEST_F(CameraTest, InitTakesTheMainCameraAndTheRunnerAndEnablesItself) {
+TEST_F(CameraManagerTest, InitTakesTheMainCameraAndTheRunnerAndEnablesItself) {
     EXPECT_FALSE(cameraManager->enabled());
     Ready();
     EXPECT_TRUE(cameraManager->enabled());
@@ -44,7 +44,7 @@ TEST_F(CameraTest, InitTakesTheMainCameraAndTheRunnerAndEnablesItself) {
     EXPECT_EQ(cameraManager->playerMovement.Get(), movement);
 }
 
-TEST_F(CameraTest, EachHeadingTurnsTheCameraToItsSlant) {
+TEST_F(CameraManagerTest, EachHeadingTurnsTheCameraToItsSlant) {
     Ready();
     // Headings in a row, each from the angle the previous one reached.
     struct Case { int heading; float camera; };
@@ -56,7 +56,7 @@ TEST_F(CameraTest, EachHeadingTurnsTheCameraToItsSlant) {
     }
 }
 
-TEST_F(CameraTest, AnUnchangedOrZeroFor90HeadingLeavesTheCameraStillButIsLogged) {
+TEST_F(CameraManagerTest, AnUnchangedOrZeroFor90HeadingLeavesTheCameraStillButIsLogged) {
     Ready();
     cameraManager->RotateCamera(90);
     StepSeconds(0.6);
@@ -71,7 +71,7 @@ TEST_F(CameraTest, AnUnchangedOrZeroFor90HeadingLeavesTheCameraStillButIsLogged)
     EXPECT_EQ(CountLogged("rotate angle camera 90"), 1u);
 }
 
-TEST_F(CameraTest, TheFirstTurnAlwaysMovesAndANewTurnStartsFromWhereTheOldOneGot) {
+TEST_F(CameraManagerTest, TheFirstTurnAlwaysMovesAndANewTurnStartsFromWhereTheOldOneGot) {
     Ready();
     EXPECT_EQ(cameraManager->lastAngle, 0);
     cameraManager->RotateCamera(270);  // to 135 over 0.5 s, in-out
@@ -86,7 +86,7 @@ TEST_F(CameraTest, TheFirstTurnAlwaysMovesAndANewTurnStartsFromWhereTheOldOneGot
     EXPECT_NEAR(CameraZ(camera), 90, 1e-3);
 }
 
-TEST_F(CameraTest, FollowingClosesSpeedOverFiveOfTheGapEachSecondAtZMinusTen) {
+TEST_F(CameraManagerTest, FollowingClosesSpeedOverFiveOfTheGapEachSecondAtZMinusTen) {
     Ready(1);  // speed 12: 12 / 5 / 60 = 4% a frame
     camera->localPosition = {-20, 10, -3};
     players->character->localPosition = {0, 0, 5};
@@ -119,7 +119,7 @@ TEST_F(CameraTest, FollowingClosesSpeedOverFiveOfTheGapEachSecondAtZMinusTen) {
     Time::SetTimeScale(1);
 }
 
-TEST_F(CameraTest, TheCharactersColourAndBackdropFollowTheChoice) {
+TEST_F(CameraManagerTest, TheCharactersColourAndBackdropFollowTheChoice) {
     ChooseCharacter(2, "#C8553D");
     Ready();
     Camera* cam = camera->GetComponent<Camera>();
@@ -140,7 +140,7 @@ TEST_F(CameraTest, TheCharactersColourAndBackdropFollowTheChoice) {
     EXPECT_TRUE(Near(cam->backgroundColor, Color::RGBA8(0x2A, 0x9D, 0x8F, 0x80)));
 }
 
-TEST_F(CameraTest, TheBackgroundTurnsThreeDegreesASecondOfGameTimeWhateverTheCamera) {
+TEST_F(CameraManagerTest, TheBackgroundTurnsThreeDegreesASecondOfGameTimeWhateverTheCamera) {
     GameObject* bg = scenes::CreateBackground(camera);
     auto* turn = bg->GetComponent<BackgroundManager>();
     camera->localEulerAngles = {0, 0, 45};

@@ -13,12 +13,12 @@ namespace {
 std::string PicturePath(const Ref<Sprite>& s) { return s->picture ? s->picture->path() : "(none)"; }
 }  // namespace
 
-class LookTest : public RunnerTest {
+class PlayerLookTest : public RunnerTest {
 protected:
     void Spawn() { SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, 0, 3), {}, {}, 0)); }
 };
 
-TEST_F(LookTest, EachCharacterIdGivesTheSameTemplateItsOwnPicturesAndController) {
+TEST_F(PlayerLookTest, EachCharacterIdGivesTheSameTemplateItsOwnPicturesAndController) {
     for (int id : {0, 3, 5}) {
         ChooseCharacter(id, "#336699");
         Spawn();
@@ -40,7 +40,7 @@ TEST_F(LookTest, EachCharacterIdGivesTheSameTemplateItsOwnPicturesAndController)
     }
 }
 
-TEST_F(LookTest, TwoCharactersLookDifferentWithTheSameTemplate) {
+TEST_F(PlayerLookTest, TwoCharactersLookDifferentWithTheSameTemplate) {
     ChooseCharacter(1, "#3B8B5A");
     Spawn();
     auto first = players->skin->body->picture;
@@ -54,7 +54,7 @@ TEST_F(LookTest, TwoCharactersLookDifferentWithTheSameTemplate) {
     EXPECT_NE(first.get(), players->skin->body->picture.get());
 }
 
-TEST_F(LookTest, ACharacterWithoutResourcesRunsBlankAndUnanimatedWithoutAWord) {
+TEST_F(PlayerLookTest, ACharacterWithoutResourcesRunsBlankAndUnanimatedWithoutAWord) {
     ChooseCharacter(77, "#336699");
     Log::ClearCapture();
     Spawn();
@@ -70,7 +70,7 @@ TEST_F(LookTest, ACharacterWithoutResourcesRunsBlankAndUnanimatedWithoutAWord) {
     Step(5);
 }
 
-TEST_F(LookTest, TheLookIsAppliedOnceAtSpawnAndAChoiceLaterWaitsForTheNextScene) {
+TEST_F(PlayerLookTest, TheLookIsAppliedOnceAtSpawnAndAChoiceLaterWaitsForTheNextScene) {
     ChooseCharacter(2, "#C8553D");
     Spawn();
     ChooseCharacter(3, "#6C4BA6");
