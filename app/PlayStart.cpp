@@ -14,8 +14,8 @@
 
 namespace {
 void Refuse(const std::string& line) {
+    // A command line error, like the parser's: one line on stderr, exit code 2.
     std::fprintf(stderr, "switchback: %s\n", line.c_str());
-    Log::Info(line);
     Application::Quit(2);
 }
 

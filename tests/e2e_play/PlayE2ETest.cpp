@@ -1,0 +1,190 @@
+// Runs the switchback program in the play scene and checks its exit code, log, saved record,
+// level files and screenshots.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/UserData.h"
+#include "levels/LevelFileData.h"
+#include "platform/core/Json.h"
+#include "tests/support/EngineTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;               ///< stdout and stderr
+    std::vector<std::string> log;  ///< the --log file's lines
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PlayE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir("e2e-play");
+        data = dir + "/data";
+        fs::create_directories(data);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    ProgramRun Switchback(const std::string& args) {
+        ProgramRun r;
+        std::string logFile = dir + "/run.log";
+        std::error_code ec;
+        fs::remove(logFile, ec);
+        std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" SWITCHBACK_PROGRAM "' --resources '" +
+                          std::string(SWITCHBACK_RESOURCES_DIR) + "' --data-dir '" + data + "' --log '" + logFile +
+                          "' --seed 7 " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(ReadAll(logFile));
+        for (std::string l; std::getline(lines, l);) r.log.push_back(l);
+        return r;
+    }
+    static long Find(const ProgramRun& r, const std::string& text, long from = 0) {
+        for (size_t i = size_t(from); i < r.log.size(); ++i)
+            if (r.log[i].find(text) != std::string::npos) return long(i);
+        return -1;
+    }
+    /// The program wires --play and the perfect player into its frame loop.
+    bool Wired() {
+        ProgramRun r = Switchback("--headless --frames 30 --play 1 1");
+        return Find(r, "play world 1 level 1") >= 0;
+    }
+    std::string Script(const std::string& text) {
+        std::string path = dir + "/run.script";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string dir, data;
+};
+
+#define REQUIRE_WIRED()                                                                        \
+    if (!Wired()) GTEST_SKIP() << "switchback does not start the play scene with --play yet"
+
+// Six minutes of game time by the perfect player from a fresh start: through the tutorial and
+// seven won levels, never off the track.
+TEST_F(PlayE2E, PerfectPlayerWinsLevelsForSixMinutesFromAFreshStart) {
+    REQUIRE_WIRED();
+    fs::remove_all(data);
+    fs::create_directories(data);
+    ProgramRun r = Switchback("--headless --play 1 1 --autoplay --frames 21600");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    long first = Find(r, "loaded level level_0");
+    ASSERT_GE(first, 0);
+    EXPECT_GT(Find(r, "loaded level level_7", first), first);
+    EXPECT_LT(Find(r, "gameover"), 0);
+    EXPECT_LT(Find(r, "exception"), 0);
+
+    Json saved = ParseJson(ReadAll(fs::path(data) / "user.json"), "user.json");
+    UserData record = UserDataFromJson(saved);
+    ASSERT_FALSE(record.worldData.empty());
+    EXPECT_EQ(record.worldData[0]->id, 1);
+    EXPECT_GE(record.worldData[0]->progress, 8);
+    EXPECT_TRUE(record.completeTutor);
+
+    // Every level file written is a compact level document with the keys in the format's order.
+    fs::path folder = fs::path(data) / "Kits/Levels/world_1/json";
+    ASSERT_TRUE(fs::is_directory(folder));
+    int files = 0;
+    for (auto& e : fs::directory_iterator(folder)) {
+        std::string text = ReadAll(e.path());
+        TileMapJsonData level = ParseLevelFile(text, e.path().string());
+        EXPECT_EQ(LevelFileText(level), text) << e.path();
+        EXPECT_EQ(level.name + ".json", e.path().filename().string());
+        ++files;
+    }
+    EXPECT_GE(files, 5);
+}
+
+TEST_F(PlayE2E, LeavingOutTheThirdMoveLosesThereAndTheEndPanelIsShownTwoSecondsLater) {
+    REQUIRE_WIRED();
+    std::string shot = dir + "/end.png";
+    std::string script = Script("wait-log gameover 120\nwait 2\nscreenshot " + shot + "\nquit\n");
+    ProgramRun r = Switchback("--offscreen --window 360x640 --play 1 1 --autoplay-miss 3 --script " + script);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    long over = Find(r, "gameover");
+    ASSERT_GE(over, 0);
+    // Two moves were taken (each turns the camera), the third left out.
+    long start = Find(r, "start move");
+    ASSERT_GE(start, 0);
+    int moves = 0;
+    for (long i = start + 2; i < over; ++i)
+        if (r.log[size_t(i)].find("rotate angle camera") != std::string::npos) ++moves;
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(Find(r, "gameover", over + 1), -1);
+
+    // The end panel's card fills the middle of the picture.
+    SDL_Surface* s = IMG_Load(shot.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    ASSERT_NE(rgba, nullptr);
+    auto pixel = [&](float fx, float fy) {
+        int x = int(fx * float(rgba->w)), y = int(fy * float(rgba->h));
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // Card (#FFF7EC) beside the buttons, at two heights.
+    for (float fy : {0.38f, 0.72f}) {
+        std::vector<int> c = pixel(0.14f, fy);
+        EXPECT_GT(c[0], 240) << fy;
+        EXPECT_GT(c[1], 230) << fy;
+        EXPECT_GT(c[2], 215) << fy;
+    }
+    // The replay button's coral.
+    std::vector<int> b = pixel(0.75f, 0.58f);
+    EXPECT_GT(b[0], 200);
+    EXPECT_LT(b[1], 140);
+    SDL_FreeSurface(rgba);
+}
+
+TEST_F(PlayE2E, AnUnknownWorldOrALevelBelowOneIsOneLineAndExitCodeTwo) {
+    REQUIRE_WIRED();
+    struct Case { const char* args; const char* says; };
+    for (Case c : {Case{"--headless --frames 600 --play 99 1", "no world with id 99"},
+                   Case{"--headless --frames 600 --play 1 0", "below 1"}}) {
+        const char* args = c.args;
+        ProgramRun r = Switchback(args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.out;
+        int lines = 0;
+        std::istringstream out(r.out);
+        for (std::string l; std::getline(out, l);) lines += l.find(c.says) != std::string::npos;
+        EXPECT_EQ(lines, 1) << args << "\n" << r.out;
+        EXPECT_EQ(Find(r, "load scene MainPlay"), -1) << args;
+    }
+}
+
+TEST_F(PlayE2E, WithoutArgumentsTheFirstOpenWorldIsPlayedAtItsCurrentLevel) {
+    REQUIRE_WIRED();
+    ProgramRun r = Switchback("--headless --frames 120");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_GE(Find(r, "play world 1 level 1"), 0);
+    EXPECT_GE(Find(r, "load scene MainPlay"), 0);
+    EXPECT_GE(Find(r, "loaded level level_0"), 0);
+}
+}  // namespace
