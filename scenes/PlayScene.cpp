@@ -7,6 +7,7 @@
 #include "levels/TilemapManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Tilemap.h"
 #include "platform/ui/Button.h"
@@ -67,9 +68,10 @@ Text* AddText(GameObject* parent, const std::string& name, const std::string& te
 /// A pill button with an icon and a label; its Image is the click target.
 Button* AddButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                   const std::string& picture, const std::string& icon, const std::string& label,
-                  Color ink = WHITE) {
+                  Color ink = WHITE, bool nineSlice = true) {
     GameObject* go = Element(name, parent, anchor, pos, size);
-    AddImage(go, picture, 70)->borderScale = size.y / 170.f;
+    Image* face = AddImage(go, picture, nineSlice ? 70.f : 0.f);
+    face->borderScale = size.y / 170.f;
     auto* button = go->AddComponent<Button>();
     if (!icon.empty()) {
         GameObject* ic = Element("Icon", go, {0, 0.45f}, {size.y * 0.55f, 0}, {size.y * 0.5f, size.y * 0.5f});
@@ -117,7 +119,7 @@ CanvasGroup* AddHiddenGroup(GameObject* go) {
 /// The tutorial's speech bubble with its message and accept button, in the lower half of the
 /// screen so that the runner (centred by the camera) stays in view.
 InGameToolTip* BuildTutorialTooltip(GameObject* panel) {
-    GameObject* tip = Element("Tooltip", panel, {0.5f, 0.74f}, {0, 0}, {900, 560});
+    GameObject* tip = Element("Tooltip", panel, {0.5f, 0.79f}, {0, 0}, {900, 560});
     auto* tooltip = tip->AddComponent<InGameToolTip>();
     GameObject* bubble = Element("Bubble", tip, {0.5f, 0}, {0, 0}, {900, 417});
     Rect(bubble)->pivot = {0.5f, 0};
@@ -130,8 +132,9 @@ InGameToolTip* BuildTutorialTooltip(GameObject* panel) {
     msg->font = Text::BOLD;
     msg->lineSpacing = 1.1f;
     tooltip->msgText = msg;
-    Button* accept = AddButton("acceptBtn", tip, {0.5f, 1}, {0, 0}, {380, 120}, "Sprites/UI/button_primary",
-                               "Sprites/UI/Icons/check", "OK");
+    // At the picture's own proportions: no slicing, so no seams at this small size.
+    Button* accept = AddButton("acceptBtn", tip, {0.5f, 1}, {0, 0}, {424, 120}, "Sprites/UI/button_primary",
+                               "Sprites/UI/Icons/check", "OK", WHITE, false);
     Rect(accept->gameObject())->pivot = {0.5f, 1};
     accept->interactable = false;
     tooltip->acceptBtn = accept;
@@ -231,6 +234,11 @@ void BuildPlayScene(Scene&) {
 
     GameObject* camera = CreatePlayCamera();
     CreateBackground(camera);
+    // The level labels are world-space canvases: they are drawn and hit through the main camera.
+    Canvas::SetWorldToScreen([](Vec3 world) {
+        Camera* cam = Camera::main();
+        return cam ? cam->WorldToScreenPoint(world) : Vec2{};
+    });
 
     GameObject* root = GameObject::Create("GameController");
     AddRunnerComponents(root, templates, camera);
