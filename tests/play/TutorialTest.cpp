@@ -15,6 +15,8 @@
 #include "runner/CameraManager.h"
 #include "play/UIManager.h"
 #include "runner/PlayerMovement.h"
+#include "play/Autoplay.h"
+#include "scenes/ManagerTemplates.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
@@ -136,9 +138,9 @@ TEST_F(TutorialTest, AMoveBeforeAcceptingStepThreeEndsTheTutorialOnTheAccept) {
     EXPECT_TRUE(TutorialSaved());
     StepSeconds(0.6);
     EXPECT_EQ(Time::timeScale(), 1.f);
-    EXPECT_FALSE(Logged(STEP4));
     Step(120);
     EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(CountLogged("show next tutor"), 3u) << "step 4 never shows";
 }
 
 TEST_F(TutorialTest, TapsOverTheUiNeverRunAStep) {
@@ -196,4 +198,37 @@ TEST_F(TutorialTest, ASceneLoadedWhileAMessageFreezesTheGameRunsAgain) {
         << "the generator's one second passed";
     EXPECT_EQ(CountLogged("min level: "), loads + 1);
     EXPECT_EQ(Shown(), STEP1);
+}
+
+// A new player's first level, on the shipped files of the first world, played by the perfect
+// player: the tutorial's level chains on to the next (file 2 ships too), step 4 comes, and the
+// scene reaches the running state with the tutorial recorded.
+TEST_F(TutorialTest, ANewPlayerOnTheShippedFirstWorldReachesTheRunningState) {
+    scenes::FindOrCreateSoundManager();
+    udc = scenes::FindOrCreateUserDataController();
+    ads = scenes::FindOrCreateAdManager();
+    bool loaded = false;
+    udc->LoadDataFromLocal([&] { loaded = true; });
+    ASSERT_TRUE(StepUntil([&] { return loaded; }, 30));
+    ASSERT_FALSE(udc->GetUserData().completeTutor);
+    ASSERT_TRUE(udc->GetWorldDataBy(1));
+    udc->currentLoadedData.loadedLevel = 1;
+    SceneManager::LoadScene("MainPlay");
+    Step(1);
+
+    Autoplay player;
+    bool running = false;
+    for (int i = 0; i < 60 * 120 && !running; ++i) {
+        player.BeforeFrame();
+        Step(1);
+        running = State() && State() == Controller()->runningState.get();
+    }
+    ASSERT_TRUE(running);
+    EXPECT_EQ(CountLogged("show next tutor"), 4u) << "all four steps, the last at the won level";
+    EXPECT_EQ(CountLogged("load scene MainPlay"), 1u) << "no reload on the way";
+    EXPECT_FALSE(Logged("gameover"));
+    EXPECT_TRUE(Logged("loaded level level_2"));
+    EXPECT_TRUE(TutorialSaved());
+    StepSeconds(0.6);
+    EXPECT_EQ(Time::timeScale(), 1.f);
 }
