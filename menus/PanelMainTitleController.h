@@ -1,0 +1,14 @@
+#pragma once
+// The title panel's buttons.
+#include "platform/core/Component.h"
+
+class PanelMainTitleController : public Cloneable<PanelMainTitleController> {
+public:
+    /// Slides to the world list.
+    void ButtonPlay();
+    /// Quits the game.
+    void ButtonQuit();
+    /// Kept for the scene's bindings; they do nothing, so the title shows no button for them.
+    void ButtonSettings();
+    void ButtonGooglePlayServices();
+};
