@@ -56,8 +56,7 @@ void ActionsController::ReAddAction(Actions* actions) {
     if (!actions || !queue) return;
     GameObject* obj = actions->gameObject();
     obj->SetParent(queue, true);
-    // SetParent appends; move it to the front by sending every other child behind it.
-    while (queue->GetChild(0) != obj) queue->GetChild(0)->SetAsLastSibling();
+    obj->SetAsFirstSibling();
 }
 
 void ActionsController::ClearStoredAction() {
