@@ -2,11 +2,12 @@
 
 #include "platform/core/Scene.h"
 #include "scenes/PlayScene.h"
+#include "scenes/SplashScene.h"
 
 namespace scenes {
 void RegisterAll() {
     SceneManager::ClearRegistry();
-    SceneManager::Register(SPLASH, [](Scene&) {});
+    SceneManager::Register(SPLASH, [](Scene& s) { BuildSplashScene(s); });
     SceneManager::Register(MAIN_SCREEN, [](Scene&) {});
     SceneManager::Register(MAIN_PLAY, [](Scene& s) { BuildPlayScene(s); });
 }
