@@ -1,0 +1,139 @@
+// Runs the switchback program from its start and checks the splash: when the main screen comes
+// without input and after a tap, and what the splash looks like mid-clip.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/EngineTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;               ///< stdout and stderr
+    std::vector<std::string> log;  ///< the --log file's lines
+};
+
+class SplashE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir("e2e-splash");
+        data = dir + "/data";
+        fs::create_directories(data);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    ProgramRun Switchback(const std::string& args) {
+        ProgramRun r;
+        std::string logFile = dir + "/run.log";
+        std::error_code ec;
+        fs::remove(logFile, ec);
+        std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" SWITCHBACK_PROGRAM "' --resources '" +
+                          std::string(SWITCHBACK_RESOURCES_DIR) + "' --data-dir '" + data + "' --log '" + logFile +
+                          "' --seed 7 " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(logFile);
+        for (std::string l; std::getline(in, l);) r.log.push_back(l);
+        return r;
+    }
+    std::string Script(const std::string& text) {
+        std::string path = dir + "/run.script";
+        std::ofstream(path) << text;
+        return path;
+    }
+    static long Find(const ProgramRun& r, const std::string& text, long from = 0) {
+        for (size_t i = size_t(from); i < r.log.size(); ++i)
+            if (r.log[i].find(text) != std::string::npos) return long(i);
+        return -1;
+    }
+    static int Count(const ProgramRun& r, const std::string& text, long from = 0, long to = -1) {
+        int n = 0;
+        for (size_t i = size_t(from); i < (to < 0 ? r.log.size() : size_t(to)); ++i)
+            n += r.log[i].find(text) != std::string::npos;
+        return n;
+    }
+
+    std::string dir, data;
+};
+
+TEST_F(SplashE2E, WithoutInputTheProgramOpensOnTheSplashAndReachesTheMainScreenAboutThreeSecondsLater) {
+    ProgramRun r = Switchback("--headless --frames 240");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.front(), "load scene Splash");
+    long main = Find(r, "load scene MainScreen");
+    ASSERT_GE(main, 0) << r.out;
+    // One splash frame a 1/60 s: the main screen loads at the end of the 3 s mark's frame.
+    int frames = Count(r, "frame splash: ", 0, main);
+    EXPECT_NEAR(frames, 181, 3);
+    EXPECT_EQ(Count(r, "frame splash: ", main), 0);
+    EXPECT_EQ(Count(r, "load scene MainScreen"), 1);
+    EXPECT_EQ(Find(r, "exception"), -1);
+}
+
+TEST_F(SplashE2E, ATapAtOneSecondReachesTheMainScreenWithinHalfASecond) {
+    std::string script = Script("wait 1\ntap 540 960\nwait-log load scene MainScreen 2\nframes 30\nquit\n");
+    ProgramRun r = Switchback("--headless --script " + script);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    long main = Find(r, "load scene MainScreen");
+    ASSERT_GE(main, 0);
+    int frames = Count(r, "frame splash: ", 0, main);
+    // 60 frames before the tap, then about 26 of closing in.
+    EXPECT_GE(frames, 60 + 20);
+    EXPECT_LE(frames, 60 + 30);
+    EXPECT_EQ(Count(r, "load scene MainScreen"), 1);
+}
+
+// The picture mid-clip: the logo stands bright and centred on the dark backdrop, the fader gone.
+TEST_F(SplashE2E, MidClipTheSplashShowsItsLogoOnTheBackdrop) {
+    std::string shot = dir + "/splash.png";
+    std::string script = Script("wait 1.5\nscreenshot " + shot + "\nquit\n");
+    ProgramRun r = Switchback("--offscreen --window 360x640 --script " + script);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    SDL_Surface* raw = IMG_Load(shot.c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 360);
+    EXPECT_EQ(s->h, 640);
+    auto lum = [&](int x, int y) {
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+    };
+    // Corners: the dark backdrop, not black (the fader is open) and not bright.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{4, 4}, {355, 4}, {4, 635}, {355, 635}}) {
+        EXPECT_GT(lum(x, y), 4) << x << "," << y;
+        EXPECT_LT(lum(x, y), 60) << x << "," << y;
+    }
+    // The middle band holds the bright logo and name; the top and bottom fifths hold none.
+    auto bright = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < s->w; ++x) n += lum(x, y) > 180;
+        return n;
+    };
+    EXPECT_GT(bright(160, 420), 2000);
+    EXPECT_EQ(bright(0, 128), 0);
+    EXPECT_EQ(bright(512, 640), 0);
+    SDL_FreeSurface(s);
+}
+}  // namespace
