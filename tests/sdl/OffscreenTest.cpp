@@ -136,18 +136,27 @@ TEST_F(OffscreenTest, ScreenshotWithoutBackendIsRefused) {
     EXPECT_FALSE(SdlBackend::RequestScreenshot(dataDir + "/x.png"));
 }
 
+// A window run needs a display: an X driver without DISPLAY fails to start, and the drivers SDL
+// falls back to (offscreen, dummy) show nothing, so they are refused too.
 TEST_F(OffscreenTest, WindowWithoutADisplayFailsWithOneClearLine) {
     std::string old = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
     std::string oldDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     unsetenv("DISPLAY");
-    SdlOptions o;  // a window
-    try {
-        SdlBackend b(o);
-        ADD_FAILURE() << "a window opened without a display";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "no display: run with --offscreen or --headless");
+    for (const char* driver : {"x11", "offscreen", "dummy"}) {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        SdlOptions o;  // a window
+        try {
+            SdlBackend b(o);
+            ADD_FAILURE() << "a window opened without a display, driver " << driver;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "no display: run with --offscreen or --headless") << driver;
+        }
+        EXPECT_EQ(SdlBackend::Instance(), nullptr) << driver;
     }
     if (old.empty()) unsetenv("SDL_VIDEODRIVER"); else setenv("SDL_VIDEODRIVER", old.c_str(), 1);
     if (!oldDisplay.empty()) setenv("DISPLAY", oldDisplay.c_str(), 1);
+    // --offscreen still works whatever the environment says.
+    SdlOptions off;
+    off.offscreen = true;
+    EXPECT_NO_THROW(SdlBackend b(off));
 }
