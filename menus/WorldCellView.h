@@ -8,6 +8,7 @@
 #include "platform/services/DiContainer.h"
 
 class Button;
+class Image;
 class MainUIManager;
 class Text;
 class WorldData;
@@ -19,6 +20,9 @@ public:
     Ref<Text> txtWorldProgress;
     std::shared_ptr<WorldData> worldData;
     Ref<Button> button;
+    /// Optional: the world's number, shown while it is open, and a lock shown while it is locked.
+    Ref<Text> txtWorldNumber;
+    Ref<Image> imgLock;
     Ref<MainUIManager> uIManager;
     /// Points into the screen's unlock table; null for a kind the table lacks.
     const WorldUnlockData* worldUnlockData = nullptr;

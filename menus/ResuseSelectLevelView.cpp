@@ -1,0 +1,42 @@
+#include "menus/ResuseSelectLevelView.h"
+
+#include "menus/LevelCell.h"
+#include "platform/core/GameObject.h"
+#include "menus/MainUIManager.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
+
+void ResuseSelectLevelView::ClearAllCurrentButton() {
+    for (const Ref<LevelCell>& cell : buttons)
+        if (LevelCell* c = cell.Get()) {
+            // Out of the layout now; the object itself goes at the end of the frame.
+            c->gameObject()->SetActive(false);
+            GameObject::Destroy(c->gameObject());
+        }
+    buttons.clear();
+}
+
+void ResuseSelectLevelView::InitializePanel(MainUIManager* uIManager) {
+    mainUIManager = uIManager;
+    ClearAllCurrentButton();
+    buttons = {};
+    LevelCell* templ = reuseButton.Get();
+    GameObject* holder = buttonHolder.Get();
+    if (!templ || !holder) return;
+    for (int n = startRange; n < startRange + 12; ++n) {
+        GameObject* go = GameObject::Clone(*templ->gameObject(), holder);
+        go->name = Format("LevelCell_{0}", n);
+        go->SetActive(true);
+        auto* cell = go->GetComponent<LevelCell>();
+        cell->Init(uIManager);
+        if (Text* label = cell->txt_levelLabel.Get()) label->text = Format("{0}", n);
+        cell->SetActionClick(n);
+        buttons.emplace_back(cell);
+        // A world has no level past its last one: once every level is won, none beyond it opens.
+        bool beyondWorld = levelCount > 0 && n > levelCount;
+        if (beyondWorld) cell->SetLock();
+        else if (n < currentProgress) cell->SetAchieve();
+        else if (n == currentProgress) cell->SetUnlock();
+        else cell->SetLock();
+    }
+}
