@@ -316,7 +316,7 @@ Button* SwitchRow(const std::string& name, GameObject* card, float y, const std:
 
     // The switch art is authored for a knob travel of +-40 units; a scale of 1.2 makes it a
     // comfortable thumb target without touching the controller.
-    GameObject* sw = Element(name, row, {1, 0.5f}, {-140, 0}, {180, 96});
+    GameObject* sw = Element(name, row, {1, 0.5f}, {-40, 0}, {180, 96});
     sw->localScale = {1.2f, 1.2f, 1};
     Image* track = AddImage(sw, "Sprites/UI/switch_bg_on");
     Button* button = sw->AddComponent<Button>();

@@ -29,7 +29,7 @@ UserData Saved() {
 }
 }  // namespace
 
-class CharacterPanel : public CharsTest {
+class CharacterPopups : public CharsTest {
 protected:
     static bool MarkShown(CharacterCell* cell) {
         return cell && cell->imageActivated && cell->imageActivated->gameObject()->activeSelf();
@@ -45,10 +45,9 @@ protected:
         return ids;
     }
     std::string CoinText() const { return CharacterPanel()->textCoins->text; }
-    PanelCharacterSelect* CharacterPanel() const { return CharsTest::CharacterPanel(); }
 };
 
-TEST_F(CharacterPanel, SixCharactersMakeSixCellsInListOrderAndReopeningMakesNone) {
+TEST_F(CharacterPopups, SixCharactersMakeSixCellsInListOrderAndReopeningMakesNone) {
     OpenMainScreen();
     ASSERT_EQ(Record().listChars.size(), 6u);
     ShowCharacters();
@@ -76,7 +75,7 @@ TEST_F(CharacterPanel, SixCharactersMakeSixCellsInListOrderAndReopeningMakesNone
     EXPECT_EQ(CountLogged("charId "), 6u);
 }
 
-TEST_F(CharacterPanel, CoinsEqualToThePriceBuyAndLeaveNothing) {
+TEST_F(CharacterPopups, CoinsEqualToThePriceBuyAndLeaveNothing) {
     OpenMainScreen([](UserData& r) { r.coins = 300; });
     ShowCharacters();
     EXPECT_EQ(CoinText(), "300");
@@ -103,7 +102,7 @@ TEST_F(CharacterPanel, CoinsEqualToThePriceBuyAndLeaveNothing) {
     EXPECT_EQ(ui->charCellGroup->childCount(), 6u) << "buying makes no new cells";
 }
 
-TEST_F(CharacterPanel, TooFewCoinsSayItAndChangeNothing) {
+TEST_F(CharacterPopups, TooFewCoinsSayItAndChangeNothing) {
     OpenMainScreen([](UserData& r) { r.coins = 299; });
     ShowCharacters();
     TapAndSettle(CellName(2));
@@ -116,7 +115,7 @@ TEST_F(CharacterPanel, TooFewCoinsSayItAndChangeNothing) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(CharacterPanel, ConfirmActsOnTheCharacterShownLastOnly) {
+TEST_F(CharacterPopups, ConfirmActsOnTheCharacterShownLastOnly) {
     OpenMainScreen([](UserData& r) { r.coins = 1000; });
     ShowCharacters();
     TapAndSettle(CellName(3));  // A: 600
@@ -133,7 +132,7 @@ TEST_F(CharacterPanel, ConfirmActsOnTheCharacterShownLastOnly) {
     EXPECT_EQ(CountLogged("bought character"), 1u);
 }
 
-TEST_F(CharacterPanel, BuyingLeavesThePreviousChoiceAndATapChoosesAndSaves) {
+TEST_F(CharacterPopups, BuyingLeavesThePreviousChoiceAndATapChoosesAndSaves) {
     OpenMainScreen([](UserData& r) { r.coins = 5000; });
     ShowCharacters();
     TapAndSettle(CellName(4));
@@ -154,7 +153,7 @@ TEST_F(CharacterPanel, BuyingLeavesThePreviousChoiceAndATapChoosesAndSaves) {
     EXPECT_EQ(Saved().choosenChar->id, 0);
 }
 
-TEST_F(CharacterPanel, TheSixthTitleTapAndEachAfterAddCoins) {
+TEST_F(CharacterPopups, TheSixthTitleTapAndEachAfterAddCoins) {
     OpenMainScreen([](UserData& r) { r.coins = 7; });
     ShowCharacters();
     struct Case { int tap; int coins; };
@@ -172,7 +171,7 @@ TEST_F(CharacterPanel, TheSixthTitleTapAndEachAfterAddCoins) {
     EXPECT_EQ(Saved().coins, 40007 - 1500);
 }
 
-TEST_F(CharacterPanel, BackAndTitleAreSilentWhileTheCellsClick) {
+TEST_F(CharacterPopups, BackAndTitleAreSilentWhileTheCellsClick) {
     OpenMainScreen([](UserData& r) { r.coins = 1000; });
     // Twice: the second showing must not give the two buttons a sound either.
     ShowCharacters();
@@ -191,7 +190,7 @@ TEST_F(CharacterPanel, BackAndTitleAreSilentWhileTheCellsClick) {
     EXPECT_EQ(Plays("Sounds/click").size(), 3u) << "back";
 }
 
-TEST_F(CharacterPanel, BackBringsTheLevelMapBackWithTheNewFace) {
+TEST_F(CharacterPopups, BackBringsTheLevelMapBackWithTheNewFace) {
     OpenMainScreen([](UserData& r) {
         r.coins = 150;
         r.listChars[1]->unlockedStatus = true;
@@ -224,7 +223,7 @@ TEST_F(CharacterPanel, BackBringsTheLevelMapBackWithTheNewFace) {
     EXPECT_TRUE(face) << "the current level shows " << chosenFace->path();
 }
 
-TEST_F(CharacterPanel, AMessageDrawsOverThePurchaseOverTheCharacterPanel) {
+TEST_F(CharacterPopups, AMessageDrawsOverThePurchaseOverTheCharacterPanel) {
     OpenMainScreen([](UserData& r) { r.coins = 10; });
     ShowCharacters();
     TapAndSettle(CellName(1));

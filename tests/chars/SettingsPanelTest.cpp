@@ -25,13 +25,13 @@ std::string TrackOf(const Ref<ToggleStatus>& status) { return status->background
 GameObject* Knob(const Ref<ToggleStatus>& status) { return status->gameObject()->Find("knob"); }
 }  // namespace
 
-class SettingsPanel : public CharsTest {
+class SettingsPopup : public CharsTest {
 protected:
     AudioSource* Music() const { return ui->soundManager->backgroundMusicSource.Get(); }
     AudioSource* Effects() const { return ui->soundManager->audioSource.Get(); }
 };
 
-TEST_F(SettingsPanel, TwoMusicTapsRestoreTheFlagSaveTwiceAndFadeOutAndIn) {
+TEST_F(SettingsPopup, TwoMusicTapsRestoreTheFlagSaveTwiceAndFadeOutAndIn) {
     OpenMainScreen();
     ShowSettings();
     PanelSettings* panel = SettingsPanel();
@@ -68,7 +68,7 @@ TEST_F(SettingsPanel, TwoMusicTapsRestoreTheFlagSaveTwiceAndFadeOutAndIn) {
     EXPECT_EQ(TrackOf(panel->musicToggleStatus), "Sprites/UI/switch_bg_on");
 }
 
-TEST_F(SettingsPanel, ShowingItThreeTimesThenOneSoundTapFlipsOnce) {
+TEST_F(SettingsPopup, ShowingItThreeTimesThenOneSoundTapFlipsOnce) {
     OpenMainScreen();
     for (int i = 0; i < 3; ++i) {
         ShowSettings();
@@ -80,7 +80,7 @@ TEST_F(SettingsPanel, ShowingItThreeTimesThenOneSoundTapFlipsOnce) {
     Tap(SOUND);
     EXPECT_FALSE(Record().soundActive);
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(CountLogged("sound status false"), 1u);
+    EXPECT_EQ(CountLogged("sound status False"), 1u);
     EXPECT_FALSE(Effects()->enabled()) << "the effects are off at once";
     AudioSystem::ClearRecorded();
     Tap(MUSIC);
@@ -89,10 +89,10 @@ TEST_F(SettingsPanel, ShowingItThreeTimesThenOneSoundTapFlipsOnce) {
     Tap(SOUND);
     EXPECT_TRUE(Record().soundActive);
     EXPECT_TRUE(Effects()->enabled());
-    EXPECT_EQ(CountLogged("sound status true"), 1u);
+    EXPECT_EQ(CountLogged("sound status True"), 1u);
 }
 
-TEST_F(SettingsPanel, MusicOffInTheSavedRecordOpensWithTheSwitchOff) {
+TEST_F(SettingsPopup, MusicOffInTheSavedRecordOpensWithTheSwitchOff) {
     OpenMainScreen([](UserData& r) {
         r.musicActive = false;
         r.soundActive = true;
@@ -109,7 +109,7 @@ TEST_F(SettingsPanel, MusicOffInTheSavedRecordOpensWithTheSwitchOff) {
     EXPECT_EQ(saves, 0) << "showing the panel saves nothing";
 }
 
-TEST_F(SettingsPanel, CloseBringsTheWorldListBack) {
+TEST_F(SettingsPopup, CloseBringsTheWorldListBack) {
     OpenMainScreen();
     Tap("Panel_MainTitle/ButtonPlay");
     StepSeconds(0.6);

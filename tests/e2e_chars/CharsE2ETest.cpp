@@ -1,0 +1,237 @@
+// Runs the switchback program through the character and settings pop-ups and checks its exit
+// code, log, saved record and screenshots.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/UserData.h"
+#include "platform/core/Json.h"
+#include "tests/support/EngineTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::vector<std::string> log;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+/// A screenshot, read back for pixel checks at points of the 1080x1920 reference.
+class Shot {
+public:
+    explicit Shot(const std::string& file) {
+        SDL_Surface* s = IMG_Load(file.c_str());
+        if (!s) return;
+        surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+    }
+    ~Shot() { if (surface_) SDL_FreeSurface(surface_); }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    bool ok() const { return surface_ != nullptr; }
+    Rgb At(float refX, float refY) const {
+        int x = int(refX / 1080.f * float(surface_->w)), y = int(refY / 1920.f * float(surface_->h));
+        const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+    /// The mean colour of a reference-canvas rectangle.
+    Rgb Mean(float x0, float y0, float x1, float y1) const {
+        long r = 0, g = 0, b = 0, n = 0;
+        for (float y = y0; y < y1; y += 8)
+            for (float x = x0; x < x1; x += 8) {
+                Rgb c = At(x, y);
+                r += c.r; g += c.g; b += c.b; ++n;
+            }
+        return n ? Rgb{int(r / n), int(g / n), int(b / n)} : Rgb{};
+    }
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+// The settings card's switch tracks: the card is centred, rows 150 and 330 units below its top,
+// the switch's right end 40 units in from the row's right end, drawn at 1.2.
+constexpr float SOUND_ROW_Y = 960 - 410 + 150 + 75;
+constexpr float MUSIC_ROW_Y = 960 - 410 + 330 + 75;
+constexpr float TRACK_RIGHT_X = 840;  // uncovered by the knob when the switch is off
+
+bool IsMint(Rgb c) { return c.g > 160 && c.r < 120 && c.g - c.r > 70; }
+bool IsSlate(Rgb c) { return c.r > 100 && c.r < 175 && c.b > c.r && c.b - c.r < 40 && c.g - c.r < 30; }
+
+class CharsE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir("e2e-chars");
+        data = dir + "/data";
+        fs::create_directories(data);
+    }
+    void TearDown() override {
+        if (!std::getenv("KEEP_E2E_CHARS")) {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    }
+    ProgramRun Switchback(const std::string& args) {
+        ProgramRun r;
+        std::string logFile = dir + "/run.log";
+        std::error_code ec;
+        fs::remove(logFile, ec);
+        std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" SWITCHBACK_PROGRAM "' --resources '" +
+                          std::string(SWITCHBACK_RESOURCES_DIR) + "' --data-dir '" + data + "' --log '" + logFile +
+                          "' --seed 7 " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(ReadAll(logFile));
+        for (std::string l; std::getline(lines, l);) r.log.push_back(l);
+        return r;
+    }
+    std::string Script(const std::string& name, const std::string& text) {
+        std::string path = dir + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    static long Find(const ProgramRun& r, const std::string& text, long from = 0) {
+        for (size_t i = size_t(from); i < r.log.size(); ++i)
+            if (r.log[i].find(text) != std::string::npos) return long(i);
+        return -1;
+    }
+    UserData Saved() const {
+        return UserDataFromJson(ParseJson(ReadAll(fs::path(data) / "user.json"), "user.json"));
+    }
+    std::string dir, data;
+};
+
+// After the splash, the main screen's navigator presents the title ("direct: 0 0").
+const char* TO_WORLDS =
+    "wait-log direct: 10\n"
+    "wait 1\n"
+    "tap Panel_MainTitle/ButtonPlay\n"
+    "wait 1\n";
+
+TEST_F(CharsE2E, CoinsFromTheTitleCounterBuyACharacterWhoseLookAndColourThePlaySceneShows) {
+    std::string s = dir + "/";
+    std::string script = Script("buy.script", std::string(TO_WORLDS) +
+        "tap Panel_SelectWorld/WorldCell_1\n"
+        "wait 1\n"
+        "tap buttonSelectCharacter\n"
+        "wait 1\n"
+        "screenshot " + s + "characters.png\n"
+        "tap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\n"
+        "tap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\n"
+        "tap PanelCharacterSelect/CharacterCell_3\n"
+        "wait 1\n"
+        "screenshot " + s + "purchase.png\n"
+        "tap PanelBuyChar/btnConfirm\n"
+        "wait 1\n"
+        "screenshot " + s + "message.png\n"
+        "tap PanelInfo/btnAccept\n"
+        "wait 1\n"
+        "tap PanelCharacterSelect/CharacterCell_3\n"
+        "wait 1\n"
+        "screenshot " + s + "chosen.png\n"
+        "tap PanelCharacterSelect/backBtn\n"
+        "wait 1\n"
+        "tap Panel_SelectMap/ButtonPlay\n"
+        "wait-log loaded level 20\n"
+        "wait 2\n"
+        "screenshot " + s + "play.png\n"
+        "quit\n");
+    ProgramRun r = Switchback("--offscreen --window 540x960 --script " + script);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Find(r, "exception"), -1) << r.log[size_t(std::max(0L, Find(r, "exception")))];
+    EXPECT_GE(Find(r, "bought character Violet for 600 coins"), 0);
+
+    UserData saved = Saved();
+    ASSERT_EQ(saved.listChars.size(), 6u);
+    EXPECT_TRUE(saved.listChars[3]->unlockedStatus);
+    ASSERT_TRUE(saved.choosenChar);
+    EXPECT_EQ(saved.choosenChar->id, 3);
+    EXPECT_EQ(saved.coins, 20000 - 600) << "the sixth title tap paid, then the purchase";
+
+    // The play scene is Violet's: her colour (#6C4BA6) fills the view above the start disc,
+    // under the counters.
+    Shot play(s + "play.png");
+    ASSERT_TRUE(play.ok()) << IMG_GetError();
+    Rgb edge = play.Mean(0, 360, 1080, 640);
+    EXPECT_GT(edge.b, edge.r) << edge;
+    EXPECT_GT(edge.r, edge.g) << edge;
+    EXPECT_GT(edge.b - edge.g, 40) << edge;
+
+    // The purchase pop-up is up over the character panel: its card's coral header.
+    Shot purchase(s + "purchase.png");
+    ASSERT_TRUE(purchase.ok());
+    Rgb header = purchase.At(540, 960 - 440 + 40);
+    EXPECT_GT(header.r, 200) << header;
+    EXPECT_LT(header.g, 140) << header;
+}
+
+TEST_F(CharsE2E, TheSwitchesHoldAcrossARestart) {
+    std::string s = dir + "/";
+    std::string off = Script("off.script", std::string(TO_WORLDS) +
+        "tap settingBtn\n"
+        "wait 1\n"
+        "screenshot " + s + "settings_on.png\n"
+        "tap PanelSettings/soundToggle\n"
+        "tap PanelSettings/musicToggle\n"
+        "wait 1\n"
+        "screenshot " + s + "settings_off.png\n"
+        "tap PanelSettings/closeBtn\n"
+        "wait 1\n"
+        "quit\n");
+    ProgramRun first = Switchback("--offscreen --window 540x960 --script " + off);
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    EXPECT_GE(Find(first, "sound status False"), 0);
+    UserData saved = Saved();
+    EXPECT_FALSE(saved.soundActive);
+    EXPECT_FALSE(saved.musicActive);
+
+    std::string again = Script("again.script", std::string(TO_WORLDS) +
+        "tap settingBtn\n"
+        "wait 1\n"
+        "screenshot " + s + "settings_restart.png\n"
+        "quit\n");
+    ProgramRun second = Switchback("--offscreen --window 540x960 --script " + again);
+    ASSERT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_GE(Find(second, "load userdata from saved"), 0);
+    EXPECT_EQ(Find(second, "sound status"), -1) << "no tap in the second run";
+    saved = Saved();
+    EXPECT_FALSE(saved.soundActive);
+    EXPECT_FALSE(saved.musicActive);
+
+    Shot on(s + "settings_on.png"), offShot(s + "settings_off.png"), restart(s + "settings_restart.png");
+    ASSERT_TRUE(on.ok() && offShot.ok() && restart.ok());
+    for (float y : {SOUND_ROW_Y, MUSIC_ROW_Y}) {
+        EXPECT_TRUE(IsMint(on.At(TRACK_RIGHT_X - 140, y))) << "on at first, row " << y << " " << on.At(TRACK_RIGHT_X - 140, y);
+        EXPECT_TRUE(IsSlate(offShot.At(TRACK_RIGHT_X, y))) << "switched off, row " << y << " " << offShot.At(TRACK_RIGHT_X, y);
+        EXPECT_TRUE(IsSlate(restart.At(TRACK_RIGHT_X, y))) << "still off after the restart, row " << y << " "
+                                                            << restart.At(TRACK_RIGHT_X, y);
+    }
+}
+}  // namespace
