@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -123,6 +123,7 @@ struct SdlBackend::Impl {
     SDL_Texture* frame = nullptr;  // every frame is drawn here, so it can be read back at any time
     bool hasFrame = false;
     bool paused = false;
+    bool windowShown = false;  // a window is hidden before it is first shown: that is no pause
     std::string pendingShot;
     SDL_FingerID primaryFinger = 0;
     bool fingerDown = false;
@@ -153,15 +154,7 @@ struct SdlBackend::Impl {
     void SetPaused(bool on) {
         if (on == paused) return;
         paused = on;
-        if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
-            if (on) {
-                Mix_Pause(-1);
-                Mix_PauseMusic();
-            } else {
-                Mix_Resume(-1);
-                Mix_ResumeMusic();
-            }
-        }
+        AudioSystem::PauseAll(on);
         Application::SetPaused(on);
     }
 
@@ -177,11 +170,22 @@ struct SdlBackend::Impl {
             case SDL_APP_DIDENTERBACKGROUND: SetPaused(true); break;
             case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) SetPaused(true);
-                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                         e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-                    SetPaused(false);
-                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
+                    // Nobody can hide or minimise an offscreen window: the offscreen driver's
+                    // own hidden/shown pair at start-up is no trip to the background.
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        if (!opt.offscreen && windowShown) SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        windowShown = true;
+                        if (!opt.offscreen) SetPaused(false);
+                        break;
+                    default: break;
+                }
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::FeedBack();

@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
+#include "platform/core/Time.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -159,4 +162,54 @@ TEST_F(OffscreenTest, WindowWithoutADisplayFailsWithOneClearLine) {
     SdlOptions off;
     off.offscreen = true;
     EXPECT_NO_THROW(SdlBackend b(off));
+}
+
+// An offscreen run is never in the background: its driver's start-up window events are no pause.
+TEST_F(OffscreenTest, OffscreenRunReportsNoPause) {
+    SdlOptions o;
+    o.offscreen = true;
+    SdlBackend b(o);
+    RunConfig cfg;
+    cfg.maxFrames = 5;
+    b.Run(cfg);
+    EXPECT_FALSE(Logged("application paused"));
+    EXPECT_FALSE(Logged("application resumed"));
+    EXPECT_FALSE(Application::paused());
+}
+
+// Going to the background pauses the game loop, the audio and tells the game; coming back
+// resumes all three. While away no frame runs.
+TEST_F(OffscreenTest, BackgroundPausesAudioAndFramesUntilTheAppReturns) {
+    AudioSystem::Init(false);
+    SdlOptions o;
+    o.offscreen = true;
+    SdlBackend b(o);
+    std::vector<std::string> seen;  // what the game was told, with the audio state at that moment
+    GameObject* listener = GameObject::Create("PauseListener");
+    Application::onPause().AddListener(listener, std::function<void(bool)>([&](bool p) {
+        seen.push_back(std::string(p ? "paused" : "resumed") + (AudioSystem::Paused() ? " audio off" : " audio on"));
+    }));
+    int frames = 0;
+    std::thread comeBack;
+    RunConfig cfg;
+    cfg.maxFrames = 6;
+    cfg.beforeFrame = [&] {
+        if (++frames != 3) return;
+        SDL_Event e{};
+        e.type = SDL_APP_DIDENTERBACKGROUND;
+        SDL_PushEvent(&e);
+        comeBack = std::thread([] {
+            SDL_Delay(250);
+            SDL_Event f{};
+            f.type = SDL_APP_DIDENTERFOREGROUND;
+            SDL_PushEvent(&f);
+        });
+    };
+    uint64_t before = Time::frameCount();
+    b.Run(cfg);
+    if (comeBack.joinable()) comeBack.join();
+    EXPECT_EQ(seen, (std::vector<std::string>{"paused audio off", "resumed audio on"}));
+    EXPECT_FALSE(AudioSystem::Paused());
+    EXPECT_EQ(Time::frameCount() - before, 6u);  // the time away ran no frame
+    AudioSystem::Shutdown();
 }
