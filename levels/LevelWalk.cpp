@@ -72,7 +72,7 @@ struct Heading {
 }  // namespace
 
 LevelWalkResult WalkLevel(const TileMapJsonData& level, float stepF) {
-    const double step = stepF > 0 ? stepF : 0.05;
+    const double step = stepF > 0 ? stepF : 0.1;
     LevelWalkResult result;
     const auto& tiles = level.listTileJsonData;
     if (tiles.empty()) {

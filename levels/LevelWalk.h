@@ -17,4 +17,4 @@ struct LevelWalkResult {
 };
 
 /// Walks `level`; `step` is the distance between judged points, in world units.
-LevelWalkResult WalkLevel(const TileMapJsonData& level, float step = 0.05f);
+LevelWalkResult WalkLevel(const TileMapJsonData& level, float step = 0.1f);
