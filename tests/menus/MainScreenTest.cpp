@@ -1,0 +1,354 @@
+// The main screen as a scene: the real builder, the kept managers from their templates, the
+// simulated ads SDK, scripted taps and back presses.
+#include <gtest/gtest.h>
+
+#include "ads/GoogleMobileAdManager.h"
+#include "audio/SoundManager.h"
+#include "data/SaveLoadController.h"
+#include "data/UserDataController.h"
+#include "menus/LevelCell.h"
+#include "menus/LevelProgressViewController.h"
+#include "menus/MainUIManager.h"
+#include "menus/NavigateController.h"
+#include "menus/ResuseSelectLevelView.h"
+#include "menus/SelectMapViewController.h"
+#include "menus/SelectWorldViewController.h"
+#include "menus/WorldCellView.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/script/Script.h"
+#include "platform/services/Toast.h"
+#include "platform/ui/Text.h"
+#include "scenes/Scenes.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+class MainScreenTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        AudioSystem::Init(false);
+        MobileAds::Reset();
+        Input::SetScreenSize(1080, 1920);
+        scenes::RegisterAll();
+    }
+    void TearDown() override {
+        MobileAds::Reset();
+        Application::ResetQuit();
+        EngineTest::TearDown();
+        AudioSystem::Shutdown();
+    }
+
+    /// A saved record with the shipped worlds, changed by `edit`.
+    void Save(const std::function<void(UserData&)>& edit) {
+        LoadMainScreen();
+        UserData& d = UserDataController::Instance->userData;
+        edit(d);
+        SaveLoadController::LocalSaveJson(d);
+    }
+    void LoadMainScreen() {
+        SceneManager::LoadScene("MainScreen");
+        Step(3);
+        ui = Engine::FindObjectOfType<MainUIManager>();
+        ASSERT_NE(ui, nullptr);
+    }
+    void Tap(const std::string& name) {
+        ScriptParse p = ParseScript("tap " + name);
+        ScriptRunner r(p.commands);
+        r.BeforeFrame();
+        Step();
+        r.BeforeFrame();
+        Step();
+        ASSERT_FALSE(r.failed()) << r.error();
+    }
+    void ToWorldList() {
+        StepSeconds(0.5);
+        Tap("Panel_MainTitle/ButtonPlay");
+        StepSeconds(0.5);
+    }
+    GameObject* Find(const std::string& name) const {
+        GameObject* found = nullptr;
+        Engine::ForEachRoot([&](GameObject* root) {
+            found = FindIn(root, name);
+            return found == nullptr;
+        });
+        return found;
+    }
+    static GameObject* FindIn(GameObject* go, const std::string& name) {
+        if (go->name == name) return go;
+        for (size_t i = 0; i < go->childCount(); ++i)
+            if (GameObject* f = FindIn(go->GetChild(i), name)) return f;
+        return nullptr;
+    }
+    std::string CellText(int worldId) const {
+        GameObject* cell = Find("WorldCell_" + std::to_string(worldId));
+        return cell ? cell->GetComponent<WorldCellView>()->txtWorldProgress->text : "<no cell>";
+    }
+    SelectMapViewController* Map() const { return ui->selectMapViewController.Get(); }
+    std::vector<LevelCell::Look> Looks() const {
+        std::vector<LevelCell::Look> out;
+        for (auto& c : Map()->currentView->buttons) out.push_back(c->look);
+        return out;
+    }
+
+    MainUIManager* ui = nullptr;
+};
+
+using Look = LevelCell::Look;
+}  // namespace
+
+// The record is installed before the sound manager reads its switches; a second screen finds the
+// three kept managers and makes none.
+TEST_F(MainScreenTest, StartUpOrderAndSecondScreenReusesManagers) {
+    Save([](UserData& d) { d.soundActive = false; });
+    LoadMainScreen();
+    EXPECT_FALSE(ui->createdSoundManager);
+    EXPECT_FALSE(ui->createdUserDataController);
+    EXPECT_FALSE(ui->createdAdManager);
+    EXPECT_TRUE(Logged("load userdata from saved"));
+    SoundManager* sound = ui->soundManager.Get();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->audioSource->enabled()) << "Init read a record older than the saved one";
+    std::vector<SoundManager*> sounds;
+    Engine::ForEachRoot([&](GameObject* r) { r->GetComponentsInChildren(sounds, true); return true; });
+    int running = 0;
+    for (SoundManager* s : sounds) running += s->gameObject()->activeInHierarchy() ? 1 : 0;
+    EXPECT_EQ(running, 1);
+}
+
+TEST_F(MainScreenTest, FirstScreenCreatesManagersAndWorldsArriveLater) {
+    LoadMainScreen();
+    EXPECT_TRUE(ui->createdSoundManager);
+    EXPECT_TRUE(ui->createdUserDataController);
+    EXPECT_TRUE(ui->createdAdManager);
+    // The list is shown before the shipped worlds are read: it fills when they arrive.
+    ui->userDataController->userData.worldData.clear();
+    Tap("Panel_MainTitle/ButtonPlay");
+    ASSERT_NE(SelectWorldViewController::Instance, nullptr);
+    EXPECT_EQ(SelectWorldViewController::Instance->CellCount(), 0);
+    ui->userDataController->LoadDataFromLocal([] {});
+    StepSeconds(0.5);
+    EXPECT_EQ(SelectWorldViewController::Instance->CellCount(), 4);
+    EXPECT_EQ(CellText(1), "Progress: 1 / 100");
+    EXPECT_EQ(CellText(2), "Watch video to unlock");
+}
+
+TEST_F(MainScreenTest, PresentShownUnknownAndDuringSlide) {
+    LoadMainScreen();
+    StepSeconds(0.5);
+    NavigateController* nav = NavigateController::Instance;
+    GameObject* title = nav->GetViewByName("Panel_MainTitle");
+    nav->Present("Panel_MainTitle", [] {});
+    StepSeconds(0.5);
+    EXPECT_TRUE(title->activeSelf());
+    EXPECT_FLOAT_EQ(title->localPosition.x, 0);
+
+    nav->Present("Nowhere", [] {});
+    EXPECT_EQ(nav->currentPanelNumber, 0);
+    EXPECT_EQ(nav->GetViewByName("Nowhere"), nullptr);
+
+    nav->Present("Panel_SelectWorld", [] {});
+    StepSeconds(0.1);
+    nav->Present("Panel_SelectMap", [] {});
+    EXPECT_EQ(nav->currentPanelNumber, 2);
+    StepSeconds(0.6);
+    EXPECT_TRUE(nav->GetViewByName("Panel_SelectMap")->activeSelf());
+    EXPECT_FALSE(nav->GetViewByName("Panel_SelectWorld")->activeSelf());
+    EXPECT_FALSE(title->activeSelf());
+    EXPECT_EQ(nav->activePanel.Get(), nav->GetViewByName("Panel_SelectMap"));
+}
+
+struct BackCase {
+    std::vector<double> pressesAt;  // seconds from the first press
+    bool quits;
+};
+class BackKeyTest : public MainScreenTest, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackKeyTest, SecondPressWithinThreeSecondsQuits) {
+    LoadMainScreen();
+    double now = 0;
+    bool quit = false;
+    for (double at : GetParam().pressesAt) {
+        StepSeconds(at - now);
+        now = at;
+        EXPECT_FALSE(quit);
+        Input::FeedBack();
+        Step();
+        EXPECT_EQ(Toast::CurrentText(), "Press back again to quit");
+        quit = Application::QuitRequested();
+    }
+    EXPECT_EQ(quit, GetParam().quits);
+}
+INSTANTIATE_TEST_SUITE_P(Presses, BackKeyTest,
+                         ::testing::Values(BackCase{{0}, false}, BackCase{{0, 2}, true}, BackCase{{0, 4}, false},
+                                           BackCase{{0, 4, 6}, true}));
+
+TEST_F(MainScreenTest, WorldCellsForOpenLockedAndOtherModes) {
+    Save([](UserData& d) {
+        d.worldData[2]->mode = "event";
+        d.worldData[3]->unlockType = "coins";
+    });
+    LoadMainScreen();
+    ToWorldList();
+    EXPECT_EQ(CellText(1), "Progress: 1 / 100");
+    EXPECT_EQ(CellText(2), "Watch video to unlock");
+    EXPECT_EQ(CellText(3), "") << "a world that is not \"normal\" writes no progress text";
+    EXPECT_EQ(Find("WorldCell_3")->GetComponent<WorldCellView>()->txtWorldName->text, "Frostbite Pass");
+    EXPECT_EQ(CellText(4), "Locked");
+    Tap("WorldCell_4");  // no way to unlock: nothing happens
+    EXPECT_EQ(NavigateController::Instance->currentPanelNumber, 1);
+}
+
+TEST_F(MainScreenTest, PriceThreeUnlocksAfterThreeRewardedVideos) {
+    Save([](UserData& d) { d.worldData[3]->price = 3; });
+    LoadMainScreen();
+    StepSeconds(1.5);  // a video loads
+    ToWorldList();
+    const char* expected[] = {"Watch video to unlock", "Watch video to unlock", "Progress: 1 / 200"};
+    for (int video = 0; video < 3; ++video) {
+        Tap("WorldCell_4");
+        StepSeconds(MobileAds::COUNTDOWN_SECONDS + 0.5);
+        Tap("AdClose");
+        StepSeconds(1.5);  // the next video loads
+        EXPECT_EQ(CellText(4), expected[video]) << "after video " << video + 1;
+    }
+    auto saved = SaveLoadController::LocalLoadJson();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->worldData[3]->unlockedStatus);
+    Tap("WorldCell_4");
+    StepSeconds(0.5);
+    EXPECT_EQ(Map()->worldData->id, 4);
+    EXPECT_EQ(GoogleMobileAdManager::Instance->eventRewarded.ListenerCount(), 0u);
+}
+
+TEST_F(MainScreenTest, ClosedVideoCreditsNothingAndOnlyTheLastTappedWorldIsCredited) {
+    LoadMainScreen();
+    StepSeconds(1.5);
+    ToWorldList();
+    Tap("WorldCell_3");  // price 2
+    StepSeconds(1);
+    Tap("AdClose");      // before its reward
+    StepSeconds(1.5);
+    EXPECT_EQ(ui->userDataController->userData.worldData[2]->price, 2);
+    Tap("WorldCell_2");  // price 1
+    StepSeconds(MobileAds::COUNTDOWN_SECONDS + 0.5);
+    Tap("AdClose");
+    StepSeconds(0.5);
+    EXPECT_EQ(ui->userDataController->userData.worldData[2]->price, 2);
+    EXPECT_TRUE(ui->userDataController->userData.worldData[1]->unlockedStatus);
+    EXPECT_EQ(CellText(2), "Progress: 1 / 120");
+}
+
+TEST_F(MainScreenTest, RewardListenerLeavesWithTheScreen) {
+    LoadMainScreen();
+    StepSeconds(1.5);
+    ToWorldList();
+    Tap("WorldCell_3");
+    StepSeconds(1);
+    Tap("AdClose");
+    EXPECT_EQ(GoogleMobileAdManager::Instance->eventRewarded.ListenerCount(), 1u);
+    SceneManager::LoadScene("MainScreen");
+    Step(2);
+    EXPECT_EQ(GoogleMobileAdManager::Instance->eventRewarded.ListenerCount(), 0u);
+}
+
+struct PageCase {
+    int progress;
+    int page;
+    std::vector<Look> first3;
+};
+class MapPageTest : public MainScreenTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(MapPageTest, PageOfTheCurrentLevel) {
+    int progress = GetParam().progress;
+    Save([progress](UserData& d) { d.worldData[0]->progress = progress; });
+    LoadMainScreen();
+    ToWorldList();
+    Tap("WorldCell_1");
+    StepSeconds(0.5);
+    EXPECT_EQ(Map()->currentPageNumber, GetParam().page);
+    auto looks = Looks();
+    ASSERT_EQ(looks.size(), 12u);
+    EXPECT_EQ(std::vector<Look>(looks.begin(), looks.begin() + 3), GetParam().first3);
+    int current = 0;
+    for (Look l : looks) current += l == Look::Unlock;
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(Map()->levelProgressView->txt_currentProgress->text, std::to_string(progress));
+}
+INSTANTIATE_TEST_SUITE_P(Progress, MapPageTest,
+                         ::testing::Values(PageCase{1, 0, {Look::Unlock, Look::Lock, Look::Lock}},
+                                           PageCase{12, 0, {Look::Achieve, Look::Achieve, Look::Achieve}},
+                                           PageCase{13, 1, {Look::Unlock, Look::Lock, Look::Lock}}));
+
+TEST_F(MainScreenTest, PagingLeftFromZeroAndQuickRightTaps) {
+    Save([](UserData& d) { d.worldData[0]->progress = 13; });
+    LoadMainScreen();
+    ToWorldList();
+    Tap("WorldCell_1");
+    StepSeconds(0.5);
+    Map()->ButtonNavigateLeft();
+    StepSeconds(0.5);
+    EXPECT_EQ(Map()->currentPageNumber, 0);
+    for (Look l : Looks()) EXPECT_EQ(l, Look::Achieve);
+    Map()->ButtonNavigateLeft();
+    EXPECT_EQ(Map()->currentPageNumber, 0);
+    EXPECT_FALSE(Map()->isScrolling);
+    Map()->ButtonNavigateRight();
+    Step();
+    Map()->ButtonNavigateRight();
+    Step();
+    Map()->ButtonNavigateRight();
+    StepSeconds(0.5);
+    EXPECT_EQ(Map()->currentPageNumber, 1);
+    EXPECT_EQ(Map()->currentView->startRange, 13);
+}
+
+TEST_F(MainScreenTest, AllLevelsWonOffersNoLevelPastTheEnd) {
+    Save([](UserData& d) {
+        d.worldData[0]->levelCount = 12;
+        d.worldData[0]->progress = 13;
+    });
+    LoadMainScreen();
+    ToWorldList();
+    Tap("WorldCell_1");
+    StepSeconds(0.5);
+    for (Look l : Looks()) EXPECT_EQ(l, Look::Lock) << "page 1 lies past the world's last level";
+    Map()->ButtonNavigateLeft();
+    StepSeconds(0.5);
+    for (Look l : Looks()) EXPECT_EQ(l, Look::Achieve);
+    Tap("Panel_SelectMap/ButtonPlay");
+    EXPECT_EQ(UserDataController::Instance->currentLoadedData.loadedLevel, 12);
+}
+
+TEST_F(MainScreenTest, WonLevelRecordsItsNumberAndFadesBeforePlay) {
+    Save([](UserData& d) { d.worldData[0]->progress = 5; });
+    LoadMainScreen();
+    ToWorldList();
+    Tap("WorldCell_1");
+    StepSeconds(0.5);
+    Tap("Panel_SelectMap/LevelCell_3");
+    EXPECT_TRUE(Logged("Level: 3"));
+    EXPECT_EQ(UserDataController::Instance->currentLoadedData.loadedLevel, 3);
+    StepSeconds(0.4);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainScreen") << "the music fades for 0.5 s first";
+    StepSeconds(0.3);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainPlay");
+}
+
+TEST_F(MainScreenTest, PlayButtonRecordsProgressAtOnceAndLockedLevelsDoNothing) {
+    Save([](UserData& d) { d.worldData[0]->progress = 5; });
+    LoadMainScreen();
+    ToWorldList();
+    Tap("WorldCell_1");
+    StepSeconds(0.5);
+    Tap("Panel_SelectMap/LevelCell_7");
+    EXPECT_FALSE(Logged("Level: 7"));
+    Tap("Panel_SelectMap/ButtonPlay");
+    EXPECT_EQ(UserDataController::Instance->currentLoadedData.loadedLevel, 5);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainPlay");
+}
