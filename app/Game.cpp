@@ -21,6 +21,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Picture.h"
 #include "platform/sdl/SdlBackend.h"
+#include "app/PlayStart.h"
+#include "play/Autoplay.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -67,6 +69,12 @@ int RunGame(const Options& o, const char* argv0) {
         return 1;
     }
     Random::Seed(o.seed.value_or(uint64_t(SDL_GetPerformanceCounter())));
+    if (o.playWorld) {
+        if (std::string err; !ValidatePlayArguments(*o.playWorld, *o.playLevel, err)) {
+            std::fprintf(stderr, "switchback: %s\n", err.c_str());
+            return 2;
+        }
+    }
 
     // A bad script fails before the first frame.
     std::unique_ptr<ScriptRunner> script;
@@ -108,13 +116,23 @@ int RunGame(const Options& o, const char* argv0) {
     AudioSystem::Init(!o.headless && !o.offscreen);
     MobileAds::SetFill(o.adsFill);
     scenes::RegisterAll();
-    SceneManager::LoadScene(0);
 
     RunConfig cfg;
     cfg.fps = o.fps;
     cfg.maxFrames = o.frames;
-    if (script) cfg.beforeFrame = [&script] { script->BeforeFrame(); };
-    Engine::Frame(0);  // the first frame builds scene 0
+    std::unique_ptr<Autoplay> autoplay;
+    if (o.autoplay) autoplay = std::make_unique<Autoplay>(o.autoplayMiss);
+    cfg.beforeFrame = [&script, &autoplay] {
+        if (script) script->BeforeFrame();
+        if (autoplay) autoplay->BeforeFrame();
+    };
+    if (o.playWorld) {
+        // Straight into the play scene: the managers and the record first, then "MainPlay".
+        StartPlay(o.playWorld, o.playLevel);
+    } else {
+        SceneManager::LoadScene(0);
+        Engine::Frame(0);  // the first frame builds scene 0
+    }
     backend->Run(cfg);
     int code = Application::ExitCode();
     Engine::Reset();
