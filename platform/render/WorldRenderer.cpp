@@ -16,6 +16,7 @@ struct Item {
     int order;
     Sprite* sprite;
     TilemapRenderer* tiles;
+    WorldDrawable* other;
 };
 
 void Collect(GameObject* g, std::vector<Item>& out) {
@@ -23,9 +24,11 @@ void Collect(GameObject* g, std::vector<Item>& out) {
     for (auto& c : g->components()) {
         if (c->isDestroying() || !c->enabled()) continue;
         if (auto* s = dynamic_cast<Sprite*>(c.get())) {
-            if (s->picture && s->color.a > 0) out.push_back({s->sortingOrder, s, nullptr});
+            if (s->picture && s->color.a > 0) out.push_back({s->sortingOrder, s, nullptr, nullptr});
         } else if (auto* t = dynamic_cast<TilemapRenderer*>(c.get())) {
-            out.push_back({t->sortingOrder, nullptr, t});
+            out.push_back({t->sortingOrder, nullptr, t, nullptr});
+        } else if (auto* w = dynamic_cast<WorldDrawable*>(c.get()); w && w->DrawsInWorld()) {
+            out.push_back({w->WorldSortingOrder(), nullptr, nullptr, w});
         }
     }
     for (size_t i = 0; i < g->childCount(); ++i) Collect(g->GetChild(i), out);
@@ -93,6 +96,7 @@ void WorldRenderer::Draw(Renderer& r) {
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
     for (auto& it : items) {
         if (it.sprite) DrawSprite(r, *cam, *it.sprite);
-        else DrawTiles(r, *cam, *it.tiles);
+        else if (it.tiles) DrawTiles(r, *cam, *it.tiles);
+        else Engine::Guard("world drawable", [&] { it.other->DrawInWorld(r); });
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldRenderer.h"
+#include "platform/ui/Canvas.h"
 
 namespace {
 SdlBackend* g_instance = nullptr;
@@ -310,6 +311,8 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     m.UpdateSize();
     g_instance = this;
     WorldRenderer::Install();
+    // World canvases (the level labels on the track) are drawn and hit through the main camera.
+    Canvas::SetWorldToScreen(&Canvas::MainCameraWorldToScreen);
     Engine::SetRenderHook([this] { impl_->Render(); });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -19,7 +20,7 @@ std::function<Vec2(Vec3)>& worldToScreen() {
     return f;
 }
 struct Layers {
-    int tokens[3] = {0, 0, 0};
+    int tokens[2] = {0, 0};
     bool installed = false;
 };
 Layers& layers() {
@@ -49,7 +50,24 @@ Vec2 Canvas::ReferenceToScreen(Vec2 p) {
 }
 
 void Canvas::SetWorldToScreen(std::function<Vec2(Vec3)> fn) { worldToScreen() = std::move(fn); }
-const std::function<Vec2(Vec3)>& Canvas::WorldToScreen() { return worldToScreen(); }
+
+std::function<Vec2(Vec3)> Canvas::WorldToScreen() {
+    if (worldToScreen()) return worldToScreen();
+    if (!Camera::main()) return {};
+    return &MainCameraWorldToScreen;
+}
+
+Vec2 Canvas::MainCameraWorldToScreen(Vec3 world) {
+    Camera* cam = Camera::main();
+    return cam ? cam->WorldToScreenPoint(world) : Vec2{};
+}
+
+bool Canvas::DrawsInWorld() const {
+    if (renderMode != RenderMode::WorldSpace) return false;
+    for (GameObject* up = gameObject()->parent(); up; up = up->parent())
+        if (auto* c = up->GetComponent<Canvas>(); c && c->enabled()) return false;  // drawn with its root
+    return true;
+}
 
 void Canvas::Awake() {
     if (!layers().installed) InstallRenderLayers();
@@ -59,9 +77,8 @@ void Canvas::InstallRenderLayers() {
     Layers& l = layers();
     for (int& t : l.tokens)
         if (t) Renderer::RemoveLayer(t);
-    l.tokens[0] = Renderer::AddLayer(WORLD_LAYER, [](Renderer& r) { DrawPass(r, 0); });
-    l.tokens[1] = Renderer::AddLayer(Renderer::UI, [](Renderer& r) { DrawPass(r, 1); });
-    l.tokens[2] = Renderer::AddLayer(Renderer::OVERLAY, [](Renderer& r) { DrawPass(r, 2); });
+    l.tokens[0] = Renderer::AddLayer(Renderer::UI, [](Renderer& r) { DrawPass(r, 1); });
+    l.tokens[1] = Renderer::AddLayer(Renderer::OVERLAY, [](Renderer& r) { DrawPass(r, 2); });
     l.installed = true;
 }
 
@@ -95,16 +112,20 @@ void Canvas::DrawPass(Renderer& r, int pass) {
     std::vector<Canvas*> mine;
     for (Canvas* c : canvases)
         if (PassOf(*c) == pass) mine.push_back(c);
-    for (Canvas* c : mine) {
-        ui_internal::Walk(*c, [&](const ui_internal::Node& n) {
-            if (n.alpha <= 0.002f) return false;  // nothing below can show
-            UiDrawContext ctx{ui_internal::NodeQuad(n), n.rect, n.alpha, ui_internal::NodePixelsPerUnit(n)};
-            for (auto& comp : n.go->components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && !g->isDestroying())
-                    g->Draw(r, ctx);
-            return true;
-        });
-    }
+    for (Canvas* c : mine) c->DrawTree(r);
+}
+
+void Canvas::DrawTree(Renderer& r) {
+    Vec2 out = r.Size();
+    if (out.x != Input::ScreenSize().x || out.y != Input::ScreenSize().y) Input::SetScreenSize(int(out.x), int(out.y));
+    ui_internal::Walk(*this, [&](const ui_internal::Node& n) {
+        if (n.alpha <= 0.002f) return false;  // nothing below can show
+        UiDrawContext ctx{ui_internal::NodeQuad(n), n.rect, n.alpha, ui_internal::NodePixelsPerUnit(n)};
+        for (auto& comp : n.go->components())
+            if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && !g->isDestroying())
+                g->Draw(r, ctx);
+        return true;
+    });
 }
 
 // --- the walk ---

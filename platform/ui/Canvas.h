@@ -11,19 +11,20 @@
 // World canvases stand in the world: the canvas object's RectTransform gives the size (canvas
 // units) and pivot, and the object's transform places it, one canvas unit being one local unit
 // of the object (give the object a small scale, e.g. 0.01). They are drawn through the main
-// camera in a layer just above the world.
+// camera inside the world pass, sorted with sprites and tile maps by sortingOrder (ties in scene
+// order), and hit under every screen canvas.
 #include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/WorldRenderer.h"
 
 class Renderer;
 
-class Canvas : public Cloneable<Canvas> {
+class Canvas : public Cloneable<Canvas>, public WorldDrawable {
 public:
     static constexpr float REFERENCE_WIDTH = 1080, REFERENCE_HEIGHT = 1920;
-    static constexpr int WORLD_LAYER = 50;  ///< render order of world canvases
 
     enum class RenderMode { ScreenSpace, WorldSpace };
     RenderMode renderMode = RenderMode::ScreenSpace;
@@ -39,20 +40,31 @@ public:
     /// is stretched over the whole output, so its corners are the output's corners.
     static Vec2 ReferenceToScreen(Vec2 reference);
 
-    /// World point -> output pixels through the main camera; world canvases need it (the camera
-    /// owner sets it). Without it world canvases are neither drawn nor hit.
+    /// World point -> output pixels for world canvases. The backends set the main camera's
+    /// mapping; an empty function goes back to that default. Without a main camera (and no
+    /// mapping of one's own) world canvases are neither drawn nor hit.
     static void SetWorldToScreen(std::function<Vec2(Vec3)> fn);
-    static const std::function<Vec2(Vec3)>& WorldToScreen();
+    /// The mapping in use (the main camera's when none was set); empty when there is none.
+    static std::function<Vec2(Vec3)> WorldToScreen();
+    /// The main camera's mapping (output pixels, origin top left, y down).
+    static Vec2 MainCameraWorldToScreen(Vec3 world);
 
     /// Every active top-level canvas in the loaded scenes, in draw order (world, screen by
     /// sortingOrder, overlays by sortingOrder; ties in scene order).
     static void ActiveCanvases(std::vector<Canvas*>& out);
 
     /// Registers the UI's render layers (done on the first canvas; call again after
-    /// Renderer::ClearLayers).
+    /// Renderer::ClearLayers). World canvases draw in the world layer (WorldRenderer).
     static void InstallRenderLayers();
     /// Draws every canvas of one pass (world, screen or overlay) now.
     static void DrawPass(Renderer& r, int pass);
+    /// Draws this canvas's tree now.
+    void DrawTree(Renderer& r);
 
     void Awake() override;
+
+    // WorldDrawable: top-level world-space canvases.
+    bool DrawsInWorld() const override;
+    int WorldSortingOrder() const override { return sortingOrder; }
+    void DrawInWorld(Renderer& r) override { DrawTree(r); }
 };
