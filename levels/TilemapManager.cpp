@@ -137,7 +137,8 @@ void TilemapManager::PlaceCoin(Vec3Int cell) {
 }
 
 std::string TilemapManager::LabelText(const std::string& tileMapName) {
-    if (tileMapName == LevelController::FINISH_NAME) return "FINISH";
+    // The finish platform carries a star, like the progress counter of the running panel.
+    if (tileMapName == LevelController::FINISH_NAME) return "\u2605";
     if (std::optional<int> n = LevelLabelNumber(tileMapName)) return std::to_string(*n);
     return "";
 }

@@ -58,7 +58,7 @@ public:
     /// True while a pass is visiting cells.
     bool passRunning() const { return passRunning_; }
 
-    /// Text the label shows for a tile map of this name ("level_12" -> "13").
+    /// Text the label shows for a tile map of this name ("level_12" -> "13"; a star on the finish).
     static std::string LabelText(const std::string& tileMapName);
 
 private:

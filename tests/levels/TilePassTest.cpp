@@ -196,5 +196,5 @@ TEST_F(TilePassTest, LabelTextIsTheNumberAfterTheFirstUnderscorePlusOne) {
     EXPECT_EQ(TilemapManager::LabelText("level_0"), "1");
     EXPECT_EQ(TilemapManager::LabelText("level_7"), "8");
     EXPECT_EQ(TilemapManager::LabelText("level_12"), "13");
-    EXPECT_EQ(TilemapManager::LabelText("level_finish"), "FINISH");
+    EXPECT_EQ(TilemapManager::LabelText("level_finish"), "\u2605");
 }
