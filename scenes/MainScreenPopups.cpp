@@ -28,7 +28,6 @@ const Color INK_SOFT = Color::RGBA8(58, 74, 92);
 const Color WHITE{1, 1, 1, 1};
 const Color MINT = Color::RGBA8(61, 190, 156);
 const Color SLATE = Color::RGBA8(140, 155, 171);
-const Color GOLD_DARK = Color::RGBA8(201, 138, 18);
 
 // Cell size in the character grid: the cell art (300x380) at 0.9.
 const Vec2 CELL{270, 342};
@@ -86,17 +85,6 @@ Button* PillButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec
     Decoration(ic, icon)->color = ink;
     GameObject* label_ = Element("Label", go, {0.5f, 0.45f}, {size.y * 0.25f, 0}, {size.x - size.y, size.y * 0.8f});
     AddText(label_, label, size.y * 0.36f, ink)->wrap = false;
-    return button;
-}
-
-/// A round button with a single icon.
-Button* RoundButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, float size,
-                    const std::string& picture, const std::string& icon, Color ink) {
-    GameObject* go = Element(name, parent, anchor, pos, {size, size});
-    AddImage(go, picture);
-    auto* button = go->AddComponent<Button>();
-    GameObject* ic = Element("Icon", go, {0.5f, 0.47f}, {0, 0}, {size * 0.5f, size * 0.5f});
-    Decoration(ic, icon)->color = ink;
     return button;
 }
 
@@ -196,10 +184,9 @@ PanelCharacterSelect* BuildCharacterPanel(GameObject* canvas, GameObject* templa
     // The title is a button with no visible reaction (it carries the testers' coin counter).
     GameObject* title = Element("titleBtn", card, {0.5f, 0}, {0, -60}, {800, 158});
     Rect(title)->pivot = {0.5f, 0};
-    Image* ribbon = AddImage(title, "Sprites/UI/ribbon");
+    AddImage(title, "Sprites/UI/ribbon");
     Button* titleBtn = title->AddComponent<Button>();
     titleBtn->pressedColor = titleBtn->normalColor;
-    (void)ribbon;
     GameObject* titleText = Element("Label", title, {0.5f, 0}, {0, 10}, {640, 110});
     Rect(titleText)->pivot = {0.5f, 0};
     AddText(titleText, "Characters", 64, WHITE)->wrap = false;
