@@ -11,6 +11,7 @@
 
 namespace {
 int g_token = 0;
+constexpr float TILE_OVERSIZE_PX = 1.5f;  // output pixels added on each side of a tile cell
 
 struct Item {
     int order;
@@ -67,8 +68,9 @@ void DrawTiles(Renderer& r, const Camera& cam, TilemapRenderer& tr) {
         float dx = wc.x - cc.x, dy = wc.y - cc.y;
         if (std::sqrt(dx * dx + dy * dy) > viewRadius + reach) continue;
         float a = c.rotation * math::DEG2RAD, cs = std::cos(a), sn = std::sin(a);
-        // Half a pixel of overlap, so neighbouring tiles leave no seam where their edges meet.
-        float pad = 0.5f / (ppu * std::max(mapScale, 1e-6f));
+        // Each cell drawn a little oversize, so neighbouring tiles leave no seam where their edges
+        // meet under a turned camera (half a pixel still showed hairlines; sprites stay exact).
+        float pad = TILE_OVERSIZE_PX / (ppu * std::max(mapScale, 1e-6f));
         float hx = 0.5f * c.scale.x + std::copysign(pad, c.scale.x), hy = 0.5f * c.scale.y + std::copysign(pad, c.scale.y);
         auto at = [&](float x, float y) {
             Vec3 l{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs, centre.z};

@@ -114,7 +114,7 @@ TEST_F(OffscreenTest, RendersTilesAndSpritesInOrderToAPng) {
     ExpectColour(png, 100, 320, 255, 0, 0, "red sprite over the tiles");
     ExpectColour(png, 40, 320, 0, 200, 0, "tile left of the sprite");
     ExpectColour(png, 170, 300, 0, 200, 0, "tile on the right");
-    ExpectColour(png, 100, 360, 0x20, 0x30, 0x40, "below the tiles");
+    ExpectColour(png, 100, 363, 0x20, 0x30, 0x40, "below the tiles (which reach 1.5 px past their edge)");
     ExpectColour(png, 100, 120, (255 + 0x20) / 2, (255 + 0x30) / 2, (255 + 0x40) / 2, "half white");
     EXPECT_EQ(CountLogged("Sprites/does_not_exist"), 1u);
 
@@ -212,4 +212,68 @@ TEST_F(OffscreenTest, BackgroundPausesAudioAndFramesUntilTheAppReturns) {
     EXPECT_FALSE(AudioSystem::Paused());
     EXPECT_EQ(Time::frameCount() - before, 6u);  // the time away ran no frame
     AudioSystem::Shutdown();
+}
+
+// Neighbouring tiles under a turned camera leave no hairline between them: every pixel along the
+// shared edges of a 5 x 3 block of the track's opaque straight tiles (some cells turned) is
+// track-coloured, at the play camera's 45 degrees and at other angles, sizes and positions.
+TEST_F(OffscreenTest, TurnedCameraLeavesNoSeamBetweenTiles) {
+    SdlOptions o;
+    o.offscreen = true;
+    o.width = 540;
+    o.height = 960;
+    SdlBackend backend(o);
+    GameObject* cg = GameObject::Create("Main Camera");
+    cg->tag = "MainCamera";
+    auto* cam = cg->AddComponent<Camera>();
+    cam->orthographicSize = 13.7f;  // not a whole number of pixels a unit
+    cam->backgroundColor = Color::RGBA8(0x2E, 0x86, 0xAB);
+    auto straight = Picture::Load("Sprites/Tiles/straight");
+    ASSERT_TRUE(straight);
+    auto kind = TileBase::Make("straight", straight);
+    GameObject* mg = GameObject::Create("level_0");
+    auto* map = mg->AddComponent<Tilemap>();
+    mg->AddComponent<TilemapRenderer>();
+    for (int i = -2; i <= 2; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            map->SetCellTransform({4 * i, 4 * j, 0}, 90.f * float((i + j + 4) % 4), 4);  // turned cells too
+            map->SetTile({4 * i, 4 * j, 0}, kind);
+        }
+    for (float size : {8.f, 13.7f})
+    for (float shift : {0.f, 0.37f})
+    for (float angle : {45.f, 17.f, 30.f}) {
+        cam->orthographicSize = size;
+        cg->localEulerAngles = {0, 0, angle};
+        cg->localPosition = {shift, shift * 0.7f, -10};
+        std::string file = dataDir + "/seams.png";
+        backend.RenderOnce();
+        ASSERT_TRUE(backend.SaveScreenshot(file));
+        if (const char* keep = std::getenv("SWITCHBACK_KEEP_SHOTS"))
+            std::filesystem::copy_file(file, std::string(keep) + "/seams_" + std::to_string(int(angle)) + "_" + std::to_string(int(size)) + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        Png png(file);
+        ASSERT_TRUE(png.s);
+        int checked = 0, off = 0;
+        auto check = [&](Vec3 world) {
+            Vec2 s = cam->WorldToScreenPoint(world);
+            int x = int(std::floor(s.x)), y = int(std::floor(s.y));
+            if (x < 0 || y < 0 || x + 1 >= 540 || y + 1 >= 960) return;
+            for (int dy = 0; dy <= 1; ++dy)
+                for (int dx = 0; dx <= 1; ++dx) {
+                    SDL_Color c = png.At(x + dx, y + dy);
+                    ++checked;
+                    if (std::abs(c.r - 0xF4) > 10 || std::abs(c.g - 0xEC) > 10 || std::abs(c.b - 0xE1) > 10) {
+                        if (off++ < 5) ADD_FAILURE() << "seam at " << x + dx << "," << y + dy << " (" << int(c.r) << ","
+                                                     << int(c.g) << "," << int(c.b) << "), angle " << angle;
+                    }
+                }
+        };
+        // Vertical edges at x = -6, -2, 2, 6 and horizontal ones at y = -2, 2, away from the block's rim.
+        for (float t = -5.5f; t <= 5.5f; t += 0.05f) {
+            for (float ex : {-6.f, -2.f, 2.f, 6.f}) check({ex, t * 0.5f, 0});
+            for (float ey : {-2.f, 2.f}) check({t * 1.6f, ey, 0});
+        }
+        EXPECT_GT(checked, 1000);
+        EXPECT_EQ(off, 0) << "angle " << angle;
+    }
 }
