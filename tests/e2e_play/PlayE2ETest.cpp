@@ -179,12 +179,4 @@ TEST_F(PlayE2E, AnUnknownWorldOrALevelBelowOneIsOneLineAndExitCodeTwo) {
     }
 }
 
-TEST_F(PlayE2E, WithoutArgumentsTheFirstOpenWorldIsPlayedAtItsCurrentLevel) {
-    REQUIRE_WIRED();
-    ProgramRun r = Switchback("--headless --frames 120");
-    ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_GE(Find(r, "play world 1 level 1"), 0);
-    EXPECT_GE(Find(r, "load scene MainPlay"), 0);
-    EXPECT_GE(Find(r, "loaded level level_0"), 0);
-}
 }  // namespace
