@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
                 for (; !level && runs < 20; ++runs) level = generator->LayOutLevel(n, heading);
                 if (!level) {
                     std::fprintf(stderr, "make_levels: world %d level_%d could not be laid out\n", world->id, n);
+                    Engine::Reset();
                     return 1;
                 }
                 SaveLevelFile(world->id, *level);
@@ -105,7 +106,9 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_levels: %s\n", e.what());
+        Engine::Reset();
         return 1;
     }
+    Engine::Reset();  // the scene goes before the engine's own statics do
     return 0;
 }
