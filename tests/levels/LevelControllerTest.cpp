@@ -218,12 +218,21 @@ TEST_F(LevelControllerTest, AFileThatIsNotALevelReturnsToTheMainScreenNamingIt) 
     }
 }
 
-TEST_F(LevelControllerTest, APerfectPlayerWinsGeneratedLevels) {
-    // Files 3 on are made by the generator at the start of the scene, from the shipped-like file 2.
+TEST_F(LevelControllerTest, APerfectPlayerWinsThirtyGeneratedLevelsInARow) {
+    // Files 3 on are made on the device, ten at each start of the scene; reaching a file not yet
+    // made starts the scene again, and the run goes on from the level reached.
+    Log::SetCapture(false);  // the generator logs every tile it lays
     MakePlayer({.progress = 3, .levelCount = 40, .generatedLevel = 3}, Range(0, 3));
     EnterPlay(3);
-    StepSeconds(1.1);
-    ASSERT_TRUE(Storage::Exists(GeneratedLevelPath(WORLD, 12)));
-    ASSERT_TRUE(WinUntil(9, 60 * 60 * 8)) << "stopped at level " << udc->currentLoadedData.loadedLevel;
-    EXPECT_FALSE(Logged("gameover"));
+    int lost = 0;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            MainGameController* gc = Controller();
+            if (gc && gc->gameStateMachine && gc->gameStateMachine->currentState == gc->endGameState.get()) ++lost;
+            return lost > 0 || udc->currentLoadedData.loadedLevel >= 33;
+        },
+        60 * 60 * 25))
+        << "stopped at level " << udc->currentLoadedData.loadedLevel;
+    EXPECT_EQ(lost, 0) << "lost at level " << udc->currentLoadedData.loadedLevel;
+    EXPECT_GE(udc->currentLoadedData.loadedWorldData->generatedLevel, 32);
 }
