@@ -102,6 +102,25 @@ TEST_F(SplashE2E, ATapAtOneSecondReachesTheMainScreenWithinHalfASecond) {
     EXPECT_EQ(Count(r, "load scene MainScreen"), 1);
 }
 
+// The whole start as a player goes through it: the splash, the title, a world and its first level,
+// a lost run (the perfect player leaves out its second move) and back to the main screen.
+TEST_F(SplashE2E, FromTheSplashThroughTheTitleToALevelAndBack) {
+    std::string script = Script(
+        "wait-log load scene MainScreen 10\nwait 1\ntap Panel_MainTitle/ButtonPlay\nwait 1\n"
+        "tap Panel_SelectWorld/WorldCell_1\nwait 1\ntap Panel_SelectMap/LevelCell_1\n"
+        "wait-log load scene MainPlay 5\nwait-log gameover 60\nwait 2\ntap ButtonQuit\n"
+        "wait-log load scene MainScreen 5\nframes 30\nquit\n");
+    ProgramRun r = Switchback("--headless --autoplay-miss 2 --script " + script);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::vector<std::string> loads;
+    for (const std::string& l : r.log)
+        if (l.rfind("load scene ", 0) == 0) loads.push_back(l.substr(11));
+    EXPECT_EQ(loads, (std::vector<std::string>{"Splash", "MainScreen", "MainPlay", "MainScreen"}));
+    // The splash is over once the main screen is up, and it never comes back.
+    EXPECT_EQ(Count(r, "frame splash: ", Find(r, "load scene MainScreen")), 0);
+    EXPECT_EQ(Find(r, "exception"), -1);
+}
+
 // The picture mid-clip: the logo stands bright and centred on the dark backdrop, the fader gone.
 TEST_F(SplashE2E, MidClipTheSplashShowsItsLogoOnTheBackdrop) {
     std::string shot = dir + "/splash.png";
