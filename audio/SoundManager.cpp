@@ -10,10 +10,7 @@
 #include "play/MainGameController.h"
 #include "play/SceneNavigation.h"
 
-#if __has_include("menus/MainUIManager.h")
 #include "menus/MainUIManager.h"
-#define SWITCHBACK_HAS_MENUS 1
-#endif
 
 namespace {
 constexpr float FADE_SECONDS = 0.5f;
@@ -27,7 +24,6 @@ auto& Deref(P& pointer) requires requires { *pointer; } { return *pointer; }
 
 void SoundManager::KeepAlive() { gameObject()->KeepAlive(); }
 
-#ifdef SWITCHBACK_HAS_MENUS
 void SoundManager::Init(MainUIManager* manager) {
     audioSource = gameObject()->GetComponent<AudioSource>();
     AddClickSoundToButtons();
@@ -38,7 +34,6 @@ void SoundManager::Init(MainUIManager* manager) {
     Deref(manager->eventSceneLoad).AddListener(this, &SoundManager::OnSceneLoad);
     FadeIn();
 }
-#endif
 
 void SoundManager::Init(MainGameController* controller) {
     gameController = controller;
@@ -139,11 +134,9 @@ void SoundManager::LoadScene(const std::string& sceneName) {
         gc->sceneNavigation->LoadScene(sceneName);
         return;
     }
-#ifdef SWITCHBACK_HAS_MENUS
     if (MainUIManager* ui = uIManager.Get()) {
         Deref(ui->sceneNavigation).LoadScene(sceneName);
         return;
     }
-#endif
     SceneManager::LoadScene(sceneName);
 }

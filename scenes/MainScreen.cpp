@@ -27,10 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-#if __has_include("scenes/MainScreenPopups.h")
 #include "scenes/MainScreenPopups.h"
-#define SWITCHBACK_HAS_POPUPS 1
-#endif
 
 namespace scenes {
 namespace {
@@ -349,9 +346,7 @@ void BuildMainScreen(Scene&) {
     installer->InstallBindings(context->container);
     context->container.Inject(worlds, &SelectWorldViewController::Construct);
 
-#ifdef SWITCHBACK_HAS_POPUPS
     BuildMainScreenPopups(canvasObject, ui);
-#endif
     root->SetActive(true);
 }
 }  // namespace scenes
