@@ -1,0 +1,82 @@
+// The level file loader over any bytes: parsing either gives a level or throws an error naming the
+// file; a level that parses writes back to text that parses to the same level, and it is built into
+// a tile map with its start point, end point and indicators (or refused with an error) without a
+// crash. The scene is the level side of the play scene, made once.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzOne.h"
+#include "levels/LevelController.h"
+#include "levels/LevelFileData.h"
+#include "levels/LevelGeneratorReborn.h"
+#include "levels/TilemapManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Tilemap.h"
+#include "scenes/LevelTemplates.h"
+
+#ifndef SWITCHBACK_RESOURCES_DIR
+#define SWITCHBACK_RESOURCES_DIR "resources"
+#endif
+
+namespace {
+LevelController& Controller() {
+    static LevelController* controller = [] {
+        Log::SetStderr(false);
+        Log::SetCapture(false);
+        Engine::Reset();
+        Physics2D::Install();
+        Resources::SetRoot(SWITCHBACK_RESOURCES_DIR);
+        SceneManager::ClearRegistry();
+        SceneManager::Register("Fuzz", [](Scene&) {});
+        SceneManager::LoadScene(0);
+        Engine::Frame(0);
+        GameObject* templates = GameObject::Create("Templates");
+        templates->SetActive(false);
+        GameObject* root = GameObject::Create("Root");
+        LevelController* c = root->AddComponent<LevelController>();
+        TilemapManager* tiles = root->AddComponent<TilemapManager>();
+        LevelGeneratorReborn* generator = root->AddComponent<LevelGeneratorReborn>();
+        scenes::LevelSceneParts parts;
+        parts.templates = templates;
+        parts.tileMapGroup = GameObject::Create("Group");
+        parts.tileMapGroup->AddComponent<Grid>();
+        parts.grid = GameObject::Create("Grid");
+        parts.grid->AddComponent<Grid>();
+        scenes::SetUpLevels(*c, *tiles, *generator, parts);
+        c->InitTilemapManager();
+        return c;
+    }();
+    return *controller;
+}
+}  // namespace
+
+int FuzzOne(const uint8_t* data, size_t size) {
+    LevelController& controller = Controller();
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    TileMapJsonData level;
+    try {
+        level = ParseLevelFile(text, "fuzz/level_0");
+    } catch (const std::exception& e) {
+        FuzzCheck(dynamic_cast<const std::runtime_error*>(&e) != nullptr, "a parse error is a runtime error");
+        FuzzCheck(std::string_view(e.what()).find("fuzz/level_0") != std::string_view::npos, "a parse error names the file");
+        return 0;
+    }
+    FuzzCheck(ParseLevelFile(LevelFileText(level), "again") == level, "a parsed level round-trips through its text");
+
+    GameObject* map = nullptr;
+    try {
+        map = controller.CreateTileMapFromJsonData(level);
+    } catch (const std::runtime_error&) {
+        return 0;  // no tiles, or a tile kind the game does not know: refused with a message
+    }
+    FuzzCheck(map->Find("SpawnPos") && map->Find("LastPos") && map->Find("Actions"), "a built level has its three parts");
+    GameObject::Destroy(map);
+    Engine::Frame(0);
+    return 0;
+}
