@@ -42,6 +42,59 @@ void ReleaseTexture(void* handle) {
     t.byId.erase(it);
 }
 
+// The software renderer draws garbage (or crashes) with turned quads of textures much over 2048
+// px, and phones cap texture sizes too: no texture is made larger than this on its longer side.
+constexpr int MAX_TEXTURE_SIZE = 2048;
+// Textured quads are drawn in pieces of at most this many output pixels on a side (see Geometry).
+constexpr float MAX_PIECE_PX = 256;
+
+// One axis of an area-averaging resample, `n` samples down to `m` (m <= n), over `lines` lines of
+// 4 floats a sample: laid out [lines][n][4] when alongRows, else [n][lines][4]; out likewise.
+void ResampleAxis(const std::vector<float>& in, std::vector<float>& out, int n, int m, int lines, bool alongRows) {
+    out.assign(size_t(lines) * m * 4, 0.f);
+    const double k = double(n) / m;
+    for (int j = 0; j < m; ++j) {
+        double a = j * k, b = a + k;
+        for (int i = int(a); i < n && i < b; ++i) {
+            float w = float((std::min(b, double(i + 1)) - std::max(a, double(i))) / k);
+            if (w <= 0) continue;
+            for (int l = 0; l < lines; ++l) {
+                const float* src = alongRows ? &in[(size_t(l) * n + i) * 4] : &in[(size_t(i) * lines + l) * 4];
+                float* dst = alongRows ? &out[(size_t(l) * m + j) * 4] : &out[(size_t(j) * lines + l) * 4];
+                for (int c = 0; c < 4; ++c) dst[c] += src[c] * w;
+            }
+        }
+    }
+}
+
+// RGBA8 pixels scaled down to fit MAX_TEXTURE_SIZE, averaged with premultiplied alpha so that
+// transparent pixels do not darken the edges.
+std::vector<uint8_t> Downsample(const std::vector<uint8_t>& px, int w, int h, int& outW, int& outH) {
+    float k = float(MAX_TEXTURE_SIZE) / float(std::max(w, h));
+    outW = std::max(1, std::min(w, int(std::lround(w * k))));
+    outH = std::max(1, std::min(h, int(std::lround(h * k))));
+    std::vector<float> a(size_t(w) * h * 4), b, c;
+    for (size_t i = 0; i < size_t(w) * h; ++i) {
+        float al = px[i * 4 + 3] / 255.f;
+        a[i * 4 + 0] = px[i * 4 + 0] * al;
+        a[i * 4 + 1] = px[i * 4 + 1] * al;
+        a[i * 4 + 2] = px[i * 4 + 2] * al;
+        a[i * 4 + 3] = float(px[i * 4 + 3]);
+    }
+    ResampleAxis(a, b, w, outW, h, true);      // rows: [h][outW]
+    a.clear();
+    a.shrink_to_fit();
+    ResampleAxis(b, c, h, outH, outW, false);  // columns: [outH][outW]
+    std::vector<uint8_t> out(size_t(outW) * outH * 4);
+    for (size_t i = 0; i < size_t(outW) * outH; ++i) {
+        float al = c[i * 4 + 3];
+        float un = al > 0.f ? 255.f / al : 0.f;
+        for (int ch = 0; ch < 3; ++ch) out[i * 4 + ch] = static_cast<uint8_t>(std::clamp(std::lround(c[i * 4 + ch] * un), 0L, 255L));
+        out[i * 4 + 3] = static_cast<uint8_t>(std::clamp(std::lround(al), 0L, 255L));
+    }
+    return out;
+}
+
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
 SDL_Color ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
 }  // namespace
@@ -62,11 +115,17 @@ public:
         if (tex && bd.version == p.version()) return tex;
         const std::vector<uint8_t>* px = p.Pixels();
         if (!px) return nullptr;
+        int pw = p.rasterWidth(), ph = p.rasterHeight();
+        std::vector<uint8_t> small;
+        if (std::max(pw, ph) > MAX_TEXTURE_SIZE) {
+            small = Downsample(*px, p.rasterWidth(), p.rasterHeight(), pw, ph);
+            px = &small;
+        }
         int tw = 0, th = 0;
         if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        if (!tex || tw != p.rasterWidth() || th != p.rasterHeight()) {
+        if (!tex || tw != pw || th != ph) {
             if (bd.handle && bd.release) bd.release(bd.handle);
-            tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.rasterWidth(), p.rasterHeight());
+            tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
             if (!tex) return nullptr;
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -75,7 +134,7 @@ public:
             bd.handle = reinterpret_cast<void*>(id);
             bd.release = &ReleaseTexture;
         }
-        SDL_UpdateTexture(tex, nullptr, px->data(), p.rasterWidth() * 4);
+        SDL_UpdateTexture(tex, nullptr, px->data(), pw * 4);
         bd.version = p.version();
         return tex;
     }
@@ -100,11 +159,95 @@ public:
     }
 
     void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv) {
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {{q.p[i].x, q.p[i].y}, col, uv[i]};
-        static const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(sdl, tex, v, 4, idx, 6);
+        // The software renderer reads outside its texture (stripes of other pictures, or a
+        // crash) for big textured triangles, such as the play background or the start disc
+        // under the turned play camera. So a big quad is cut into pieces of at most
+        // MAX_PIECE_PX on a side (exact: texture coordinates are affine on a quad's pieces),
+        // and every piece is clipped to the output, so nothing far outside the view is drawn.
+        // An upright quad is drawn whole: the renderer copies it as a rectangle (whole pixels,
+        // no big triangles), where the pieces' fractional edges would leave 1 px gaps.
+        float edge = 0;
+        bool upright = true;
+        for (int i = 0; i < 4; ++i) {
+            Vec2 d = q.p[(i + 1) % 4] - q.p[i];
+            edge = std::max(edge, d.Length());
+            if (std::abs(d.x) > 1e-3f && std::abs(d.y) > 1e-3f) upright = false;
+        }
+        int pieces = tex && !upright ? std::clamp(int(std::ceil(edge / MAX_PIECE_PX)), 1, 64) : 1;
+        verts_.clear();
+        indices_.clear();
+        auto corner = [&](float u, float v) {
+            Vec2 top = q.p[0] + (q.p[1] - q.p[0]) * u, bottom = q.p[3] + (q.p[2] - q.p[3]) * u;
+            Vec2 p = top + (bottom - top) * v;
+            float tu0 = uv[0].x + (uv[1].x - uv[0].x) * u, tv0 = uv[0].y + (uv[3].y - uv[0].y) * v;
+            return SDL_Vertex{{p.x, p.y}, col, {tu0, tv0}};
+        };
+        for (int j = 0; j < pieces; ++j)
+            for (int i = 0; i < pieces; ++i) {
+                float u0 = float(i) / pieces, u1 = float(i + 1) / pieces;
+                float v0 = float(j) / pieces, v1 = float(j + 1) / pieces;
+                SDL_Vertex poly[4] = {corner(u0, v0), corner(u1, v0), corner(u1, v1), corner(u0, v1)};
+                AddClipped(poly);
+            }
+        if (!indices_.empty())
+            SDL_RenderGeometry(sdl, tex, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
     }
+
+    // Appends a quad clipped to the output (Sutherland-Hodgman; colours and texture coordinates
+    // follow linearly) as a triangle fan.
+    void AddClipped(const SDL_Vertex (&quad)[4]) {
+        SDL_Vertex poly[8], tmp[8];
+        int n = 4;
+        std::copy(quad, quad + 4, poly);
+        const float x0 = 0, y0 = 0, x1 = float(w), y1 = float(h);
+        bool inside = true;
+        for (const SDL_Vertex& v : quad)
+            if (v.position.x < x0 || v.position.x > x1 || v.position.y < y0 || v.position.y > y1) inside = false;
+        if (!inside) {
+            auto clip = [&](auto dist) {
+                int m = 0;
+                for (int i = 0; i < n; ++i) {
+                    const SDL_Vertex& a = poly[i];
+                    const SDL_Vertex& b = poly[(i + 1) % n];
+                    float da = dist(a.position), db = dist(b.position);
+                    if (da >= 0) tmp[m++] = a;
+                    if ((da >= 0) != (db >= 0)) {
+                        // The same cut point whichever way round the edge is walked: the piece
+                        // beside shares this edge, and a difference in the last bit leaves a gap.
+                        bool swap = da < db;
+                        const SDL_Vertex& p = swap ? b : a;
+                        const SDL_Vertex& r = swap ? a : b;
+                        float dp = swap ? db : da, dr = swap ? da : db;
+                        float t = dp / (dp - dr);
+                        SDL_Vertex v = p;
+                        v.position = {p.position.x + (r.position.x - p.position.x) * t,
+                                      p.position.y + (r.position.y - p.position.y) * t};
+                        v.tex_coord = {p.tex_coord.x + (r.tex_coord.x - p.tex_coord.x) * t,
+                                       p.tex_coord.y + (r.tex_coord.y - p.tex_coord.y) * t};
+                        tmp[m++] = v;
+                    }
+                }
+                n = m;
+                std::copy(tmp, tmp + m, poly);
+            };
+            clip([&](SDL_FPoint p) { return p.x - x0; });
+            if (n >= 3) clip([&](SDL_FPoint p) { return x1 - p.x; });
+            if (n >= 3) clip([&](SDL_FPoint p) { return p.y - y0; });
+            if (n >= 3) clip([&](SDL_FPoint p) { return y1 - p.y; });
+            if (n < 3) return;
+        }
+        int base = int(verts_.size());
+        verts_.insert(verts_.end(), poly, poly + n);
+        for (int i = 1; i + 1 < n; ++i) {
+            indices_.push_back(base);
+            indices_.push_back(base + i);
+            indices_.push_back(base + i + 1);
+        }
+    }
+
+private:
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
 
 protected:
     void ApplyClip(const Rect* c) override {

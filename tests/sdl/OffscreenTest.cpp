@@ -277,3 +277,65 @@ TEST_F(OffscreenTest, TurnedCameraLeavesNoSeamBetweenTiles) {
         EXPECT_EQ(off, 0) << "angle " << angle;
     }
 }
+
+// Pictures far over 2048 px (the 4000 px play background, the 1200 px start disc at a high
+// density) drawn turned and partly outside the view: sampled down to a texture the software
+// renderer handles, so they draw their own colours, with no stripes and no crash.
+TEST_F(OffscreenTest, BigPicturesDrawnTurnedShowTheirOwnColours) {
+    SdlOptions o;
+    o.offscreen = true;
+    o.width = 540;
+    o.height = 960;
+    SdlBackend backend(o);
+    GameObject* cg = GameObject::Create("Main Camera");
+    cg->tag = "MainCamera";
+    cg->localEulerAngles = {0, 0, 45};
+    auto* cam = cg->AddComponent<Camera>();
+    cam->orthographicSize = 8;
+    cam->backgroundColor = Color::RGBA8(0, 0, 0);
+    for (int size : {4000, 2048}) {
+        // Left half orange, right half teal; a transparent border of 10 px.
+        std::vector<uint8_t> px(size_t(size) * size * 4, 0);
+        for (int y = 10; y < size - 10; ++y)
+            for (int x = 10; x < size - 10; ++x) {
+                uint8_t* p = &px[(size_t(y) * size + x) * 4];
+                bool left = x < size / 2;
+                p[0] = left ? 240 : 0;
+                p[1] = left ? 140 : 170;
+                p[2] = left ? 20 : 160;
+                p[3] = 255;
+            }
+        auto pic = Picture::FromPixels(size, size, std::move(px), "big");
+        pic->pixelsPerUnit = size / 40.f;  // 40 units across, like the play background
+        GameObject* g = GameObject::Create("Background");
+        g->localPosition = {4, 0, 0};  // 40 x 40 units around the 16-unit view: most of it outside
+        auto* s = g->AddComponent<Sprite>();
+        s->picture = pic;
+        std::string file = dataDir + "/big.png";
+        backend.RenderOnce();
+        ASSERT_TRUE(backend.SaveScreenshot(file));
+        if (const char* keep = std::getenv("SWITCHBACK_KEEP_SHOTS"))
+            std::filesystem::copy_file(file, std::string(keep) + "/big_" + std::to_string(size) + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        Png png(file);
+        ASSERT_TRUE(png.s);
+        // Every pixel is one of the two halves (or their shared edge): nothing sampled elsewhere.
+        int orange = 0, teal = 0, other = 0;
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 540; ++x) {
+                SDL_Color c = png.At(x, y);
+                if (std::abs(c.r - 240) < 8 && std::abs(c.g - 140) < 8 && std::abs(c.b - 20) < 8) ++orange;
+                else if (c.r < 8 && std::abs(c.g - 170) < 8 && std::abs(c.b - 160) < 8) ++teal;
+                else ++other;
+            }
+        EXPECT_GT(orange, 50000) << size;
+        EXPECT_GT(teal, 50000) << size;
+        EXPECT_LT(other, 1500) << size;  // only along the halves' shared edge (about 1 px wide)
+        // The world point left of the picture's centre is orange, right of it teal.
+        Vec2 l = cam->WorldToScreenPoint({0, 0, 0}), r = cam->WorldToScreenPoint({5.5f, 0, 0});
+        ExpectColour(png, int(l.x), int(l.y), 240, 140, 20, "left half");
+        ExpectColour(png, int(r.x), int(r.y), 0, 170, 160, "right half");
+        GameObject::Destroy(g);
+        Engine::Frame(0);
+    }
+}
