@@ -45,8 +45,9 @@ void ReleaseTexture(void* handle) {
 // The software renderer draws garbage (or crashes) with turned quads of textures much over 2048
 // px, and phones cap texture sizes too: no texture is made larger than this on its longer side.
 constexpr int MAX_TEXTURE_SIZE = 2048;
-// Textured quads are drawn in pieces of at most this many output pixels on a side (see Geometry).
-constexpr float MAX_PIECE_PX = 256;
+// Turned textured quads are cut into pieces so that (output pixels x texture's longer side) of a
+// piece stays under this (see Geometry).
+constexpr double MAX_TRIANGLE_LOAD = 4e8;
 
 // One axis of an area-averaging resample, `n` samples down to `m` (m <= n), over `lines` lines of
 // 4 floats a sample: laid out [lines][n][4] when alongRows, else [n][lines][4]; out likewise.
@@ -160,32 +161,43 @@ public:
 
     void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv) {
         // The software renderer reads outside its texture (stripes of other pictures, or a
-        // crash) for big textured triangles, such as the play background or the start disc
-        // under the turned play camera. So a big quad is cut into pieces of at most
-        // MAX_PIECE_PX on a side (exact: texture coordinates are affine on a quad's pieces),
-        // and every piece is clipped to the output, so nothing far outside the view is drawn.
-        // An upright quad is drawn whole: the renderer copies it as a rectangle (whole pixels,
-        // no big triangles), where the pieces' fractional edges would leave 1 px gaps.
-        float edge = 0;
+        // crash) when a turned textured triangle is big for its texture's size: the product of
+        // the two overflows inside it (crashes seen from about 6e8 px x texels). So such a quad
+        // is cut into pieces that stay well under that (exact: texture coordinates are affine
+        // on a quad's pieces), and every piece is clipped to the output. Upright quads are
+        // copied as rectangles and never need it.
         bool upright = true;
         for (int i = 0; i < 4; ++i) {
             Vec2 d = q.p[(i + 1) % 4] - q.p[i];
-            edge = std::max(edge, d.Length());
             if (std::abs(d.x) > 1e-3f && std::abs(d.y) > 1e-3f) upright = false;
         }
-        int pieces = tex && !upright ? std::clamp(int(std::ceil(edge / MAX_PIECE_PX)), 1, 64) : 1;
+        int pieces = 1;
+        if (tex && !upright) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            double texels = std::max(tw, th);
+            Vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
+            double area = std::abs(double(e1.x) * e2.y - double(e1.y) * e2.x);
+            double seen = std::min(area, double(w) * h);  // what is left after clipping, at most
+            if (seen * texels > MAX_TRIANGLE_LOAD)
+                pieces = std::clamp(int(std::ceil(std::sqrt(area * texels / MAX_TRIANGLE_LOAD))), 2, 64);
+        }
         verts_.clear();
         indices_.clear();
+        // Neighbouring pieces overlap by a pixel: the renderer's triangle edges may leave a gap
+        // of a pixel between them otherwise.
+        float lenU = (q.p[1] - q.p[0]).Length(), lenV = (q.p[3] - q.p[0]).Length();
+        float ou = pieces > 1 && lenU > 0 ? 0.5f / lenU : 0, ov = pieces > 1 && lenV > 0 ? 0.5f / lenV : 0;
         auto corner = [&](float u, float v) {
             Vec2 top = q.p[0] + (q.p[1] - q.p[0]) * u, bottom = q.p[3] + (q.p[2] - q.p[3]) * u;
             Vec2 p = top + (bottom - top) * v;
-            float tu0 = uv[0].x + (uv[1].x - uv[0].x) * u, tv0 = uv[0].y + (uv[3].y - uv[0].y) * v;
-            return SDL_Vertex{{p.x, p.y}, col, {tu0, tv0}};
+            float tu = uv[0].x + (uv[1].x - uv[0].x) * u, tv = uv[0].y + (uv[3].y - uv[0].y) * v;
+            return SDL_Vertex{{p.x, p.y}, col, {tu, tv}};
         };
         for (int j = 0; j < pieces; ++j)
             for (int i = 0; i < pieces; ++i) {
-                float u0 = float(i) / pieces, u1 = float(i + 1) / pieces;
-                float v0 = float(j) / pieces, v1 = float(j + 1) / pieces;
+                float u0 = float(i) / pieces - (i > 0 ? ou : 0), u1 = float(i + 1) / pieces + (i + 1 < pieces ? ou : 0);
+                float v0 = float(j) / pieces - (j > 0 ? ov : 0), v1 = float(j + 1) / pieces + (j + 1 < pieces ? ov : 0);
                 SDL_Vertex poly[4] = {corner(u0, v0), corner(u1, v0), corner(u1, v1), corner(u0, v1)};
                 AddClipped(poly);
             }
