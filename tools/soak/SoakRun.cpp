@@ -199,7 +199,7 @@ SoakResult RunSoak(const SoakOptions& o) {
             r.levelsPlayed += loaded - lastLoaded;
             lastLoaded = loaded;
             framesAtLevelStart = r.frames;
-            if (loaded >= 50 && r.rssAtLevel50Kb == 0) r.rssAtLevel50Kb = StatusKb("VmRSS");
+            if (loaded >= 50 && o.fromLevel <= 50 && r.rssAtLevel50Kb == 0) r.rssAtLevel50Kb = StatusKb("VmRSS");
         }
         bool done = counts.finished || (o.levels > 0 && r.levelsWon >= o.levels);
         if (done) {
@@ -232,8 +232,18 @@ SoakResult RunSoak(const SoakOptions& o) {
         }
         autoplay->BeforeFrame();
     };
-    HeadlessBackend backend;
-    backend.Run(cfg);
+    if (o.frameTime) {
+        // The headless backend's loop with the given frame times.
+        for (int64_t frame = 0;; ++frame) {
+            cfg.beforeFrame();
+            if (Application::QuitRequested()) break;
+            Engine::Frame(o.frameTime(frame));
+            if (Application::QuitRequested()) break;
+        }
+    } else {
+        HeadlessBackend backend;
+        backend.Run(cfg);
+    }
 
     r.levelsWritten += generatorLaid;
     r.levelsRelaid = counts.relaid;

@@ -4,6 +4,7 @@
 // and the game's state and counts what the soak table shows; every level the perfect player does
 // not win is kept (its file, the seed, the frame rate and the runner's last place) as a finding.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct SoakOptions {
     std::string findingsDir;  ///< where lost levels are copied (empty: not kept)
     /// Game seconds without a win or a loss after which the run counts as stuck.
     double stuckSeconds = 300;
+    /// The raw frame time of frame n, for runs with spikes; unset: exactly 1/fps every frame.
+    std::function<double(int64_t frame)> frameTime;
 };
 
 struct LostLevel {

@@ -1,0 +1,286 @@
+// The player record survives whatever happens while it is saved or read back:
+//  - a storage layer that refuses the Nth open, write, flush, rename or folder flush, once or from
+//    then on, leaves a record that loads as the last one saved or the one being saved, and the
+//    error names the file;
+//  - a process killed with SIGKILL at random moments while it saves in a loop leaves, every time,
+//    a save that loads as the record before the interrupted save or the one it was writing;
+//  - a save cut short at every byte, or with a byte flipped anywhere, never crashes the load: it
+//    falls back to the previous save when there is one and to a first start when there is none,
+//    and keeps the damaged file aside.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "data/SaveLoadController.h"
+#include "data/UserData.h"
+#include "platform/core/Storage.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+/// A record told apart by `n`: coins, a world's progress and the tutorial flag all follow it.
+UserData Record(int n) {
+    UserData u;
+    for (int id = 1; id <= 4; ++id) {
+        auto w = std::make_shared<WorldData>();
+        w->id = id;
+        w->worldName = "World " + std::to_string(id);
+        w->unlockedStatus = id == 1;
+        w->progress = id == 1 ? 1 + n : 1;
+        w->levelCount = 100 + 20 * id;
+        w->unlockType = "ad";
+        w->price = id - 1;
+        w->generatedLevel = id == 1 ? 3 + n : 3;
+        u.worldData.push_back(w);
+    }
+    for (int id = 0; id < 3; ++id) {
+        auto c = std::make_shared<CharData>();
+        c->id = id;
+        c->charName = "Runner " + std::to_string(id);
+        c->unlockedStatus = id == 0;
+        c->price = 150 * id;
+        c->color = "#2E86AB";
+        u.listChars.push_back(c);
+    }
+    u.choosenChar = u.listChars[0];
+    u.coins = n;
+    u.completeTutor = n % 2 == 1;
+    return u;
+}
+
+std::string Text(const UserData& u) { return UserDataToText(u); }
+
+class CrashSafeTest : public EngineTest {
+protected:
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (auto& e : std::filesystem::directory_iterator(dataDir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    int CountFiles(const std::string& part) const {
+        int n = 0;
+        for (const auto& f : Files()) n += f.find(part) != std::string::npos;
+        return n;
+    }
+    /// The record the game would start with now, as text ("" for a first start).
+    std::string LoadedText() {
+        std::optional<UserData> u = SaveLoadController::LocalLoadJson();
+        return u ? Text(*u) : std::string();
+    }
+    void WriteRaw(const std::string& file, const std::string& bytes) {
+        std::ofstream(std::filesystem::path(dataDir) / file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    void RemoveAllFiles() {
+        for (auto& e : std::filesystem::directory_iterator(dataDir)) std::filesystem::remove_all(e.path());
+    }
+};
+
+// --- refused steps ---
+
+enum class Mode { Once, Always };
+using FaultCase = std::tuple<Storage::Step, Mode, int>;
+
+class RefusedStepTest : public CrashSafeTest, public ::testing::WithParamInterface<FaultCase> {};
+
+const char* StepName(Storage::Step s) {
+    switch (s) {
+        case Storage::Step::Open: return "Open";
+        case Storage::Step::Write: return "Write";
+        case Storage::Step::Flush: return "Flush";
+        case Storage::Step::Rename: return "Rename";
+        case Storage::Step::FlushFolder: return "FlushFolder";
+    }
+    return "?";
+}
+
+TEST_P(RefusedStepTest, EverySaveLeavesTheLastGoodOrTheNewRecord) {
+    const auto [step, mode, nth] = GetParam();
+    SaveLoadController::LocalSaveJson(Record(1));
+    std::string lastGood = Text(Record(1));
+
+    int calls = 0;
+    auto injector = [&calls, step = step, mode = mode, nth = nth](Storage::Step s, const std::string&) {
+        if (s != step) return false;
+        ++calls;
+        return mode == Mode::Once ? calls == nth : calls >= nth;
+    };
+    int failures = 0;
+    for (int n = 2; n <= 6; ++n) {
+        SCOPED_TRACE("save of record " + std::to_string(n));
+        Storage::SetFaultInjector(injector);
+        bool failed = false;
+        try {
+            SaveLoadController::LocalSaveJson(Record(n));
+        } catch (const StorageError& e) {
+            failed = true;
+            ++failures;
+            EXPECT_NE(std::string(e.what()).find(dataDir + "/user.json"), std::string::npos) << e.what();
+        }
+        // The next start of the game: no refusals any more.
+        Storage::SetFaultInjector(nullptr);
+        std::string loaded = LoadedText();
+        if (failed) {
+            EXPECT_EQ(loaded, lastGood);
+        } else {
+            EXPECT_EQ(loaded, Text(Record(n)));
+            lastGood = loaded;
+        }
+        EXPECT_EQ(CountFiles(".tmp"), 0) << "a refused write leaves its temporary file";
+        EXPECT_EQ(CountFiles(".corrupt"), 0) << "a refused write left a damaged save";
+    }
+    // Five saves, each reaching every step once: "once" refuses one of them, "always" every save
+    // from the Nth on.
+    EXPECT_EQ(failures, mode == Mode::Once ? 1 : 5 - nth + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, RefusedStepTest,
+    ::testing::Combine(::testing::Values(Storage::Step::Open, Storage::Step::Write, Storage::Step::Flush,
+                                         Storage::Step::Rename, Storage::Step::FlushFolder),
+                       ::testing::Values(Mode::Once, Mode::Always), ::testing::Values(1, 2, 4)),
+    [](const ::testing::TestParamInfo<FaultCase>& i) {
+        return std::string(StepName(std::get<0>(i.param))) + (std::get<1>(i.param) == Mode::Once ? "Once" : "Always") +
+               "From" + std::to_string(std::get<2>(i.param));
+    });
+
+// --- killed while saving ---
+
+TEST_F(CrashSafeTest, KilledAtRandomMomentsWhileSavingTheSaveLoadsAsTheOldOrTheNewRecord) {
+    constexpr int KILLS = 200;
+    std::mt19937 rng(20240611);
+    SaveLoadController::LocalSaveJson(Record(0));
+    int known = 0;  // the record the save held when the last child started
+    int missingMainFile = 0, killedMidSave = 0, temporariesSeen = 0;
+    for (int kill = 0; kill < KILLS; ++kill) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const int first = known + 1;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves records first, first + 1, ... until killed; tells the parent each save's start
+            // (+n) and end (-n).
+            ::close(pipeFds[0]);
+            for (int n = first;; ++n) {
+                int start = n, end = -n;
+                if (::write(pipeFds[1], &start, sizeof start) != sizeof start) ::_exit(3);
+                try {
+                    SaveLoadController::LocalSaveJson(Record(n));
+                } catch (...) {
+                    ::_exit(4);
+                }
+                if (::write(pipeFds[1], &end, sizeof end) != sizeof end) ::_exit(3);
+            }
+        }
+        ::close(pipeFds[1]);
+        // Between nothing and a few saves' time: some kills land before the first save, most in one.
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself, status " << status;
+
+        int started = 0, finished = 0, msg = 0;
+        while (::read(pipeFds[0], &msg, sizeof msg) == sizeof msg) (msg > 0 ? started : finished) = std::abs(msg);
+        ::close(pipeFds[0]);
+        const int oldRecord = finished ? finished : known;
+        const bool inSave = started > finished;
+        killedMidSave += inSave;
+        missingMainFile += !Storage::Exists("user.json");
+        temporariesSeen = std::max(temporariesSeen, CountFiles(".tmp"));
+
+        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        ASSERT_TRUE(loaded.has_value()) << "kill " << kill << ": nothing loads; files: " << ::testing::PrintToString(Files());
+        const std::string text = Text(*loaded);
+        const bool isOld = text == Text(Record(oldRecord));
+        const bool isNew = inSave && text == Text(Record(started));
+        ASSERT_TRUE(isOld || isNew) << "kill " << kill << ": loaded coins " << loaded->coins << ", expected "
+                                    << oldRecord << (inSave ? " or " + std::to_string(started) : std::string());
+        ASSERT_EQ(CountFiles(".corrupt"), 0) << "kill " << kill << " left a damaged save";
+        known = loaded->coins;
+        // The next child starts from what the game would load (as a restarted game saves).
+        SaveLoadController::LocalSaveJson(*loaded);
+    }
+    EXPECT_GT(killedMidSave, KILLS / 2) << "the kills should mostly land inside a save";
+    RecordProperty("killedMidSave", killedMidSave);
+    RecordProperty("mainFileMissingAfterKill", missingMainFile);
+    RecordProperty("temporaryFilesLeft", CountFiles(".tmp"));
+    std::printf("kills %d, inside a save %d, user.json missing after the kill %d, most temporary files seen %d\n",
+                KILLS, killedMidSave, missingMainFile, temporariesSeen);
+}
+
+// --- damaged files ---
+
+TEST_F(CrashSafeTest, ASaveCutShortAtAnyByteFallsBackToThePreviousSaveOrAFirstStart) {
+    const std::string older = Text(Record(3)), newer = Text(Record(4));
+    for (bool withBackup : {true, false}) {
+        for (size_t cut = 0; cut < newer.size(); ++cut) {
+            SCOPED_TRACE((withBackup ? "with a backup, cut at " : "no backup, cut at ") + std::to_string(cut));
+            RemoveAllFiles();
+            if (withBackup) WriteRaw("user.json.bak", older);
+            WriteRaw("user.json", newer.substr(0, cut));
+            std::optional<UserData> loaded;
+            ASSERT_NO_THROW(loaded = SaveLoadController::LocalLoadJson());
+            if (withBackup) {
+                ASSERT_TRUE(loaded.has_value());
+                ASSERT_EQ(Text(*loaded), older);
+            } else {
+                ASSERT_FALSE(loaded.has_value()) << "a fragment was taken for a record";
+            }
+            // The fragment is kept for a look, byte for byte, and no longer in the way.
+            ASSERT_EQ(Storage::ReadText("user.json.corrupt-1").value_or("<none>"), newer.substr(0, cut));
+            ASSERT_FALSE(Storage::Exists("user.json"));
+        }
+    }
+    // A first start after a damaged save is a working one: the next save is read back.
+    SaveLoadController::LocalSaveJson(Record(5));
+    EXPECT_EQ(LoadedText(), Text(Record(5)));
+}
+
+TEST_F(CrashSafeTest, AFlippedByteAnywhereNeverCrashesTheLoadAndNeverLosesTheBackup) {
+    const std::string older = Text(Record(3)), newer = Text(Record(4));
+    int refused = 0, taken = 0;
+    for (unsigned char flip : {0x01, 0x20, 0x80, 0xFF}) {
+        for (size_t at = 0; at < newer.size(); ++at) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " xor " + std::to_string(flip));
+            RemoveAllFiles();
+            WriteRaw("user.json.bak", older);
+            std::string damaged = newer;
+            damaged[at] = char(static_cast<unsigned char>(damaged[at]) ^ flip);
+            WriteRaw("user.json", damaged);
+            std::optional<UserData> loaded;
+            ASSERT_NO_THROW(loaded = SaveLoadController::LocalLoadJson());
+            ASSERT_TRUE(loaded.has_value());
+            std::string text = Text(*loaded);
+            if (Storage::Exists("user.json.corrupt-1")) {
+                // Refused as damaged: the previous save is what loads.
+                ++refused;
+                ASSERT_EQ(text, older);
+                ASSERT_EQ(*Storage::ReadText("user.json.corrupt-1"), damaged);
+            } else {
+                // Still a sound record (a digit or a letter in a name changed): taken as it is,
+                // and it saves and loads again unchanged.
+                ++taken;
+                SaveLoadController::LocalSaveJson(*loaded);
+                ASSERT_EQ(LoadedText(), text);
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(taken, 0);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The short soak: sixty levels of the first world won in a row by the perfect player at 60 frames
+// a second, headless, with the generator making the level files as the player goes. Six stretches
+// of ten levels, each from a fresh data folder (the first one a new player's first start, tutorial
+// included), so CTest can run them side by side. The long one is tools/soak/soak.py.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tools/soak/SoakRun.h"
+
+namespace {
+class ShortSoak : public ::testing::TestWithParam<int> {};
+
+std::string Describe(const SoakResult& r) {
+    std::string s;
+    for (const LostLevel& l : r.lost)
+        s += "\n  lost level " + std::to_string(l.level) + " (" + l.file + "): " + l.reason + " at (" +
+             std::to_string(l.x) + ", " + std::to_string(l.y) + ") heading " + std::to_string(l.heading) +
+             (l.keptAs.empty() ? "" : ", kept as " + l.keptAs);
+    if (!r.error.empty()) s += "\n  " + r.error;
+    return s;
+}
+}  // namespace
+
+TEST_P(ShortSoak, PerfectPlayerWinsTenLevelsInARow) {
+    const int from = GetParam();
+    auto base = std::filesystem::temp_directory_path() / ("switchback-short-soak-" + std::to_string(from));
+    SoakOptions o;
+    o.world = 1;
+    o.fromLevel = from;
+    o.levels = 10;
+    o.seed = 1000 + uint64_t(from);
+    o.fps = 60;
+    o.dataDir = (base / "data").string();
+    o.findingsDir = (base / "lost").string();
+    o.resources = SWITCHBACK_RESOURCES_DIR;
+    // Ten levels take well under five minutes of game time each; more means the run is stuck.
+    o.stuckSeconds = 240;
+
+    SoakResult r = RunSoak(o);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.levelsWon, 10) << Describe(r);
+    EXPECT_TRUE(r.lost.empty()) << Describe(r);
+    EXPECT_EQ(r.levelsPlayed, r.levelsWon);
+    EXPECT_EQ(r.exceptions, 0) << Describe(r);
+    EXPECT_EQ(r.lastLevel, from + 10);
+    // Beyond the shipped files every level was made on the way, and walked before it was written.
+    if (from > 1) EXPECT_GT(r.levelsWritten, 0);
+    if (r.lost.empty()) std::filesystem::remove_all(base);
+}
+
+INSTANTIATE_TEST_SUITE_P(World1, ShortSoak, ::testing::Values(1, 11, 21, 31, 41, 51),
+                         [](const ::testing::TestParamInfo<int>& i) { return "FromLevel" + std::to_string(i.param); });
