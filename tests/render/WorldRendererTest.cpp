@@ -103,9 +103,9 @@ TEST_F(WorldRendererTest, TilesDrawCentredOnTheirCellAtScaleAndRotation) {
     ASSERT_EQ(r.calls.size(), 1u);
     // Cell (4, 0) of a map at x = -2: centre (2, 0) -> (740, 960), 4 units -> 400 px, turned 90.
     const Quad& q = r.calls[0].q;
-    // Tiles overlap by half a pixel so that neighbours leave no seam.
-    ExpectPoint(q.p[0], {540, 1160}, 0.75f);  // turned a quarter anticlockwise: top left went bottom left
-    ExpectPoint(q.p[2], {940, 760}, 0.75f);
+    // Tiles reach 1.5 output pixels past their cell on each side so that neighbours leave no seam.
+    ExpectPoint(q.p[0], {538.5f, 1161.5f}, 0.01f);  // turned a quarter anticlockwise: top left went bottom left
+    ExpectPoint(q.p[2], {941.5f, 758.5f}, 0.01f);
 }
 
 TEST_F(WorldRendererTest, LayersRunInOrderAndAThrowingLayerDoesNotStopTheOthers) {

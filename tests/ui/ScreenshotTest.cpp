@@ -122,7 +122,8 @@ protected:
         Button_("ButtonWatch", column, "Watch a video", Color::RGBA8(155, 89, 182))
             ->GetComponent<Button>()->onClick.AddListener(painter, &Painter::OnWatch);
     }
-    int RunScript(const std::string& src) {
+    // Runs a script that ends with quit (at most 2000 frames), at `fps` fixed steps a second.
+    int RunScript(const std::string& src, int fps = 60) {
         ScriptParse p = ParseScript(src);
         EXPECT_EQ(p.error, "");
         ScriptRunner runner(p.commands);
@@ -131,6 +132,7 @@ protected:
         });
         RunConfig cfg;
         cfg.maxFrames = 2000;
+        cfg.fps = fps;
         cfg.beforeFrame = [&] { runner.BeforeFrame(); };
         backend->Run(cfg);
         EXPECT_EQ(runner.error(), "");
@@ -155,9 +157,10 @@ TEST_F(UiScreens, ScriptedTapByNameShowsItsEffect) {
 
 TEST_F(UiScreens, RewardedVideoCountdownShowsTheTestAd) {
     RewardedVideo::Instance().LoadAd(AdRequest::Empty(), "test");
+    // Seven seconds of script time in 0.1 s steps: the countdown runs on the fixed step, not the clock.
     EXPECT_EQ(RunScript("wait 1.2\ntap ButtonWatch\nwait 2\nscreenshot ui_test_ad.png\n"
                         "wait 3.5\nscreenshot ui_test_ad_rewarded.png\ntap AdClose\nframes 2\n"
-                        "screenshot ui_test_ad_closed.png\nquit"), 0);
+                        "screenshot ui_test_ad_closed.png\nquit", 10), 0);
     // The "Test Ad" badge (yellow) in the header's left part; the game canvas is back after close.
     Color badge = PixelAt(ShotPath("ui_test_ad.png"), 30, 40);
     EXPECT_GT(badge.r, 0.85f);
@@ -169,7 +172,7 @@ TEST_F(UiScreens, RewardedVideoCountdownShowsTheTestAd) {
 }
 
 TEST_F(UiScreens, ToastOverTheCanvas) {
-    EXPECT_EQ(RunScript("frames 1\n"), 0 * 0);  // builds the first frame
+    EXPECT_EQ(RunScript("frames 1\nquit"), 0);  // builds the first frame
     Application::ResetQuit();
     Toast::Show("Press back again to quit");
     EXPECT_EQ(RunScript("wait 0.5\nscreenshot ui_toast.png\nquit"), 0);
