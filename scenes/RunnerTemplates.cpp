@@ -89,8 +89,9 @@ GameObject* CreatePlayCamera() {
     cam->tag = "MainCamera";
     cam->localPosition = {0, 0, -10};
     auto* camera = cam->AddComponent<Camera>();
-    // About seven tiles across a portrait screen: room to see the next two or three moves.
-    camera->orthographicSize = 14;
+    // The camera trails the runner by about five units at full speed, so the view must reach well
+    // past that: about ten tiles top to bottom leaves the next few moves in sight.
+    camera->orthographicSize = 20;
     camera->backgroundColor = Color::RGBA8(46, 134, 171);
 
     // The glow in the character's colour, seen with the camera wherever it goes.
