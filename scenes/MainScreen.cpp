@@ -38,10 +38,6 @@ const Color CORAL = Color::RGBA8(224, 70, 114);
 const Color SKY = Color::RGBA8(46, 134, 171);  // Pip's colour: the menus' backdrop
 constexpr int CHARACTER_FACES = 6;
 
-RectTransform* Rect(GameObject* go) {
-    auto* r = go->GetComponent<RectTransform>();
-    return r ? r : go->AddComponent<RectTransform>();
-}
 
 GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     GameObject* go = GameObject::Create(name, parent);

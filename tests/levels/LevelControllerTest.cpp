@@ -42,7 +42,6 @@ protected:
     size_t Parked() const { return Levels()->passedGroup->childCount(); }
 };
 
-Vec3 Cell(Vec3Int c) { return {float(c.x), float(c.y), float(c.z)}; }
 }  // namespace
 
 TEST_F(LevelControllerTest, StartingAtLevelOneLoadsFilesZeroAndOne) {

@@ -50,7 +50,9 @@ TEST(LevelWalkTest, JudgesEachWayATrackCanBreakItself) {
         SCOPED_TRACE(c.what);
         LevelWalkResult r = WalkLevel(c.level);
         EXPECT_EQ(r.winnable, c.winnable) << r.reason;
-        if (!c.winnable) EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+        if (!c.winnable) {
+            EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+        }
     }
 }
 

@@ -45,7 +45,9 @@ TEST_F(ShippedLevelsTest, EveryWorldShipsWinnableFilesBelowItsFirstMarkInOneChai
             EXPECT_EQ(*text, LevelFileText(level)) << "compact text in the file format's key order";
             LevelWalkResult walk = WalkLevel(level);
             EXPECT_TRUE(walk) << level.name << ": " << walk.reason;
-            if (heading >= 0) EXPECT_EQ(level.listTileJsonData.front().angle, heading) << level.name;
+            if (heading >= 0) {
+                EXPECT_EQ(level.listTileJsonData.front().angle, heading) << level.name;
+            }
             heading = level.listTileJsonData.back().angle;
         }
         EXPECT_FALSE(Resources::LoadText(ShippedLevelPath(w.id, w.generatedLevel))) << "files from the mark on are made on the device";

@@ -105,8 +105,9 @@ TEST_F(TilePassTest, RotateTileFitsEachNeighbourhood) {
         ASSERT_NE(map->GetTile({0, 0, 0}), nullptr);
         EXPECT_EQ(map->GetTile({0, 0, 0})->name, c.result);
         EXPECT_FLOAT_EQ(Rotation(*map, {0, 0, 0}), c.rotation);
-        if (std::string(c.result) != BASE_TILE && std::string(c.result) != "AloneTile")
+        if (std::string(c.result) != BASE_TILE && std::string(c.result) != "AloneTile") {
             EXPECT_EQ(map->GetCellScale({0, 0, 0}), Vec2(4, 4));
+        }
         GameObject::Destroy(map->gameObject());
         Step(1);
     }

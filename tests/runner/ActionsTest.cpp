@@ -103,7 +103,7 @@ TEST_F(ActionsTest, AppendingALevelRelightsTheFirstEvenIfItWasLit) {
     StepSeconds(0.6);
     ASSERT_TRUE(Lit(made[0]));
     // The next level's indicators join behind the ones never taken.
-    GameObject* next = MakeLevel("level_1", {{40, 0, 0}}, {}, {{{44, 0, 0}, 180, false}}, 0);
+    MakeLevel("level_1", {{40, 0, 0}}, {}, {{{44, 0, 0}, 180, false}}, 0);
     level->SetParent(nullptr);  // parked: the new level is now the group's first child
     Ring(made[0])->color = Color::RGBA8(10, 10, 10);
     actions->AddAction(0);

@@ -151,7 +151,9 @@ TEST_F(RunnerTest, AJumpOnTheSameHeadingTurnsNothingButJumpsAndAsksTheCamera) {
     for (int i = 0; i < 2 * legFrames + 2; ++i) {
         RunFrame();
         peak = std::max(peak, players->character->localScale.x);
-        if (i == 2 * legFrames - 3) EXPECT_TRUE(movement->jumping);
+        if (i == 2 * legFrames - 3) {
+            EXPECT_TRUE(movement->jumping);
+        }
     }
     EXPECT_FALSE(movement->jumping);
     EXPECT_NEAR(peak, 4.8f, 0.05f);

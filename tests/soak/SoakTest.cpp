@@ -46,7 +46,9 @@ TEST_P(ShortSoak, PerfectPlayerWinsTenLevelsInARow) {
     EXPECT_EQ(r.exceptions, 0) << Describe(r);
     EXPECT_EQ(r.lastLevel, from + 10);
     // Beyond the shipped files every level was made on the way, and walked before it was written.
-    if (from > 1) EXPECT_GT(r.levelsWritten, 0);
+    if (from > 1) {
+        EXPECT_GT(r.levelsWritten, 0);
+    }
     if (r.lost.empty()) std::filesystem::remove_all(base);
 }
 
