@@ -2,6 +2,7 @@
 // file; a level that parses writes back to text that parses to the same level, and it is built into
 // a tile map with its start point, end point and indicators (or refused with an error) without a
 // crash. The scene is the level side of the play scene, made once.
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ LevelController& Controller() {
         parts.grid->AddComponent<Grid>();
         scenes::SetUpLevels(*c, *tiles, *generator, parts);
         c->InitTilemapManager();
+        // Unload the scene before the physics world's own static goes at exit.
+        std::atexit([] { Engine::Reset(); });
         return c;
     }();
     return *controller;

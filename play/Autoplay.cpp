@@ -140,7 +140,12 @@ bool Autoplay::Move(MainGameController& gc) {
     // (fixed) step at the present time scale. While a snap move runs it does not travel.
     float step = movement->moveId.IsRunning() ? 0.f
                                                : movement->speed * Time::unscaledDeltaTime() * Time::timeScale();
-    bool due = ahead < 0 ? ahead > -LINE_TOLERANCE : ahead - step < 0;
+    // Tap in the frame that finds the runner nearest the indicator: this one when the next would
+    // be further past it than this one is short of it. The turn is taken where the runner stands,
+    // so it is off the new stretch's centre line by at most half a frame's travel; tapping in the
+    // last frame before passing could be a whole frame's travel early, which at 30 fps from speed
+    // 30 on puts a test point beyond the tile's side.
+    bool due = ahead < 0 ? ahead > -LINE_TOLERANCE : ahead - step * 0.5f < 0;
     if (!due) return false;
     ++moves_;
     if (moves_ == missMove_) {

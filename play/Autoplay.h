@@ -1,7 +1,7 @@
 #pragma once
 // A perfect player for the play scene, for demos and end-to-end runs. Called once before every
 // frame (RunConfig::beforeFrame), it feeds taps through Input like a real finger: the start tap,
-// a tap in the last frame before the runner passes the next indicator, and in the tutorial the
+// a tap in the frame that finds the runner nearest the next indicator, and in the tutorial the
 // tooltip's accept button once the message is up, then a screen tap for the step's action.
 //
 // With missMove K > 0 the K-th move is left out, so the run is lost there, and from then on the
@@ -33,7 +33,7 @@ private:
     void TapAt(Vec2 screen);
     /// Accepts the tutorial's message once it is up and read; true while a message is up.
     bool Dismiss(MainGameController& gc);
-    /// Taps when this is the last frame before the runner passes the next indicator.
+    /// Taps when this frame finds the runner nearer the next indicator than the next frame would.
     bool Move(MainGameController& gc);
 
     int missMove_;

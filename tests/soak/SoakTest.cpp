@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tools/soak/SoakRun.h"
@@ -54,3 +56,52 @@ TEST_P(ShortSoak, PerfectPlayerWinsTenLevelsInARow) {
 
 INSTANTIATE_TEST_SUITE_P(World1, ShortSoak, ::testing::Values(1, 11, 21, 31, 41, 51),
                          [](const ::testing::TestParamInfo<int>& i) { return "FromLevel" + std::to_string(i.param); });
+
+// Found by the long soak: at 30 fps from speed 30 (level 180 on) one frame carries the runner a
+// unit or more, and a turn tapped in the last frame before the indicator could be that far from
+// the new stretch's centre line, putting a test point over the tile's side. The perfect player
+// now taps in the frame nearest the indicator. Replayed here: the kept level files, and fresh
+// levels past 190 at 30 fps.
+namespace {
+std::string ReadKept(const std::string& name) {
+    std::ifstream in(std::string(SWITCHBACK_SOURCE_DIR) + "/tests/soak/lost/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+SoakOptions ThirtyFpsWorld4(const std::string& tag) {
+    auto base = std::filesystem::temp_directory_path() / ("switchback-soak-case-" + tag);
+    SoakOptions o;
+    o.world = 4;
+    o.fps = 30;
+    o.dataDir = (base / "data").string();
+    o.findingsDir = (base / "lost").string();
+    o.resources = SWITCHBACK_RESOURCES_DIR;
+    o.stuckSeconds = 240;
+    return o;
+}
+}  // namespace
+
+TEST(SoakCases, KeptLevel190OfWorld4IsWonAt30Fps) {
+    SoakOptions o = ThirtyFpsWorld4("kept");
+    o.fromLevel = 190;
+    o.levels = 1;
+    o.seed = 2;
+    o.levelFiles = {{189, ReadKept("world_4_seed_2_fps_30_level_189.json")},
+                    {190, ReadKept("world_4_seed_2_fps_30_level_190.json")}};
+    ASSERT_FALSE(o.levelFiles[0].second.empty());
+    SoakResult r = RunSoak(o);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.levelsWon, 1) << Describe(r);
+    EXPECT_TRUE(r.lost.empty()) << Describe(r);
+}
+
+TEST(SoakCases, FreshLevelsPast190OfWorld4AreWonAt30Fps) {
+    SoakOptions o = ThirtyFpsWorld4("fresh");
+    o.fromLevel = 191;
+    o.levels = 3;
+    o.seed = 5;
+    SoakResult r = RunSoak(o);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.levelsWon, 3) << Describe(r);
+    EXPECT_TRUE(r.lost.empty()) << Describe(r);
+}

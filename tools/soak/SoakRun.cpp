@@ -142,6 +142,13 @@ SoakResult RunSoak(const SoakOptions& o) {
         world->progress = std::max(world->progress, o.fromLevel);
         udc->userData.completeTutor = true;
     }
+    if (!o.levelFiles.empty()) {
+        for (const auto& [number, text] : o.levelFiles) {
+            Storage::CreateFolders(WorldFolderPath(o.world));
+            Storage::WriteText(GeneratedLevelPath(o.world, number), text);
+        }
+        world->generatedLevel = levelCount - 1;
+    }
     enter(o.fromLevel);
 
     auto autoplay = std::make_unique<Autoplay>();
@@ -224,7 +231,11 @@ SoakResult RunSoak(const SoakOptions& o) {
                 lastLoaded = udc->currentLoadedData.loadedLevel;
                 lostHere = 0;
             }
-            int next = std::clamp(udc->currentLoadedData.loadedLevel, 1, levelCount);
+            if (udc->currentLoadedData.loadedLevel > levelCount) {
+                Application::Quit(0);  // lost twice on the last level: nothing left to play
+                return;
+            }
+            int next = std::max(1, udc->currentLoadedData.loadedLevel);
             framesAtLevelStart = r.frames;
             autoplay = std::make_unique<Autoplay>();
             enter(next);

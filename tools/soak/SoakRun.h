@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SoakOptions {
@@ -19,6 +20,9 @@ struct SoakOptions {
     std::string findingsDir;  ///< where lost levels are copied (empty: not kept)
     /// Game seconds without a win or a loss after which the run counts as stuck.
     double stuckSeconds = 300;
+    /// Level files (file number, text) put in the data folder before the start, for replaying a
+    /// kept case; the generation mark is then set to the world's last file so none is made again.
+    std::vector<std::pair<int, std::string>> levelFiles;
     /// The raw frame time of frame n, for runs with spikes; unset: exactly 1/fps every frame.
     std::function<double(int64_t frame)> frameTime;
 };
