@@ -10,9 +10,10 @@
 
 namespace engine_internal {
 
+// Never destroyed, so nothing depends on the order in which statics go at exit.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 void EnsureActiveScene() {

@@ -20,9 +20,10 @@ struct Registry {
         return uint32_t(slots.size() - 1);
     }
 };
+// Never destroyed: objects owned by other statics may unregister during exit.
 Registry& Reg() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 CloneScope* g_cloneScope = nullptr;
 }  // namespace
