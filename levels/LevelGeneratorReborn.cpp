@@ -137,6 +137,14 @@ void LevelGeneratorReborn::GenerateLevel() {
 std::optional<int> LevelGeneratorReborn::InitLevel() {
     const int n = minLevel - 1;
     const std::string shipped = resourceUrlJson + std::to_string(n);
+    // Within a run the level before is the one this run has just written: its record is still
+    // here, so it is not read and parsed back (a quarter of a run's time). It has been placed
+    // already, since the run's first level placed its own predecessor.
+    if (initFirstTilemap && currentTileMapJsonData.name == LevelFileName(n) &&
+        !currentTileMapJsonData.listTileJsonData.empty() && !Resources::LoadText(shipped)) {
+        Log::Info("read: " + shipped);
+        return currentTileMapJsonData.listTileJsonData.back().angle;
+    }
     std::optional<std::string> text = Resources::LoadText(shipped);
     std::string source = shipped;
     try {

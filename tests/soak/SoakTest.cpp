@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "levels/LevelFileData.h"
+#include "platform/core/Storage.h"
 #include "tools/soak/SoakRun.h"
 
 namespace {
@@ -50,6 +52,14 @@ TEST_P(ShortSoak, PerfectPlayerWinsTenLevelsInARow) {
     // Beyond the shipped files every level was made on the way, and walked before it was written.
     if (from > 1) {
         EXPECT_GT(r.levelsWritten, 0);
+    }
+    // Each level starts on the heading its predecessor ends on (the generator takes the
+    // predecessor it has just written from memory, the first of a run from its file).
+    Storage::SetRoot(o.dataDir);
+    for (int n = 3; LevelFileExists(1, n); ++n) {
+        std::optional<TileMapJsonData> level = LoadLevelFile(1, n), before = LoadLevelFile(1, n - 1);
+        ASSERT_TRUE(level && before);
+        EXPECT_EQ(level->listTileJsonData.front().angle, before->listTileJsonData.back().angle) << "file " << n;
     }
     if (r.lost.empty()) std::filesystem::remove_all(base);
 }

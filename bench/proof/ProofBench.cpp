@@ -1,0 +1,207 @@
+// The costs the player would feel, that the other benchmarks do not cover:
+//  - one generator run of ten levels (tracks, the winnability walk, JSON, file writes and a record
+//    save after each level): at most 4 ms of CPU time (the disk's flush waits are wall time only);
+//  - loading two level files into tile maps with colliders and indicators (what the play scene's
+//    start and every win do): at most 1 ms for files 0 and 1, at most 3 ms for files 198 and 199;
+//    BM_ParseLevelFile shows how much of that the JSON parse is;
+//  - one running frame of the play scene once two levels are parked behind the runner, two are in
+//    place and coins lie on them: at most 50 us.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "data/SaveLoadController.h"
+#include "data/UserDataController.h"
+#include "levels/LevelController.h"
+#include "levels/LevelFileData.h"
+#include "levels/LevelGeneratorReborn.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Storage.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Picture.h"
+#include "play/Autoplay.h"
+#include "play/MainGameController.h"
+#include "play/WaitForStartState.h"
+#include "scenes/ManagerTemplates.h"
+#include "scenes/Scenes.h"
+
+namespace {
+constexpr int BIG_WORLD = 4;  // the 200-level world
+
+/// The headless game with the managers made and the record loaded, world `worldId` opened.
+struct Game {
+    explicit Game(int worldId) {
+        Log::SetStderr(false);
+        Log::SetCapture(false);
+        dir = std::filesystem::temp_directory_path() / ("switchback-bench-proof-" + std::to_string(worldId));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Storage::SetRoot(dir.string());
+        Resources::SetRoot(SWITCHBACK_RESOURCES_DIR);
+        Picture::SetLazyDecoding(true);
+        AudioSystem::Init(false);
+        Engine::Reset();
+        Physics2D::Install();
+        MobileAds::Reset();
+        Random::Seed(11);
+        Input::SetScreenSize(1080, 1920);
+        scenes::RegisterAll();
+        SceneManager::LoadScene(0);
+        Engine::Frame(1.0 / 60);
+        scenes::FindOrCreateSoundManager();
+        udc = scenes::FindOrCreateUserDataController();
+        scenes::FindOrCreateAdManager();
+        bool loaded = false;
+        udc->LoadDataFromLocal([&] { loaded = true; });
+        while (!loaded) Engine::Frame(1.0 / 60);
+        udc->userData.completeTutor = true;
+        world = udc->GetWorldDataBy(worldId);
+        world->unlockedStatus = true;
+    }
+    ~Game() {
+        Engine::Reset();
+        MobileAds::Reset();
+        AudioSystem::Shutdown();
+        std::filesystem::remove_all(dir);
+    }
+    /// Loads the play scene at `level` and runs it to the waiting state.
+    bool Enter(int level) {
+        udc->currentLoadedData.loadedLevel = level;
+        SceneManager::LoadScene("MainPlay");
+        for (int i = 0; i < 600; ++i) {
+            Engine::Frame(1.0 / 60);
+            if (auto* gc = Engine::FindObjectOfType<MainGameController>())
+                if (dynamic_cast<WaitForStartState*>(gc->gameStateMachine ? gc->gameStateMachine->currentState : nullptr))
+                    return true;
+        }
+        return false;
+    }
+    std::filesystem::path dir;
+    UserDataController* udc = nullptr;
+    std::shared_ptr<WorldData> world;
+};
+
+/// Runs the play scene's generator by hand from file `first` for ten files, as the 1-second wait's
+/// end does, but without the hand-over to the init state (which is the level load, timed below).
+void GenerateTen(LevelGeneratorReborn& gen, int first) {
+    gen.gameController = nullptr;
+    gen.minLevel = first;
+    gen.maxLevel = first + 10;
+    gen.initFirstTilemap = true;
+    gen.GenerateLevel();
+}
+
+/// Makes every file up to `last`, runs that end on blocked headings started again where they
+/// stopped.
+void GenerateUpTo(LevelGeneratorReborn& gen, int last) {
+    for (int next = 3; next <= last;) {
+        GenerateTen(gen, next);
+        next = gen.minLevel;
+    }
+    gen.RemoveGridChild();
+    Engine::Frame(0);
+}
+
+void BM_GeneratorRunOfTenLevels(benchmark::State& state) {
+    const int first = int(state.range(0));
+    Game game(BIG_WORLD);
+    game.world->progress = 2;  // nothing is generated on the way in
+    game.world->generatedLevel = game.world->levelCount;
+    if (!game.Enter(1)) state.SkipWithError("the play scene did not start");
+    auto* gen = Engine::FindObjectOfType<LevelGeneratorReborn>(true);
+    if (!gen) {
+        state.SkipWithError("no generator");
+        return;
+    }
+    // The files before `first`, so its predecessor exists.
+    GenerateUpTo(*gen, first - 1);
+    int written = 0;
+    for (auto _ : state) {
+        GenerateTen(*gen, first);
+        written += gen->minLevel - first;
+        state.PauseTiming();
+        gen->RemoveGridChild();
+        Engine::Frame(0);  // the scratch maps go
+        state.ResumeTiming();
+    }
+    // A run that meets four blocked headings ends early, as in the game.
+    state.counters["files/run"] = double(written) / double(state.iterations());
+    state.counters["relaid"] = double(gen->relaidCount);
+}
+BENCHMARK(BM_GeneratorRunOfTenLevels)->Arg(3)->Arg(190)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+/// The level side of a play scene, with files `a` and `b` of the big world in the data folder.
+struct TwoFiles {
+    explicit TwoFiles(int a) : game(BIG_WORLD), fileA(a) {
+        game.world->progress = 2;
+        game.world->generatedLevel = game.world->levelCount;
+        game.Enter(1);
+        controller = Engine::FindObjectOfType<LevelController>();
+        auto* gen = Engine::FindObjectOfType<LevelGeneratorReborn>(true);
+        GenerateUpTo(*gen, a + 1);
+    }
+    Game game;
+    int fileA;
+    LevelController* controller = nullptr;
+};
+
+void BM_LoadTwoLevelFiles(benchmark::State& state) {
+    TwoFiles f(int(state.range(0)));
+    size_t tiles = 0;
+    for (auto _ : state) {
+        GameObject* maps[2];
+        for (int i = 0; i < 2; ++i) {
+            std::optional<TileMapJsonData> level = LoadLevelFile(BIG_WORLD, f.fileA + i);
+            tiles = level->listTileJsonData.size();
+            maps[i] = f.controller->CreateTileMapFromJsonData(*level);
+        }
+        Physics2D::Step();  // the colliders' boxes go into the world
+        state.PauseTiming();
+        for (GameObject* m : maps) GameObject::Destroy(m);
+        Engine::Frame(0);
+        state.ResumeTiming();
+    }
+    state.counters["tiles"] = double(tiles);
+}
+BENCHMARK(BM_LoadTwoLevelFiles)->Arg(0)->Arg(198)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_ParseLevelFile(benchmark::State& state) {
+    TwoFiles f(int(state.range(0)));
+    std::string text = *LoadLevelText(BIG_WORLD, f.fileA);
+    for (auto _ : state) benchmark::DoNotOptimize(ParseLevelFile(text, "bench"));
+    state.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_ParseLevelFile)->Arg(0)->Arg(198)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_RunFrameWithTwoLevelsParked(benchmark::State& state) {
+    Game game(1);
+    game.world->progress = 1;
+    if (!game.Enter(1)) state.SkipWithError("the play scene did not start");
+    Autoplay player;
+    // Two wins: two levels parked, two in place, coins on both.
+    for (int i = 0; i < 60 * 400 && game.udc->currentLoadedData.loadedLevel < 3; ++i) {
+        player.BeforeFrame();
+        Engine::Frame(1.0 / 60);
+    }
+    if (game.udc->currentLoadedData.loadedLevel < 3) state.SkipWithError("the perfect player did not win twice");
+    for (auto _ : state) {
+        player.BeforeFrame();
+        Engine::Frame(1.0 / 60);
+    }
+    if (SceneManager::ActiveSceneName() != "MainPlay") state.SkipWithError("left the play scene");
+    state.counters["level"] = double(game.udc->currentLoadedData.loadedLevel);
+}
+BENCHMARK(BM_RunFrameWithTwoLevelsParked)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+}  // namespace
