@@ -4,6 +4,7 @@
 
 #include "menus/ButtonSound.h"
 #include "menus/CustomUISlider.h"
+#include "menus/FitContent.h"
 #include "menus/GameLogicInstaller.h"
 #include "menus/LevelCell.h"
 #include "menus/LevelProgressViewController.h"
@@ -37,6 +38,15 @@ const Color WHITE{1, 1, 1, 1};
 const Color CORAL = Color::RGBA8(224, 70, 114);
 const Color SKY = Color::RGBA8(46, 134, 171);  // Pip's colour: the menus' backdrop
 constexpr int CHARACTER_FACES = 6;
+
+// The level map, top to bottom: the round buttons, the header (to MAP_HEADER_BOTTOM), the page of
+// level buttons in the room left between, and the bottom bar (arrows and Play) MAP_BAR_MARGIN
+// above the bottom edge. The page scales to that room, so it never reaches under the bar.
+constexpr float MAP_HEADER_BOTTOM = 520;
+constexpr float MAP_BAR_MARGIN = 150;
+constexpr float MAP_BAR_HEIGHT = 170;
+constexpr float MAP_PAGE_MARGIN = 36;  // clear of the current level's crown and badge
+const Vec2 MAP_GRID{900, 4 * 240 + 3 * 30};
 
 
 GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
@@ -230,10 +240,17 @@ LevelCell* BuildLevelCellTemplate(GameObject* templates) {
 }
 
 ResuseSelectLevelView* BuildPage(const std::string& name, GameObject* parent, LevelCell* cellTemplate) {
-    // Between the header (to y 520) and the bottom buttons, on every phone from 9:16 to 9:20.
-    GameObject* page = Element(name, parent, {0.5f, 0.5f}, {0, 115}, {900, 1050});
+    // The page fills the room between the header and the bottom bar; its grid keeps its design
+    // size and is scaled to fit that room (a little under 1 on 9:16, a little over on 9:20).
+    GameObject* page = GameObject::Create(name, parent);
+    auto* rect = page->AddComponent<RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    const float below = MAP_BAR_MARGIN + MAP_BAR_HEIGHT;
+    rect->sizeDelta = {0, -(MAP_HEADER_BOTTOM + below)};
+    rect->anchoredPosition = {0, (MAP_HEADER_BOTTOM - below) / 2};
     auto* view = page->AddComponent<ResuseSelectLevelView>();
-    GameObject* holder = Element("Buttons", page, {0, 0}, {0, 0}, {900, 1050});
+    GameObject* holder = Element("Buttons", page, {0.5f, 0.5f}, {0, 0}, MAP_GRID);
     auto* grid = holder->AddComponent<LayoutGroup>();
     grid->kind = LayoutGroup::Kind::Grid;
     grid->cellSize = {240, 240};
@@ -241,6 +258,11 @@ ResuseSelectLevelView* BuildPage(const std::string& name, GameObject* parent, Le
     grid->spacing = {60, 30};
     grid->paddingTop = 0;
     grid->centerRows = true;
+    auto* fit = page->AddComponent<FitContent>();
+    fit->content = holder;
+    fit->designSize = MAP_GRID;
+    fit->margin = MAP_PAGE_MARGIN;
+    fit->maxScale = 1.1f;
     view->buttonHolder = holder;
     view->reuseButton = cellTemplate;
     return view;
@@ -290,13 +312,13 @@ GameObject* BuildLevelMap(GameObject* canvas, GameObject* templates, SelectMapVi
     controller->resuseSelectLevelView = BuildPage("LevelPage", templates, cellTemplate);
     controller->currentView = BuildPage("LevelPage", panel, cellTemplate);
 
-    Button* left = AddRoundButton("ButtonNavigateLeft", panel, {0, 1}, {60, -210}, 170, "Sprites/UI/button_round",
+    Button* left = AddRoundButton("ButtonNavigateLeft", panel, {0, 1}, {60, -MAP_BAR_MARGIN}, MAP_BAR_HEIGHT, "Sprites/UI/button_round",
                                   "Sprites/UI/Icons/arrow_left");
     left->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonNavigateLeft);
-    Button* right = AddRoundButton("ButtonNavigateRight", panel, {1, 1}, {-60, -210}, 170, "Sprites/UI/button_round",
+    Button* right = AddRoundButton("ButtonNavigateRight", panel, {1, 1}, {-60, -MAP_BAR_MARGIN}, MAP_BAR_HEIGHT, "Sprites/UI/button_round",
                                    "Sprites/UI/Icons/arrow_right");
     right->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonNavigateRight);
-    Button* play = AddWideButton("ButtonPlay", panel, {0.5f, 1}, {0, -210}, {500, 170}, "Sprites/UI/button_green",
+    Button* play = AddWideButton("ButtonPlay", panel, {0.5f, 1}, {0, -MAP_BAR_MARGIN}, {500, MAP_BAR_HEIGHT}, "Sprites/UI/button_green",
                                  "Sprites/UI/Icons/play", "Play");
     play->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonPlay);
     return panel;

@@ -80,11 +80,16 @@ Button* PillButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec
     GameObject* go = Element(name, parent, anchor, pos, size);
     AddImage(go, picture, 70)->borderScale = size.y / 170.f;
     auto* button = go->AddComponent<Button>();
-    GameObject* ic = Element("Icon", go, {0, 0.45f}, {size.y * 0.55f, 0}, {size.y * 0.5f, size.y * 0.5f});
+    // The icon sits in the round left end; the label is centred in the room right of it, so a
+    // long word never runs into the icon.
+    const float iconSize = size.y * 0.46f;
+    GameObject* ic = Element("Icon", go, {0, 0.45f}, {size.y * 0.5f, 0}, {iconSize, iconSize});
     Rect(ic)->pivot = {0.5f, 0.5f};
     Decoration(ic, icon)->color = ink;
-    GameObject* label_ = Element("Label", go, {0.5f, 0.45f}, {size.y * 0.25f, 0}, {size.x - size.y, size.y * 0.8f});
-    AddText(label_, label, size.y * 0.36f, ink)->wrap = false;
+    const float labelLeft = size.y * 0.5f + iconSize * 0.5f + size.y * 0.1f, labelRight = size.x - size.y * 0.3f;
+    GameObject* label_ = Element("Label", go, {0, 0.45f}, {labelLeft, 0}, {labelRight - labelLeft, size.y * 0.8f});
+    Rect(label_)->pivot = {0, 0.5f};
+    AddText(label_, label, size.y * 0.34f, ink)->wrap = false;
     return button;
 }
 
@@ -247,7 +252,8 @@ PanelBuyChar* BuildBuyPanel(GameObject* canvas) {
     previewImage->raycastTarget = false;
     panel->charPreview = previewImage;
 
-    GameObject* info = Element("textInfo", card, {0.5f, 0}, {0, 460}, {760, 130});
+    // Narrow enough that the price always goes to the second line with its "coins".
+    GameObject* info = Element("textInfo", card, {0.5f, 0}, {0, 460}, {620, 130});
     Rect(info)->pivot = {0.5f, 0};
     panel->textInfo = AddText(info, "", 50, INK);
 
