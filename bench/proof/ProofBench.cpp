@@ -8,6 +8,9 @@
 //    place and coins lie on them: at most 50 us.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "data/SaveLoadController.h"
@@ -204,4 +207,44 @@ void BM_RunFrameWithTwoLevelsParked(benchmark::State& state) {
 }
 BENCHMARK(BM_RunFrameWithTwoLevelsParked)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5)
     ->ReportAggregatesOnly(true);
+}  // namespace
+
+namespace {
+/// Seconds from starting `command` (its output read line by line) to its first line containing
+/// `text`; -1 when none came.
+double SecondsToLine(const std::string& command, const std::string& text) {
+    auto start = std::chrono::steady_clock::now();
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    double at = -1;
+    char line[4096];
+    while (std::fgets(line, sizeof line, p))
+        if (at < 0 && std::strstr(line, text.c_str()))
+            at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::pclose(p);
+    return at;
+}
+
+// Process start to the play scene's first frame with --headless --play 1 1 on a first start: the
+// record is built from the shipped files, the world opened, "MainPlay" loaded and built at the end
+// of that frame; in its first frame the controller starts and the generator logs "min level: ".
+// Target: 100 ms.
+void BM_StartToPlayScene(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "switchback-bench-proof-start";
+    const std::string program = std::string(SWITCHBACK_BINARY_DIR) + "/app/switchback";
+    for (auto _ : state) {
+        std::filesystem::remove_all(dir);
+        double s = SecondsToLine("SDL_AUDIODRIVER=dummy " + program + " --headless --play 1 1 --frames 10 --data-dir " +
+                                     dir.string(),
+                                 "min level: ");
+        if (s < 0) {
+            state.SkipWithError("the play scene never loaded");
+            break;
+        }
+        state.SetIterationTime(s);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StartToPlayScene)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
