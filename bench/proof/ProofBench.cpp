@@ -199,7 +199,10 @@ void BM_RunFrameWithTwoLevelsParked(benchmark::State& state) {
     }
     if (game.udc->currentLoadedData.loadedLevel < 3) state.SkipWithError("the perfect player did not win twice");
     for (auto _ : state) {
+        // The player's taps are fed outside the timing: the frame alone is the game's cost.
+        state.PauseTiming();
         player.BeforeFrame();
+        state.ResumeTiming();
         Engine::Frame(1.0 / 60);
     }
     if (SceneManager::ActiveSceneName() != "MainPlay") state.SkipWithError("left the play scene");
