@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,11 +66,41 @@ public:
             }
         return n ? Rgb{int(r / n), int(g / n), int(b / n)} : Rgb{};
     }
+    /// The median of each channel over a reference-canvas rectangle: the colour most of it shows,
+    /// untouched by the few light shapes of the background pattern drawn over it.
+    Rgb Median(float x0, float y0, float x1, float y1) const {
+        std::vector<int> r, g, b;
+        for (float y = y0; y < y1; y += 4)
+            for (float x = x0; x < x1; x += 4) {
+                Rgb c = At(x, y);
+                r.push_back(c.r); g.push_back(c.g); b.push_back(c.b);
+            }
+        if (r.empty()) return {};
+        auto mid = [](std::vector<int>& v) {
+            std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        return {mid(r), mid(g), mid(b)};
+    }
 private:
     SDL_Surface* surface_ = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+// The characters' colours, the camera's clear colour of the play scene for each (in id order).
+const Rgb CHARACTER_COLOURS[] = {{0x2E, 0x86, 0xAB}, {0x3B, 0x8B, 0x5A}, {0xC8, 0x55, 0x3D},
+                                 {0x6C, 0x4B, 0xA6}, {0xD9, 0x9A, 0x1E}, {0x2A, 0x9D, 0x8F}};
+
+int Distance(Rgb a, Rgb b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+/// The character whose colour is nearest to `c`.
+int NearestCharacter(Rgb c) {
+    int best = 0;
+    for (int i = 1; i < 6; ++i)
+        if (Distance(c, CHARACTER_COLOURS[i]) < Distance(c, CHARACTER_COLOURS[best])) best = i;
+    return best;
+}
 
 // The settings card's switch tracks: the card is centred, rows 150 and 330 units below its top,
 // the switch's right end 40 units in from the row's right end, drawn at 1.2.
@@ -175,14 +206,17 @@ TEST_F(CharsE2E, CoinsFromTheTitleCounterBuyACharacterWhoseLookAndColourThePlayS
     EXPECT_EQ(saved.choosenChar->id, 3);
     EXPECT_EQ(saved.coins, 20000 - 600) << "the sixth title tap paid, then the purchase";
 
-    // The play scene is Violet's: her colour (#6C4BA6) fills the view above the start disc,
-    // under the counters.
+    // The play scene is Violet's: her colour (#6C4BA6) is the background. It is read where
+    // only the background is drawn: the band between the counters and the start disc, and the
+    // bottom of the view under the tooltip's button. Only the pattern's faint light shapes and
+    // the backdrop's glow lie over it, so the colour may be a little lighter, never another
+    // character's.
     Shot play(s + "play.png");
     ASSERT_TRUE(play.ok()) << IMG_GetError();
-    Rgb edge = play.Mean(0, 360, 1080, 640);
-    EXPECT_GT(edge.b, edge.r) << edge;
-    EXPECT_GT(edge.r, edge.g) << edge;
-    EXPECT_GT(edge.b - edge.g, 40) << edge;
+    for (Rgb background : {play.Median(0, 200, 1080, 300), play.Median(0, 1720, 1080, 1900)}) {
+        EXPECT_EQ(NearestCharacter(background), 3) << background;
+        EXPECT_LE(Distance(background, CHARACTER_COLOURS[3]), 30) << background;
+    }
 
     // The purchase pop-up is up over the character panel: its card's coral header.
     Shot purchase(s + "purchase.png");
