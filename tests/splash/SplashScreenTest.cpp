@@ -128,8 +128,12 @@ TEST_F(SplashTest, ATapAtOneSecondClosesInOnBlackAndSilenceAndOpensTheMainScreen
         const double dt = 1.0 / c.fps;
         StepSeconds(1.0 - dt, dt);
         ASSERT_FLOAT_EQ(Alpha(), 0.f);
+        Ref<SplashScreen> alive(splash);
         Tap(dt);
-        EXPECT_TRUE(splash->touched);
+        // At 10 fps the tap's own frame reaches black and the main screen replaces the splash.
+        if (alive) {
+            EXPECT_TRUE(alive->touched);
+        }
         int frames = 1;  // the tap's own frame closes in too
         if (!OnMainScreen()) {
             int more = FramesUntilMainScreen(120, dt);
