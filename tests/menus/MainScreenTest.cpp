@@ -23,6 +23,8 @@
 #include "platform/input/Input.h"
 #include "platform/script/Script.h"
 #include "platform/services/Toast.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
 #include "tests/support/EngineTest.h"
@@ -351,4 +353,51 @@ TEST_F(MainScreenTest, PlayButtonRecordsProgressAtOnceAndLockedLevelsDoNothing) 
     Tap("Panel_SelectMap/ButtonPlay");
     EXPECT_EQ(UserDataController::Instance->currentLoadedData.loadedLevel, 5);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "MainPlay");
+}
+
+// The level map on every phone shape from 9:16 to 9:20, on page 1 and after paging to page 2:
+// the twelve level buttons stay under the header, above the bottom bar (the arrows and Play) and
+// inside the screen's width, and the bar itself stays on screen.
+TEST_F(MainScreenTest, LevelGridNeverReachesTheHeaderOrTheBottomBar) {
+    struct Shape { int w, h; };
+    for (Shape shape : {Shape{1080, 1920}, Shape{540, 960}, Shape{1080, 2160}, Shape{1080, 2340}, Shape{1080, 2400}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        Input::SetScreenSize(float(shape.w), float(shape.h));
+        const float height = Canvas::ScreenCanvasSize().y;
+        LoadMainScreen();
+        ToWorldList();
+        Tap("WorldCell_1");
+        StepSeconds(0.6);
+        for (int page = 0; page < 2; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            auto rectOf = [&](const std::string& name) {
+                GameObject* go = Find(name);
+                EXPECT_NE(go, nullptr) << name;
+                return go ? go->GetComponent<RectTransform>()->RectInCanvas() : Rect{};
+            };
+            Rect pill = rectOf("CurrentLevel");
+            float headerBottom = pill.y + pill.h;
+            float barTop = height;
+            for (const char* name : {"ButtonNavigateLeft", "ButtonNavigateRight", "ButtonPlay"}) {
+                GameObject* button = Find("Panel_SelectMap");
+                ASSERT_NE(button, nullptr);
+                button = FindIn(button, name);
+                ASSERT_NE(button, nullptr) << name;
+                Rect r = button->GetComponent<RectTransform>()->RectInCanvas();
+                barTop = std::min(barTop, r.y);
+                EXPECT_LE(r.y + r.h, height) << name << " below the screen";
+            }
+            ASSERT_EQ(Map()->currentView->buttons.size(), 12u);
+            for (auto& cell : Map()->currentView->buttons) {
+                Rect r = cell->gameObject()->GetComponent<RectTransform>()->RectInCanvas();
+                EXPECT_GE(r.y, headerBottom + 20) << cell->gameObject()->name << " under the header";
+                EXPECT_LE(r.y + r.h, barTop - 20) << cell->gameObject()->name << " reaches the bottom bar";
+                EXPECT_GE(r.x, 0) << cell->gameObject()->name;
+                EXPECT_LE(r.x + r.w, 1080) << cell->gameObject()->name;
+                EXPECT_GE(r.w, 200) << cell->gameObject()->name << " too small to tap";
+            }
+            Map()->ButtonNavigateRight();
+            StepSeconds(0.6);
+        }
+    }
 }
