@@ -45,8 +45,8 @@ void ReleaseTexture(void* handle) {
 // The software renderer draws garbage (or crashes) with turned quads of textures much over 2048
 // px, and phones cap texture sizes too: no texture is made larger than this on its longer side.
 constexpr int MAX_TEXTURE_SIZE = 2048;
-// Turned textured quads are cut into pieces so that (output pixels x texture's longer side) of a
-// piece stays under this (see Geometry).
+// Textured quads are cut into pieces so that (output pixels x texture's longer side) of a piece
+// stays under this (see Geometry).
 constexpr double MAX_TRIANGLE_LOAD = 4e8;
 
 // One axis of an area-averaging resample, `n` samples down to `m` (m <= n), over `lines` lines of
@@ -151,7 +151,38 @@ public:
             u1 = (source->x + source->w) / picture.width();
             v1 = (source->y + source->h) / picture.height();
         }
+        if (CopyUpright(tex, q, ToSdl(tint), u0, v0, u1, v1)) return;
         Geometry(tex, q, ToSdl(tint), {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}});
+    }
+
+    // An upright quad whose top edge runs along x (flips allowed) is copied as a rectangle:
+    // exact, fast, and never cut into pieces. Its edges are rounded to whole pixels here, so
+    // rectangles that meet (the slices of a nine-sliced image) share their edge pixel for pixel
+    // and leave no line between them.
+    bool CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1) {
+        const float eps = 1e-3f;
+        if (std::abs(q.p[0].y - q.p[1].y) > eps || std::abs(q.p[3].y - q.p[2].y) > eps ||
+            std::abs(q.p[0].x - q.p[3].x) > eps || std::abs(q.p[1].x - q.p[2].x) > eps)
+            return false;
+        int x0 = int(std::lround(std::min(q.p[0].x, q.p[1].x))), x1 = int(std::lround(std::max(q.p[0].x, q.p[1].x)));
+        int y0 = int(std::lround(std::min(q.p[0].y, q.p[3].y))), y1 = int(std::lround(std::max(q.p[0].y, q.p[3].y)));
+        if (x1 <= x0 || y1 <= y0) return true;  // thinner than a pixel: nothing to draw
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        int sx0 = int(std::lround(std::min(u0, u1) * tw)), sx1 = int(std::lround(std::max(u0, u1) * tw));
+        int sy0 = int(std::lround(std::min(v0, v1) * th)), sy1 = int(std::lround(std::max(v0, v1) * th));
+        sx0 = std::clamp(sx0, 0, tw), sx1 = std::clamp(sx1, 0, tw), sy0 = std::clamp(sy0, 0, th), sy1 = std::clamp(sy1, 0, th);
+        if (sx1 <= sx0 || sy1 <= sy0) return true;
+        int flip = SDL_FLIP_NONE;
+        if ((q.p[1].x < q.p[0].x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
+        if ((q.p[3].y < q.p[0].y) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
+        SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        SDL_RenderCopyEx(sdl, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        return true;
     }
 
     void FillQuad(const Quad& q, Color c) override {
@@ -161,43 +192,54 @@ public:
 
     void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv) {
         // The software renderer reads outside its texture (stripes of other pictures, or a
-        // crash) when a turned textured triangle is big for its texture's size: the product of
-        // the two overflows inside it (crashes seen from about 6e8 px x texels). So such a quad
-        // is cut into pieces that stay well under that (exact: texture coordinates are affine
-        // on a quad's pieces), and every piece is clipped to the output. Upright quads are
-        // copied as rectangles and never need it.
-        bool upright = true;
-        for (int i = 0; i < 4; ++i) {
-            Vec2 d = q.p[(i + 1) % 4] - q.p[i];
-            if (std::abs(d.x) > 1e-3f && std::abs(d.y) > 1e-3f) upright = false;
+        // crash) when a textured triangle is big for its texture's size: the product of its area
+        // and its texture coordinates overflows inside it (seen from about 5e8 px x texels). That
+        // holds for upright triangles too, once clipping has cut them out of the rectangle copy
+        // path. So a textured quad is cut into pieces that stay well under it (exact: texture
+        // coordinates are affine on a quad's pieces), only over the part of it that can be seen,
+        // and every piece is clipped to the output.
+        float ulo = 0, uhi = 1, vlo = 0, vhi = 1;
+        Vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
+        double det = double(e1.x) * e2.y - double(e1.y) * e2.x;
+        Vec2 skew = q.p[0] + q.p[2] - q.p[1] - q.p[3];
+        if (std::abs(det) > 1e-6 && std::abs(skew.x) + std::abs(skew.y) < 0.5f) {
+            // A parallelogram: the output's corners in the quad's own (u, v) give the part seen.
+            double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30;
+            const double cx[4] = {0, double(w), double(w), 0}, cy[4] = {0, 0, double(h), double(h)};
+            for (int i = 0; i < 4; ++i) {
+                double dx = cx[i] - q.p[0].x, dy = cy[i] - q.p[0].y;
+                double u = (dx * e2.y - dy * e2.x) / det, v = (double(e1.x) * dy - double(e1.y) * dx) / det;
+                u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+            }
+            ulo = float(std::max(0.0, u0)), uhi = float(std::min(1.0, u1));
+            vlo = float(std::max(0.0, v0)), vhi = float(std::min(1.0, v1));
+            if (ulo >= uhi || vlo >= vhi) return;
         }
-        int pieces = 1;
-        if (tex && !upright) {
+        float lenU = e1.Length(), lenV = e2.Length();
+        int nu = 1, nv = 1;
+        if (tex) {
             int tw = 0, th = 0;
             SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-            double texels = std::max(tw, th);
-            Vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
-            double area = std::abs(double(e1.x) * e2.y - double(e1.y) * e2.x);
-            double seen = std::min(area, double(w) * h);  // what is left after clipping, at most
-            if (seen * texels > MAX_TRIANGLE_LOAD)
-                pieces = std::clamp(int(std::ceil(std::sqrt(area * texels / MAX_TRIANGLE_LOAD))), 2, 64);
+            double side = std::sqrt(MAX_TRIANGLE_LOAD / std::max(1, std::max(tw, th)));  // px a piece
+            nu = std::clamp(int(std::ceil(lenU * (uhi - ulo) / side)), 1, 64);
+            nv = std::clamp(int(std::ceil(lenV * (vhi - vlo) / side)), 1, 64);
         }
         verts_.clear();
         indices_.clear();
-        // Neighbouring pieces overlap by a pixel: the renderer's triangle edges may leave a gap
-        // of a pixel between them otherwise.
-        float lenU = (q.p[1] - q.p[0]).Length(), lenV = (q.p[3] - q.p[0]).Length();
-        float ou = pieces > 1 && lenU > 0 ? 0.5f / lenU : 0, ov = pieces > 1 && lenV > 0 ? 0.5f / lenV : 0;
+        // Neighbouring pieces overlap by a pixel: the renderer truncates positions to whole pixels,
+        // which may leave a gap of a pixel between triangle edges otherwise.
+        float ou = nu > 1 && lenU > 0 ? 0.5f / lenU : 0, ov = nv > 1 && lenV > 0 ? 0.5f / lenV : 0;
         auto corner = [&](float u, float v) {
             Vec2 top = q.p[0] + (q.p[1] - q.p[0]) * u, bottom = q.p[3] + (q.p[2] - q.p[3]) * u;
             Vec2 p = top + (bottom - top) * v;
             float tu = uv[0].x + (uv[1].x - uv[0].x) * u, tv = uv[0].y + (uv[3].y - uv[0].y) * v;
             return SDL_Vertex{{p.x, p.y}, col, {tu, tv}};
         };
-        for (int j = 0; j < pieces; ++j)
-            for (int i = 0; i < pieces; ++i) {
-                float u0 = float(i) / pieces - (i > 0 ? ou : 0), u1 = float(i + 1) / pieces + (i + 1 < pieces ? ou : 0);
-                float v0 = float(j) / pieces - (j > 0 ? ov : 0), v1 = float(j + 1) / pieces + (j + 1 < pieces ? ov : 0);
+        auto cut = [](float lo, float hi, int n, int i) { return i == n ? hi : lo + (hi - lo) * float(i) / float(n); };
+        for (int j = 0; j < nv; ++j)
+            for (int i = 0; i < nu; ++i) {
+                float u0 = cut(ulo, uhi, nu, i) - (i > 0 ? ou : 0), u1 = cut(ulo, uhi, nu, i + 1) + (i + 1 < nu ? ou : 0);
+                float v0 = cut(vlo, vhi, nv, j) - (j > 0 ? ov : 0), v1 = cut(vlo, vhi, nv, j + 1) + (j + 1 < nv ? ov : 0);
                 SDL_Vertex poly[4] = {corner(u0, v0), corner(u1, v0), corner(u1, v1), corner(u0, v1)};
                 AddClipped(poly);
             }

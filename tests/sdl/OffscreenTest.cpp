@@ -281,61 +281,117 @@ TEST_F(OffscreenTest, TurnedCameraLeavesNoSeamBetweenTiles) {
 // Pictures far over 2048 px (the 4000 px play background, the 1200 px start disc at a high
 // density) drawn turned and partly outside the view: sampled down to a texture the software
 // renderer handles, so they draw their own colours, with no stripes and no crash.
-TEST_F(OffscreenTest, BigPicturesDrawnTurnedShowTheirOwnColours) {
+// A big two-coloured picture mostly outside the view, under a turned and an upright camera, on a
+// small and a large output: every pixel is one of its two colours, nothing sampled elsewhere.
+TEST_F(OffscreenTest, BigPicturesPartlyOutsideShowTheirOwnColours) {
+    struct Case {
+        float degrees;
+        int width, height;
+        std::vector<int> sizes;
+    };
+    for (const Case& k : {Case{45, 540, 960, {4000, 2048}}, Case{0, 540, 960, {2000}}, Case{0, 1080, 1920, {2000}},
+                          Case{45, 1080, 1920, {2000}}}) {
+        SCOPED_TRACE(Format("{0} degrees, {1}x{2}", k.degrees, k.width, k.height));
+        SdlOptions o;
+        o.offscreen = true;
+        o.width = k.width;
+        o.height = k.height;
+        SdlBackend backend(o);
+        GameObject* cg = GameObject::Create("Main Camera");
+        cg->tag = "MainCamera";
+        cg->localEulerAngles = {0, 0, k.degrees};
+        auto* cam = cg->AddComponent<Camera>();
+        cam->orthographicSize = 8;
+        cam->backgroundColor = Color::RGBA8(0, 0, 0);
+        for (int size : k.sizes) {
+            // Left half orange, right half teal; a transparent border of 10 px.
+            std::vector<uint8_t> px(size_t(size) * size * 4, 0);
+            for (int y = 10; y < size - 10; ++y)
+                for (int x = 10; x < size - 10; ++x) {
+                    uint8_t* p = &px[(size_t(y) * size + x) * 4];
+                    bool left = x < size / 2;
+                    p[0] = left ? 240 : 0;
+                    p[1] = left ? 140 : 170;
+                    p[2] = left ? 20 : 160;
+                    p[3] = 255;
+                }
+            auto pic = Picture::FromPixels(size, size, std::move(px), "big");
+            pic->pixelsPerUnit = size / 40.f;  // 40 units across, like the play background
+            GameObject* g = GameObject::Create("Background");
+            g->localPosition = {4, 0, 0};  // 40 x 40 units around the 16-unit view: most of it outside
+            auto* s = g->AddComponent<Sprite>();
+            s->picture = pic;
+            std::string file = dataDir + "/big.png";
+            std::string name = Format("big_{0}_{1}x{2}_{3}.png", size, k.width, k.height, int(k.degrees));
+            backend.RenderOnce();
+            ASSERT_TRUE(backend.SaveScreenshot(file));
+            if (const char* keep = std::getenv("SWITCHBACK_KEEP_SHOTS"))
+                std::filesystem::copy_file(file, std::string(keep) + "/" + name,
+                                           std::filesystem::copy_options::overwrite_existing);
+            Png png(file);
+            ASSERT_TRUE(png.s);
+            // Every pixel is one of the two halves (or their shared edge): nothing sampled elsewhere.
+            int orange = 0, teal = 0, other = 0;
+            for (int y = 0; y < k.height; ++y)
+                for (int x = 0; x < k.width; ++x) {
+                    SDL_Color c = png.At(x, y);
+                    if (std::abs(c.r - 240) < 8 && std::abs(c.g - 140) < 8 && std::abs(c.b - 20) < 8) ++orange;
+                    else if (c.r < 8 && std::abs(c.g - 170) < 8 && std::abs(c.b - 160) < 8) ++teal;
+                    else ++other;
+                }
+            int area = k.width * k.height, edge = 3 * (k.width + k.height);
+            EXPECT_GT(orange, area / 10) << size;
+            EXPECT_GT(teal, area / 30) << size;
+            EXPECT_LT(other, edge) << size;  // only along the halves' shared edge (about 1 px wide)
+            // The world point left of the picture's centre is orange, right of it teal.
+            Vec2 l = cam->WorldToScreenPoint({0, 0, 0}), r = cam->WorldToScreenPoint({4.3f, 0, 0});
+            ExpectColour(png, int(l.x), int(l.y), 240, 140, 20, "left half");
+            ExpectColour(png, int(r.x), int(r.y), 0, 170, 160, "right half");
+            GameObject::Destroy(g);
+            Engine::Frame(0);
+        }
+        GameObject::Destroy(cg);
+        Engine::Frame(0);
+    }
+}
+
+// Slices of one see-through picture drawn side by side at fractional output positions (a
+// nine-sliced button at any screen size) cover every pixel exactly once: no gap shows the
+// background, no overlap blends twice.
+TEST_F(OffscreenTest, SlicesThatMeetLeaveNoLine) {
     SdlOptions o;
     o.offscreen = true;
-    o.width = 540;
-    o.height = 960;
+    o.width = 200;
+    o.height = 120;
     SdlBackend backend(o);
-    GameObject* cg = GameObject::Create("Main Camera");
-    cg->tag = "MainCamera";
-    cg->localEulerAngles = {0, 0, 45};
-    auto* cam = cg->AddComponent<Camera>();
-    cam->orthographicSize = 8;
-    cam->backgroundColor = Color::RGBA8(0, 0, 0);
-    for (int size : {4000, 2048}) {
-        // Left half orange, right half teal; a transparent border of 10 px.
-        std::vector<uint8_t> px(size_t(size) * size * 4, 0);
-        for (int y = 10; y < size - 10; ++y)
-            for (int x = 10; x < size - 10; ++x) {
-                uint8_t* p = &px[(size_t(y) * size + x) * 4];
-                bool left = x < size / 2;
-                p[0] = left ? 240 : 0;
-                p[1] = left ? 140 : 170;
-                p[2] = left ? 20 : 160;
-                p[3] = 255;
-            }
-        auto pic = Picture::FromPixels(size, size, std::move(px), "big");
-        pic->pixelsPerUnit = size / 40.f;  // 40 units across, like the play background
-        GameObject* g = GameObject::Create("Background");
-        g->localPosition = {4, 0, 0};  // 40 x 40 units around the 16-unit view: most of it outside
-        auto* s = g->AddComponent<Sprite>();
-        s->picture = pic;
-        std::string file = dataDir + "/big.png";
+    auto pic = Solid(30, 30, 250, 250, 250);
+    std::vector<uint8_t> px(30 * 30 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 250, px[i + 3] = 128;
+    pic->SetPixels(30, 30, px);
+    for (float scale : {1.f, 0.37f, 2.3f}) {
+        SCOPED_TRACE(Format("scale {0}", scale));
+        int token = Renderer::AddLayer(Renderer::UI, [&](Renderer& r) {
+            // Source cut at 10 and 20; destination cut at uneven fractions.
+            float sx[4] = {0, 10, 20, 30}, dx[4] = {10.3f, 10.3f + 10 * scale + 0.37f, 150.55f, 180.8f};
+            float dy[4] = {7.6f, 7.6f + 10 * scale + 0.29f, 90.45f, 101.2f};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    Rect src{sx[i], sx[j], 10, 10};
+                    r.DrawPicture(*pic, Rect{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]}, Color{1, 1, 1, 1}, &src);
+                }
+        });
         backend.RenderOnce();
+        Renderer::RemoveLayer(token);
+        std::string file = dataDir + "/slices.png";
         ASSERT_TRUE(backend.SaveScreenshot(file));
-        if (const char* keep = std::getenv("SWITCHBACK_KEEP_SHOTS"))
-            std::filesystem::copy_file(file, std::string(keep) + "/big_" + std::to_string(size) + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
         Png png(file);
         ASSERT_TRUE(png.s);
-        // Every pixel is one of the two halves (or their shared edge): nothing sampled elsewhere.
-        int orange = 0, teal = 0, other = 0;
-        for (int y = 0; y < 960; ++y)
-            for (int x = 0; x < 540; ++x) {
-                SDL_Color c = png.At(x, y);
-                if (std::abs(c.r - 240) < 8 && std::abs(c.g - 140) < 8 && std::abs(c.b - 20) < 8) ++orange;
-                else if (c.r < 8 && std::abs(c.g - 170) < 8 && std::abs(c.b - 160) < 8) ++teal;
-                else ++other;
-            }
-        EXPECT_GT(orange, 50000) << size;
-        EXPECT_GT(teal, 50000) << size;
-        EXPECT_LT(other, 1500) << size;  // only along the halves' shared edge (about 1 px wide)
-        // The world point left of the picture's centre is orange, right of it teal.
-        Vec2 l = cam->WorldToScreenPoint({0, 0, 0}), r = cam->WorldToScreenPoint({5.5f, 0, 0});
-        ExpectColour(png, int(l.x), int(l.y), 240, 140, 20, "left half");
-        ExpectColour(png, int(r.x), int(r.y), 0, 170, 160, "right half");
-        GameObject::Destroy(g);
-        Engine::Frame(0);
+        SDL_Color inside = png.At(100, 50);
+        EXPECT_NEAR(inside.r, 125, 3);  // half of 250 over black
+        int off = 0;
+        for (int y = 9; y < 100; ++y)
+            for (int x = 12; x < 179; ++x)
+                if (std::abs(png.At(x, y).r - inside.r) > 2) ++off;
+        EXPECT_EQ(off, 0);
     }
 }
