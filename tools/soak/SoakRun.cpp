@@ -207,6 +207,11 @@ SoakResult RunSoak(const SoakOptions& o) {
             lastLoaded = loaded;
             framesAtLevelStart = r.frames;
             if (loaded >= 50 && o.fromLevel <= 50 && r.rssAtLevel50Kb == 0) r.rssAtLevel50Kb = StatusKb("VmRSS");
+            // The last level: what the play scene holds at the end, before the main screen comes.
+            if (loaded >= levelCount) {
+                r.rssEndKb = StatusKb("VmRSS");
+                r.peakRssKb = StatusKb("VmHWM");
+            }
         }
         bool done = counts.finished || (o.levels > 0 && r.levelsWon >= o.levels);
         if (done) {
@@ -264,8 +269,11 @@ SoakResult RunSoak(const SoakOptions& o) {
     r.exceptions = counts.exceptions;
     r.finished = counts.finished;
     r.lastLevel = udc->currentLoadedData.loadedLevel;
-    r.peakRssKb = StatusKb("VmHWM");
-    r.rssEndKb = StatusKb("VmRSS");
+    // Runs that stop before the world's end: the figures at the stop.
+    if (r.rssEndKb == 0) {
+        r.peakRssKb = StatusKb("VmHWM");
+        r.rssEndKb = StatusKb("VmRSS");
+    }
     for (const auto& line : counts.exceptionLines) r.error += (r.error.empty() ? "" : " | ") + line;
     Log::SetListener(nullptr, nullptr);
     Engine::Reset();
