@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -34,6 +38,49 @@ bool PngSize(const std::string& b, int& w, int& h) {
     if (uw == 0 || uh == 0 || uw > 1u << 15 || uh > 1u << 15) return false;
     w = static_cast<int>(uw);
     h = static_cast<int>(uh);
+    return true;
+}
+
+// Width and height of an SVG from its root element's width/height attributes (plain numbers or
+// "px"), else from its viewBox, without rasterising it: the size SDL_image gives it too.
+bool SvgSize(const std::string& b, int& w, int& h) {
+    size_t at = b.find("<svg");
+    if (at == std::string::npos) return false;
+    size_t end = b.find('>', at);
+    if (end == std::string::npos) return false;
+    std::string tag = b.substr(at, end - at);
+    auto attr = [&](const char* name, std::string& out) {
+        std::string key = std::string(" ") + name + "=";
+        size_t k = tag.find(key);
+        if (k == std::string::npos || k + key.size() >= tag.size()) return false;
+        char q = tag[k + key.size()];
+        if (q != '"' && q != '\'') return false;
+        size_t close = tag.find(q, k + key.size() + 1);
+        if (close == std::string::npos) return false;
+        out = tag.substr(k + key.size() + 1, close - k - key.size() - 1);
+        return true;
+    };
+    auto number = [](const std::string& t, double& v) {
+        char* e = nullptr;
+        v = std::strtod(t.c_str(), &e);
+        if (e == t.c_str()) return false;
+        std::string unit(e);
+        return (unit.empty() || unit == "px") && v > 0 && v < (1 << 15);
+    };
+    std::string sw, sh, box;
+    double dw = 0, dh = 0;
+    if (attr("width", sw) && attr("height", sh)) {
+        if (!number(sw, dw) || !number(sh, dh)) return false;
+    } else if (attr("viewBox", box)) {
+        double x, y;
+        if (std::sscanf(box.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &x, &y, &dw, &dh) != 4 || dw <= 0 || dh <= 0 ||
+            dw >= (1 << 15) || dh >= (1 << 15))
+            return false;
+    } else {
+        return false;
+    }
+    w = std::max(1, static_cast<int>(dw + 0.5));
+    h = std::max(1, static_cast<int>(dh + 0.5));
     return true;
 }
 
@@ -93,6 +140,12 @@ std::shared_ptr<Picture> Picture::Load(std::string_view path) {
         ok = PngSize(pic->bytes_, pic->width_, pic->height_);
         pic->rasterWidth_ = pic->width_;
         pic->rasterHeight_ = pic->height_;
+    } else if (pic->extension_ == ".svg" && c.lazy && SvgSize(pic->bytes_, pic->width_, pic->height_)) {
+        // Sized from its header; rasterised (and found broken, if it is) on first use.
+        ok = true;
+        pic->rasterScale_ = c.rasterScale;
+        pic->rasterWidth_ = std::max(1, static_cast<int>(pic->width_ * c.rasterScale + 0.5f));
+        pic->rasterHeight_ = std::max(1, static_cast<int>(pic->height_ * c.rasterScale + 0.5f));
     } else {
         ok = pic->Decode();
     }
@@ -110,28 +163,17 @@ bool Picture::Decode() {
     if (failed_) return false;
     bool ok = false;
     if (extension_ == ".svg") {
-        // Natural size first (what layout sees), then a sharper raster when the screen is larger.
-        int nw = 0, nh = 0;
-        std::vector<uint8_t> px;
-        ok = TakeRgba(DecodeSvg(bytes_, 0, 0), px, nw, nh);
-        if (ok) {
+        // One raster, at the density the picture is drawn at. The natural size (what layout sees)
+        // comes from the header; only a header we cannot read costs a decode at natural size.
+        int nw = width_, nh = height_;
+        if ((nw <= 0 || nh <= 0) && !SvgSize(bytes_, nw, nh)) {
+            std::vector<uint8_t> px;
+            if (!TakeRgba(DecodeSvg(bytes_, 0, 0), px, nw, nh)) nw = nh = 0;
+        }
+        if (nw > 0 && nh > 0) {
             width_ = nw;
             height_ = nh;
-            rasterScale_ = cache().rasterScale;
-            if (rasterScale_ != 1) {
-                int rw = std::max(1, static_cast<int>(nw * rasterScale_ + 0.5f));
-                int rh = std::max(1, static_cast<int>(nh * rasterScale_ + 0.5f));
-                std::vector<uint8_t> big;
-                int bw = 0, bh = 0;
-                if (TakeRgba(DecodeSvg(bytes_, rw, rh), big, bw, bh)) {
-                    px = std::move(big);
-                    nw = bw;
-                    nh = bh;
-                }
-            }
-            pixels_ = std::move(px);
-            rasterWidth_ = nw;
-            rasterHeight_ = nh;
+            ok = Rasterise(cache().rasterScale);
         }
     } else {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
@@ -148,8 +190,37 @@ bool Picture::Decode() {
         return false;
     }
     decoded_ = true;
-    bytes_.clear();
-    bytes_.shrink_to_fit();
+    if (extension_ != ".svg") {  // an SVG keeps its text, to be rasterised denser when drawn larger
+        bytes_.clear();
+        bytes_.shrink_to_fit();
+    }
+    return true;
+}
+
+bool Picture::Rasterise(float scale) {
+    int rw = std::max(1, static_cast<int>(width_ * scale + 0.5f));
+    int rh = std::max(1, static_cast<int>(height_ * scale + 0.5f));
+    std::vector<uint8_t> px;
+    int bw = 0, bh = 0;
+    if (!TakeRgba(DecodeSvg(bytes_, rw, rh), px, bw, bh)) return false;
+    pixels_ = std::move(px);
+    rasterWidth_ = bw;
+    rasterHeight_ = bh;
+    rasterScale_ = scale;
+    return true;
+}
+
+bool Picture::DrawnAt(float magnification) {
+    if (extension_ != ".svg" || failed_ || !(magnification > MAGNIFIED)) return false;
+    if (!decoded_ && !Decode()) return false;
+    int longer = std::max(width_, height_);
+    if (longer <= 0) return false;
+    float cap = float(MAX_RASTER_SIZE) / float(longer);
+    if (rasterScale_ >= cap * 0.999f) return false;
+    // A little more than asked, so a picture growing in a tween is not rasterised every frame.
+    float want = std::min(cap, rasterScale_ * magnification * 1.25f);
+    if (!Rasterise(want)) return false;
+    ++version_;
     return true;
 }
 
@@ -177,6 +248,9 @@ void Picture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     pixels_ = std::move(rgba);
     width_ = rasterWidth_ = width;
     height_ = rasterHeight_ = height;
+    rasterScale_ = 1;
+    extension_.clear();
+    bytes_.clear();
     decoded_ = true;
     failed_ = false;
     ++version_;

@@ -6,8 +6,9 @@
 // SVG is rasterised at RasterScale() times that size so that it stays sharp on the current
 // screen; rasterWidth()/rasterHeight() give the size of the decoded pixels.
 //
-// Decoding may be lazy (headless runs never draw): Load reads the file and its size at once, so it
-// still says whether the picture exists; pixels are decoded on the first Pixels() call. A picture
+// Decoding may be lazy (headless runs never draw): Load reads the file and its size at once (a PNG's
+// header, an SVG's root element), so it still says whether the picture exists; pixels are decoded
+// on the first Pixels() call. An SVG is rasterised once, straight at its density. A picture
 // that turns out not to decode logs one line naming its path and draws nothing.
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,15 @@ public:
     const std::vector<uint8_t>* Pixels();
     int rasterWidth() const { return rasterWidth_; }
     int rasterHeight() const { return rasterHeight_; }
+    /// Raster scale of the decoded pixels against width()/height().
+    float rasterScale() const { return rasterScale_; }
+    /// The backend tells a picture that it is being drawn `magnification` times larger than its
+    /// raster (output pixels per raster pixel). An SVG drawn more than MAGNIFIED times larger is
+    /// rasterised again at that density (the longer side at most MAX_RASTER_SIZE), once: it stays
+    /// at the denser raster. Returns true when the pixels changed (version() bumps).
+    bool DrawnAt(float magnification);
+    static constexpr float MAGNIFIED = 1.25f;
+    static constexpr int MAX_RASTER_SIZE = 2048;
     /// Replaces the pixels (a video's next frame); the size may change. Bumps version().
     void SetPixels(int width, int height, std::vector<uint8_t> rgba);
     /// Changes whenever the pixels change, so a backend knows when to re-upload its texture.
@@ -73,6 +83,7 @@ public:
 private:
     Picture() = default;
     bool Decode();
+    bool Rasterise(float scale);  // SVG pixels at `scale` x the natural size
 
     std::string path_;
     std::string bytes_;      // encoded file, kept until decoded

@@ -142,6 +142,16 @@ public:
 
     void DrawPicture(Picture& picture, const Quad& q, Color tint, const Rect* source) override {
         if (tint.a <= 0) return;
+        if (picture.width() > 0 && picture.height() > 0) {
+            // Output pixels per raster pixel along each side: an SVG drawn much larger than its
+            // raster is rasterised again at that density (once; the picture keeps it).
+            float sw = (source ? source->w : float(picture.width())) * picture.rasterScale();
+            float sh = (source ? source->h : float(picture.height())) * picture.rasterScale();
+            if (sw > 0 && sh > 0) {
+                float mag = std::max((q.p[1] - q.p[0]).Length() / sw, (q.p[3] - q.p[0]).Length() / sh);
+                picture.DrawnAt(mag);
+            }
+        }
         SDL_Texture* tex = TextureFor(picture);
         if (!tex) return;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;

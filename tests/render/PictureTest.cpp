@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -113,4 +114,104 @@ TEST_F(PictureTest, PixelPicturesKeepTheirBufferAndBumpTheVersion) {
     EXPECT_GT(p->version(), v);
     EXPECT_EQ(p->width(), 1);
     EXPECT_EQ((*p->Pixels())[0], 9);
+}
+
+TEST_F(PictureTest, LazySvgIsSizedFromItsHeaderAndRasterisedOnFirstUse) {
+    struct Case {
+        const char* header;
+        int w, h;  // 0: refused
+    };
+    const Case cases[] = {
+        {"width='40' height='20'", 40, 20},
+        {"width=\"12px\" height=\"30px\"", 12, 30},
+        {"viewBox='0 0 64 32'", 64, 32},
+        {"viewBox='0,0,7,9'", 7, 9},
+        {"width='10' height='10' viewBox='0 0 99 99'", 10, 10},
+    };
+    Picture::SetLazyDecoding(true);
+    Picture::SetRasterScale(0.5f);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::string name = "Sprites/lazy" + std::to_string(n++);
+        WriteText(root + "/" + name + ".svg", std::string("<svg xmlns='http://www.w3.org/2000/svg' ") + c.header +
+                                                  "><rect width='100%' height='100%' fill='#00ff00'/></svg>");
+        auto p = Picture::Load(name);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->width(), c.w);
+        EXPECT_EQ(p->height(), c.h);
+        ASSERT_TRUE(p->Pixels());
+        EXPECT_EQ(p->width(), c.w);  // rasterising does not change the layout size
+        EXPECT_NEAR(p->rasterWidth(), c.w * 0.5, 1);
+        EXPECT_EQ(p->Pixels()->size(), size_t(p->rasterWidth()) * p->rasterHeight() * 4);
+    }
+    // A header that says nothing of size falls back to a decode at load.
+    WriteText(root + "/Sprites/nosize.svg", "not an svg at all");
+    EXPECT_FALSE(Picture::Load("Sprites/nosize"));
+}
+
+TEST_F(PictureTest, EveryShippedSvgHasTheSameSizeLazyOrDecoded) {
+    const std::string dir = SWITCHBACK_RESOURCES_DIR;
+    Resources::SetRoot(dir);
+    std::vector<std::string> paths;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.path().extension() == ".svg") {
+            std::string rel = std::filesystem::relative(e.path(), dir).replace_extension("").generic_string();
+            std::string png = dir + "/" + rel + ".png";
+            if (!std::filesystem::exists(png)) paths.push_back(rel);
+        }
+    ASSERT_GT(paths.size(), 20u);
+    std::vector<std::pair<int, int>> lazy;
+    Picture::SetLazyDecoding(true);
+    for (auto& p : paths) {
+        auto pic = Picture::Load(p);
+        ASSERT_TRUE(pic) << p;
+        lazy.push_back({pic->width(), pic->height()});
+    }
+    Picture::ClearCache();
+    Picture::SetLazyDecoding(false);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        auto pic = Picture::Load(paths[i]);
+        ASSERT_TRUE(pic) << paths[i];
+        SDL_RWops* rw = SDL_RWFromFile((dir + "/" + paths[i] + ".svg").c_str(), "rb");
+        SDL_Surface* natural = IMG_LoadSVG_RW(rw);
+        SDL_RWclose(rw);
+        ASSERT_TRUE(natural) << paths[i];
+        EXPECT_EQ(lazy[i], std::make_pair(natural->w, natural->h)) << paths[i];
+        EXPECT_EQ(std::make_pair(pic->width(), pic->height()), std::make_pair(natural->w, natural->h)) << paths[i];
+        SDL_FreeSurface(natural);
+    }
+}
+
+TEST_F(PictureTest, SvgDrawnMagnifiedIsRasterisedDenserOnceAndKeepsItsSize) {
+    auto dot = Picture::Load("Sprites/dot");  // 40 x 20
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->rasterWidth(), 40);
+    uint64_t v = dot->version();
+    EXPECT_FALSE(dot->DrawnAt(1.1f));  // a little larger: the raster is fine
+    EXPECT_TRUE(dot->DrawnAt(4));
+    EXPECT_GT(dot->version(), v);
+    EXPECT_GE(dot->rasterWidth(), 160);
+    EXPECT_EQ(dot->width(), 40);
+    EXPECT_EQ(dot->height(), 20);
+    const auto* px = dot->Pixels();
+    ASSERT_TRUE(px);
+    EXPECT_EQ(px->size(), size_t(dot->rasterWidth()) * dot->rasterHeight() * 4);
+    size_t mid = (size_t(dot->rasterHeight() / 2) * dot->rasterWidth() + dot->rasterWidth() / 2) * 4;
+    EXPECT_EQ((*px)[mid + 2], 255);  // still blue
+    // Drawn at the new density from now on: no second raster.
+    v = dot->version();
+    float k = dot->rasterWidth() / 160.f;
+    EXPECT_FALSE(dot->DrawnAt(1 / k));
+    EXPECT_EQ(dot->version(), v);
+    // However large it is drawn, the raster stops at 2048 px on its longer side.
+    EXPECT_TRUE(dot->DrawnAt(1000));
+    EXPECT_LE(dot->rasterWidth(), Picture::MAX_RASTER_SIZE + 1);
+    EXPECT_GE(dot->rasterWidth(), Picture::MAX_RASTER_SIZE - 1);
+    EXPECT_FALSE(dot->DrawnAt(1000));
+    // A PNG (fixed pixels) is never rasterised again.
+    auto red = Picture::Load("Sprites/red");
+    ASSERT_TRUE(red);
+    EXPECT_FALSE(red->DrawnAt(4));
+    EXPECT_EQ(red->rasterWidth(), 30);
 }
