@@ -1,5 +1,7 @@
 #include "data/SaveLoadController.h"
 
+#include <optional>
+
 #include <stdexcept>
 
 #include "data/UserDataController.h"
@@ -43,17 +45,20 @@ std::string SaveLoadController::savePath() { return Storage::Root() + "/"; }
 void SaveLoadController::LocalSaveJson(const UserData& data) {
     std::string text = UserDataToText(data);
     const std::string file = PathOf(baseFileNameJson), backup = PathOf(backupFileNameJson);
-    bool kept = false;
-    if (Storage::Exists(file)) {
-        Storage::Rename(file, backup);
-        kept = true;
-    }
+    // The previous good file is copied, not moved, to the backup: user.json itself is there at
+    // every moment (old or new), even when the process dies in the middle of a save. Both writes
+    // are atomic, so a failed one leaves its file as it was.
+    std::optional<std::string> previous = Storage::ReadText(file);
+    if (previous) Storage::WriteText(backup, *previous);
     try {
         Storage::WriteText(file, text);
-    } catch (...) {
-        // Put the previous file back, so a failed save leaves the save as it was.
-        if (kept) {
-            try { Storage::Rename(backup, file); } catch (const StorageError&) {}
+    } catch (const StorageError&) {
+        // A write that fails after the new file is in place (the folder flush) is still a failed
+        // save: put the previous content back, so a failed save leaves the save as it was.
+        if (previous) {
+            try {
+                if (Storage::ReadText(file) != previous) Storage::WriteText(file, *previous);
+            } catch (const StorageError&) {}
         }
         throw;
     }

@@ -112,8 +112,11 @@ TEST_P(RefusedStepTest, EverySaveLeavesTheLastGoodOrTheNewRecord) {
     std::string lastGood = Text(Record(1));
 
     int calls = 0;
-    auto injector = [&calls, step = step, mode = mode, nth = nth](Storage::Step s, const std::string&) {
-        if (s != step) return false;
+    // Steps of the save file itself (the backup copy is written first, by the same steps).
+    auto injector = [&calls, step = step, mode = mode, nth = nth](Storage::Step s, const std::string& path) {
+        const std::string main = "/user.json";
+        if (s != step || path.size() < main.size() || path.compare(path.size() - main.size(), main.size(), main) != 0)
+            return false;
         ++calls;
         return mode == Mode::Once ? calls == nth : calls >= nth;
     };
@@ -200,6 +203,9 @@ TEST_F(CrashSafeTest, KilledAtRandomMomentsWhileSavingTheSaveLoadsAsTheOldOrTheN
         const bool inSave = started > finished;
         killedMidSave += inSave;
         missingMainFile += !Storage::Exists("user.json");
+        // The backup is a copy, so the save file itself is there whenever the process dies.
+        ASSERT_TRUE(Storage::Exists("user.json")) << "kill " << kill << ": no user.json; files: "
+                                                   << ::testing::PrintToString(Files());
         temporariesSeen = std::max(temporariesSeen, CountFiles(".tmp"));
 
         std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
