@@ -15,22 +15,12 @@
 #include "data/UserData.h"
 #include "platform/core/Json.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::vector<std::string> log;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ReadAll(const fs::path& p) { return ReadFileText(p); }
 
 class MenusE2E : public ::testing::Test {
 protected:
@@ -46,27 +36,9 @@ protected:
     ProgramRun Run(const std::string& args, const std::string& script) {
         std::string scriptFile = dir + "/script.txt";
         std::ofstream(scriptFile) << script;
-        ProgramRun r;
-        std::string logFile = dir + "/run.log";
-        std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" SWITCHBACK_PROGRAM "' --resources '" +
-                          std::string(SWITCHBACK_RESOURCES_DIR) + "' --data-dir '" + data + "' --log '" + logFile +
-                          "' --seed 7 --script '" + scriptFile + "' " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(ReadAll(logFile));
-        for (std::string l; std::getline(lines, l);) r.log.push_back(l);
-        return r;
+        return RunProgram(SWITCHBACK_PROGRAM, data, dir + "/run.log", "--script '" + scriptFile + "' " + args);
     }
-    static long Find(const ProgramRun& r, const std::string& text, long from = 0) {
-        for (size_t i = size_t(from); i < r.log.size(); ++i)
-            if (r.log[i].find(text) != std::string::npos) return long(i);
-        return -1;
-    }
+    static long Find(const ProgramRun& r, const std::string& text, long from = 0) { return r.Find(text, from); }
     std::string dir, data;
 };
 
