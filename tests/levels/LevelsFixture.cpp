@@ -94,15 +94,15 @@ std::vector<int> LevelsSceneTest::Range(int from, int to) {
     return v;
 }
 
-void LevelsSceneTest::MakePlayer(WorldSpec spec, const std::vector<int>& files, bool completeTutor) {
+void LevelsSceneTest::MakePlayer(WorldSetup setup, const std::vector<int>& files, bool completeTutor) {
     UserData record;
     auto world = std::make_shared<WorldData>();
     world->id = leveltest::WORLD;
     world->worldName = "Fixture";
     world->unlockedStatus = true;
-    world->progress = spec.progress;
-    world->levelCount = spec.levelCount;
-    world->generatedLevel = spec.generatedLevel;
+    world->progress = setup.progress;
+    world->levelCount = setup.levelCount;
+    world->generatedLevel = setup.generatedLevel;
     record.worldData.push_back(world);
     Json chars = ParseJson(*Resources::LoadText("Characters"), "Characters");
     for (const Json& c : chars) record.listChars.push_back(std::make_shared<CharData>(CharDataFromJson(c)));

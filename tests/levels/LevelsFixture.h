@@ -50,14 +50,14 @@ class LevelsSceneTest : public EngineTest {
 protected:
     void SetUp() override;
 
-    struct WorldSpec {
+    struct WorldSetup {
         int progress = 1;
         int levelCount = 10;
         int generatedLevel = 10;
     };
     /// Saves a record holding the fixture world, writes fixture files for the numbers in `files`,
     /// creates the player data owner and loads the record.
-    void MakePlayer(WorldSpec world, const std::vector<int>& files, bool completeTutor = true);
+    void MakePlayer(WorldSetup world, const std::vector<int>& files, bool completeTutor = true);
     /// Opens the fixture world at `level`, loads "MainPlay" and runs its first frame.
     void EnterPlay(int level);
 
