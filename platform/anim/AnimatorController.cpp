@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/Json.h"
+#include "platform/core/JsonAsset.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
@@ -126,21 +127,9 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(std::string_view path) {
-    std::string key(path);
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    std::shared_ptr<AnimatorController> c;
-    if (auto f = Resources::Load(path, {".json"})) {
-        try {
-            c = Parse(f->bytes, key);
-        } catch (const std::exception& e) {
-            Log::Info(e.what());
-        }
-    } else {
-        Log::Info("animator controller not found: " + key);
-    }
-    cache.emplace(key, c);
-    return c;
+    return LoadJsonAsset(Cache(), path, "animator controller", [](const std::string& text, const std::string& source) {
+        return Parse(text, source);
+    });
 }
 
 void AnimatorController::ClearCache() { Cache().clear(); }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/Json.h"
+#include "platform/core/JsonAsset.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Camera.h"
@@ -62,21 +63,9 @@ std::shared_ptr<VideoClip> VideoClip::Parse(std::string_view text, std::string_v
 }
 
 std::shared_ptr<VideoClip> VideoClip::Load(std::string_view path) {
-    std::string key(path);
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    std::shared_ptr<VideoClip> c;
-    if (auto f = Resources::Load(path, {".json"})) {
-        try {
-            c = Parse(f->bytes, key);
-        } catch (const std::exception& e) {
-            Log::Info(e.what());
-        }
-    } else {
-        Log::Info("video clip not found: " + key);
-    }
-    cache.emplace(key, c);
-    return c;
+    return LoadJsonAsset(Cache(), path, "video clip", [](const std::string& text, const std::string& source) {
+        return Parse(text, source);
+    });
 }
 
 void VideoClip::ClearCache() { Cache().clear(); }
