@@ -63,6 +63,27 @@ struct AdsState {
         for (auto& [_, i] : interstitials) i->loading_ = i->loaded_ = false;
         for (auto& [_, b] : banners) b->loading_ = b->loaded_ = false;
     }
+    // Interstitials and banners load alike: after LOAD_SECONDS the ad (if it still exists) is
+    // loaded with fill, or fails with "No fill".
+    template <class Ad>
+    void LoadLater(std::map<uint64_t, Ad*> AdsState::*registry, Ad& ad) {
+        if (ad.loading_) return;
+        ad.loading_ = true;
+        uint64_t serial = ad.serial_;
+        Later(MobileAds::LOAD_SECONDS, [registry, serial] {
+            AdsState& st = AdsState::S();
+            auto it = (st.*registry).find(serial);
+            if (it == (st.*registry).end()) return;
+            Ad* a = it->second;
+            a->loading_ = false;
+            if (st.fill) {
+                a->loaded_ = true;
+                a->onAdLoaded.Invoke();
+            } else {
+                a->onAdFailedToLoad.Invoke("No fill");
+            }
+        });
+    }
     GameObject* Driver() {
         if (!driver) {
             GameObject* g = GameObject::Create("MobileAdsSdk");
@@ -320,25 +341,7 @@ Interstitial::~Interstitial() {
     if (s.shownInterstitial == serial_) s.shownInterstitial = 0;
 }
 
-void Interstitial::LoadAd(const AdRequest&) {
-    AdsState& s = AdsState::S();
-    if (loading_) return;
-    loading_ = true;
-    uint64_t serial = serial_;
-    s.Later(MobileAds::LOAD_SECONDS, [serial] {
-        AdsState& st = AdsState::S();
-        auto it = st.interstitials.find(serial);
-        if (it == st.interstitials.end()) return;
-        Interstitial* ad = it->second;
-        ad->loading_ = false;
-        if (st.fill) {
-            ad->loaded_ = true;
-            ad->onAdLoaded.Invoke();
-        } else {
-            ad->onAdFailedToLoad.Invoke("No fill");
-        }
-    });
-}
+void Interstitial::LoadAd(const AdRequest&) { AdsState::S().LoadLater(&AdsState::interstitials, *this); }
 
 void Interstitial::Show() {
     AdsState& s = AdsState::S();
@@ -367,25 +370,7 @@ BannerView::~BannerView() {
     if (auto* o = static_cast<GameObject*>(view_.Get())) GameObject::Destroy(o);
 }
 
-void BannerView::LoadAd(const AdRequest&) {
-    AdsState& s = AdsState::S();
-    if (loading_) return;
-    loading_ = true;
-    uint64_t serial = serial_;
-    s.Later(MobileAds::LOAD_SECONDS, [serial] {
-        AdsState& st = AdsState::S();
-        auto it = st.banners.find(serial);
-        if (it == st.banners.end()) return;
-        BannerView* b = it->second;
-        b->loading_ = false;
-        if (st.fill) {
-            b->loaded_ = true;
-            b->onAdLoaded.Invoke();
-        } else {
-            b->onAdFailedToLoad.Invoke("No fill");
-        }
-    });
-}
+void BannerView::LoadAd(const AdRequest&) { AdsState::S().LoadLater(&AdsState::banners, *this); }
 
 void BannerView::Show() {
     if (!loaded_) return;
