@@ -1,5 +1,6 @@
 #include "data/JsonFields.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -44,7 +45,10 @@ void ReadJsonField(const Json& j, const char* key, float& out) {
     auto it = j.find(key);
     if (it == j.end()) return;
     if (!it->is_number()) WrongType(key, "a number", *it);
-    out = it->get<float>();
+    // A double beyond the float range has no float value (converting it is undefined).
+    double v = it->get<double>();
+    if (!(std::fabs(v) <= double(std::numeric_limits<float>::max()))) WrongType(key, "a number within the float range", *it);
+    out = static_cast<float>(v);
 }
 
 void ReadJsonField(const Json& j, const char* key, std::string& out) {

@@ -9,7 +9,7 @@
 /// The object `j`, or an error naming `what` when it is not one.
 const Json& RequireJsonObject(const Json& j, const char* what);
 /// Reads key `key` of object `j` into `out` when present; throws std::runtime_error when the value
-/// has the wrong type (ints must be whole numbers within 32 bits).
+/// has the wrong type (ints must be whole numbers within 32 bits, floats within the float range).
 void ReadJsonField(const Json& j, const char* key, int& out);
 void ReadJsonField(const Json& j, const char* key, bool& out);
 void ReadJsonField(const Json& j, const char* key, float& out);

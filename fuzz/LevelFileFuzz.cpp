@@ -1,8 +1,10 @@
 // The level file loader over any bytes: parsing either gives a level or throws an error naming the
-// file; a level that parses writes back to text that parses to the same level, and it is built into
-// a tile map with its start point, end point and indicators (or refused with an error) without a
-// crash. The scene is the level side of the play scene, made once.
+// file, the direct reader agreeing with the JSON library wherever it reads at all; a level that
+// parses writes back (the direct writer making the library's own text) to text that parses to the
+// same level, and it is built into a tile map with its start point, end point and indicators (or
+// refused with an error) without a crash. The scene is the level side of the play scene, made once.
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,6 +64,16 @@ LevelController& Controller() {
 int FuzzOne(const uint8_t* data, size_t size) {
     LevelController& controller = Controller();
     std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The direct reader takes only documents the JSON library reads the same way.
+    if (std::optional<TileMapJsonData> direct = level_file_detail::ParsePlainLevelText(text)) {
+        std::optional<TileMapJsonData> library;
+        try {
+            library = level_file_detail::ParseLevelFileViaTree(text, "fuzz/level_0");
+        } catch (const std::exception&) {
+        }
+        FuzzCheck(library.has_value(), "a document the direct reader takes is one the library takes");
+        FuzzCheck(*library == *direct, "the direct reader and the library read the same level");
+    }
     TileMapJsonData level;
     try {
         level = ParseLevelFile(text, "fuzz/level_0");
@@ -70,6 +82,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
         FuzzCheck(std::string_view(e.what()).find("fuzz/level_0") != std::string_view::npos, "a parse error names the file");
         return 0;
     }
+    FuzzCheck(LevelFileText(level) == level_file_detail::LevelFileTextViaTree(level),
+              "the direct writer makes the library's text");
     FuzzCheck(ParseLevelFile(LevelFileText(level), "again") == level, "a parsed level round-trips through its text");
 
     GameObject* map = nullptr;

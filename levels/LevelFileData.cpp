@@ -87,9 +87,14 @@ TileMapJsonData TileMapJsonDataFromJson(const Json& j) {
     return m;
 }
 
-std::string LevelFileText(const TileMapJsonData& m) { return DumpJson(ToJson(m)); }
+std::string level_file_detail::LevelFileTextViaTree(const TileMapJsonData& m) { return DumpJson(ToJson(m)); }
 
 TileMapJsonData ParseLevelFile(std::string_view text, std::string_view source) {
+    if (std::optional<TileMapJsonData> plain = level_file_detail::ParsePlainLevelText(text)) return std::move(*plain);
+    return level_file_detail::ParseLevelFileViaTree(text, source);
+}
+
+TileMapJsonData level_file_detail::ParseLevelFileViaTree(std::string_view text, std::string_view source) {
     Json j = ParseJson(text, source);
     try {
         return TileMapJsonDataFromJson(j);

@@ -68,10 +68,25 @@ Json ToJson(const TileMapJsonData& m);
 TileJsonData TileJsonDataFromJson(const Json& j);
 ActionJsonData ActionJsonDataFromJson(const Json& j);
 TileMapJsonData TileMapJsonDataFromJson(const Json& j);
-/// The compact text of a level file.
+/// The compact text of a level file, written straight into the string (no JSON tree): byte for
+/// byte what the JSON library makes of ToJson(m).
 std::string LevelFileText(const TileMapJsonData& m);
-/// Parses a level file's text; errors name `source`.
+/// Parses a level file's text; errors name `source`. A plain level document is read straight from
+/// the text; anything else goes through the JSON library, which gives the same level or the error.
 TileMapJsonData ParseLevelFile(std::string_view text, std::string_view source);
+
+namespace level_file_detail {
+/// The text through the JSON library's tree: what LevelFileText must match.
+std::string LevelFileTextViaTree(const TileMapJsonData& m);
+/// The level through the JSON library's tree: what the direct reader must match.
+TileMapJsonData ParseLevelFileViaTree(std::string_view text, std::string_view source);
+/// The direct reader. Reads a plain level document: an object of the level file's own keys, each
+/// at most once, in any order, with JSON white space anywhere; strings of printable ASCII without
+/// escapes; integers of at most 9 digits where an integer belongs; positions as numbers within
+/// the float range. Gives nothing for any other text (broken, unusual or not a level), which the
+/// JSON library then reads or refuses.
+std::optional<TileMapJsonData> ParsePlainLevelText(std::string_view text);
+}  // namespace level_file_detail
 
 // --- naming and numbering ---
 

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "levels/LevelFileData.h"
 #include "platform/core/Resources.h"
@@ -58,6 +60,102 @@ TEST(LevelFileJson, BadDocumentsAreErrorsNamingTheFile) {
             EXPECT_NE(std::string(e.what()).find("world_1/json/level_1"), std::string::npos) << e.what();
         }
     }
+}
+
+// The direct writer against the JSON library's own text, over levels with every kind of value a
+// record can hold: names and kinds needing escapes or UTF-8 repair, fractional, negative-zero,
+// huge and non-finite positions, extreme integers.
+TEST(LevelFileJson, DirectTextIsTheLibrarysTextByteForByte) {
+    using level_file_detail::LevelFileTextViaTree;
+    const std::string names[] = {"level_0", "", "quote\"d", "back\\slash", "tab\there", "new\nline",
+                                 "\x01\x1f", "caf\xc3\xa9", "bad\xff utf8", "del\x7f"};
+    const float values[] = {0.0f, -0.0f, 8.0f, -12.0f, 0.1f, -2.5f, 1e14f, 1e15f, 3e38f, 1e-7f,
+                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                            16777217.0f, -99999999.0f};
+    const int ints[] = {0, -1, 4, 2147483647, -2147483647 - 1};
+    for (const std::string& name : names) {
+        for (size_t i = 0; i < std::size(values); ++i) {
+            TileMapJsonData m(name,
+                              {TileJsonData(name, {ints[i % 5], ints[(i + 1) % 5], ints[(i + 2) % 5]}, ints[(i + 3) % 5],
+                                            ints[(i + 4) % 5], i % 2 == 0, i % 3 == 0),
+                               TileJsonData(BASE_TILE, {4, 8, 0}, 4, 90, false, false)},
+                              {ActionJsonData(ints[i % 5], i % 2 == 1, Vec2(values[i], values[(i + 3) % std::size(values)]))});
+            EXPECT_EQ(LevelFileText(m), LevelFileTextViaTree(m)) << "name " << name << " value " << values[i];
+        }
+    }
+    EXPECT_EQ(LevelFileText(TileMapJsonData()), LevelFileTextViaTree(TileMapJsonData()));
+}
+
+// The direct reader gives exactly the library's level for the documents it takes, and leaves every
+// other document to the library (so its errors and odd cases stay the library's).
+TEST(LevelFileJson, DirectReaderAgreesWithTheLibraryOrStandsAside) {
+    using level_file_detail::ParseLevelFileViaTree;
+    using level_file_detail::ParsePlainLevelText;
+    struct Case {
+        std::string text;
+        bool direct;  // read directly, or left to the library
+    };
+    const std::string small = LevelFileText(SmallLevel());
+    const Case cases[] = {
+        {small, true},
+        {" \n\t{ \"listActionJsonData\" : [ ] , \"name\" : \"level_2\" , \"listTileJsonData\" : [ { \"jump\" : true ,"
+         " \"position\" : { \"z\" : 0 , \"x\" : -4 } , \"tileType\" : \"BaseTile\" } ] }\r\n",
+         true},
+        {R"({})", true},
+        {R"({"listActionJsonData":[{"position":{"x":0.5,"y":-1.25e2}},{"position":{"x":-0,"y":123456789012345}}]})", true},
+        {R"({"listTileJsonData":[{"scale":123456789,"angle":-123456789}]})", true},
+        // Left to the library: escapes, non-ASCII, unknown or repeated keys, numbers an integer
+        // field cannot hold plainly, floats beyond the float range, nulls, a byte-order mark, junk.
+        {R"({"name":"level\u0031"})", false},
+        {"{\"name\":\"caf\xc3\xa9\"}", false},
+        {R"({"name":"level_1","extra":1})", false},
+        {R"({"name":"a","name":"b"})", false},
+        {R"({"listTileJsonData":[{"scale":4.0}]})", false},
+        {R"({"listTileJsonData":[{"scale":1e1}]})", false},
+        {R"({"listTileJsonData":[{"scale":2147483648}]})", false},
+        {R"({"listTileJsonData":[{"scale":1234567890}]})", false},
+        {R"({"listActionJsonData":[{"position":{"x":1e39}}]})", false},
+        {R"({"listActionJsonData":[{"position":{"x":1234567890123456789}}]})", false},
+        {R"({"name":null})", false},
+        {"\xef\xbb\xbf{}", false},
+        {R"({"name":"level_1"} x)", false},
+        {R"({"name":"level_1",})", false},
+        {R"({"listTileJsonData":[01]})", false},
+        {R"({"listTileJsonData":[{"blank":tru}]})", false},
+        {R"({"name":"level_1")", false},
+        {"", false},
+        {R"([])", false},
+    };
+    for (const Case& c : cases) {
+        std::optional<TileMapJsonData> direct = ParsePlainLevelText(c.text);
+        EXPECT_EQ(direct.has_value(), c.direct) << c.text;
+        std::optional<TileMapJsonData> library;
+        std::string libraryError;
+        try {
+            library = ParseLevelFileViaTree(c.text, "lib");
+        } catch (const std::runtime_error& e) {
+            libraryError = e.what();
+        }
+        if (direct) {
+            ASSERT_TRUE(library.has_value()) << c.text << ": " << libraryError;
+            EXPECT_EQ(*direct, *library) << c.text;
+        }
+        // Whichever reader takes it, the public reader gives the library's answer.
+        try {
+            TileMapJsonData got = ParseLevelFile(c.text, "lib");
+            ASSERT_TRUE(library.has_value()) << c.text;
+            EXPECT_EQ(got, *library) << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), libraryError) << c.text;
+        }
+    }
+}
+
+// A position outside the float range is a damaged file, not a float conversion gone wrong.
+TEST(LevelFileJson, PositionBeyondTheFloatRangeIsAnError) {
+    EXPECT_THROW(ParseLevelFile(R"({"listActionJsonData":[{"position":{"x":1e39}}]})", "t"), std::runtime_error);
+    EXPECT_EQ(ParseLevelFile(R"({"listActionJsonData":[{"position":{"x":3e38}}]})", "t").listActionJsonData[0].position.x,
+              3e38f);
 }
 
 TEST(LevelFileNames, NumberingAndPaths) {
