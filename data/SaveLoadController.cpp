@@ -45,11 +45,11 @@ std::string SaveLoadController::savePath() { return Storage::Root() + "/"; }
 void SaveLoadController::LocalSaveJson(const UserData& data) {
     std::string text = UserDataToText(data);
     const std::string file = PathOf(baseFileNameJson), backup = PathOf(backupFileNameJson);
-    // The previous good file is copied, not moved, to the backup: user.json itself is there at
-    // every moment (old or new), even when the process dies in the middle of a save. Both writes
-    // are atomic, so a failed one leaves its file as it was.
+    // The previous good file is kept as the backup (a second name for it, not a move): user.json
+    // itself is there at every moment (old or new), even when the process dies in the middle of a
+    // save. Both steps are atomic, so a failed one leaves its file as it was.
     std::optional<std::string> previous = Storage::ReadText(file);
-    if (previous) Storage::WriteText(backup, *previous);
+    if (previous) Storage::KeepCopy(file, backup);
     try {
         Storage::WriteText(file, text);
     } catch (const StorageError&) {

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/resource.h>
+
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
@@ -92,6 +94,16 @@ struct Game {
     std::shared_ptr<WorldData> world;
 };
 
+struct CpuSplit {
+    double user = 0, kernel = 0;
+};
+CpuSplit CpuNow() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return {seconds(u.ru_utime), seconds(u.ru_stime)};
+}
+
 /// Runs the play scene's generator by hand from file `first` for ten files, as the 1-second wait's
 /// end does, but without the hand-over to the init state (which is the level load, timed below).
 void GenerateTen(LevelGeneratorReborn& gen, int first) {
@@ -127,8 +139,13 @@ void BM_GeneratorRunOfTenLevels(benchmark::State& state) {
     // The files before `first`, so its predecessor exists.
     GenerateUpTo(*gen, first - 1);
     int written = 0;
+    double userSeconds = 0, kernelSeconds = 0;
     for (auto _ : state) {
+        CpuSplit before = CpuNow();
         GenerateTen(*gen, first);
+        CpuSplit after = CpuNow();
+        userSeconds += after.user - before.user;
+        kernelSeconds += after.kernel - before.kernel;
         written += gen->minLevel - first;
         state.PauseTiming();
         gen->RemoveGridChild();
@@ -138,6 +155,10 @@ void BM_GeneratorRunOfTenLevels(benchmark::State& state) {
     // A run that meets four blocked headings ends early, as in the game.
     state.counters["files/run"] = double(written) / double(state.iterations());
     state.counters["relaid"] = double(gen->relaidCount);
+    // Where the CPU time goes: the game's own work, and the file system's (creating, flushing and
+    // renaming the files of the crash-safe writes).
+    state.counters["user_ms/run"] = userSeconds * 1e3 / double(state.iterations());
+    state.counters["kernel_ms/run"] = kernelSeconds * 1e3 / double(state.iterations());
 }
 BENCHMARK(BM_GeneratorRunOfTenLevels)->Arg(3)->Arg(190)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -81,12 +81,57 @@ std::optional<std::string> Storage::ReadText(const std::string& path) {
     return out;
 }
 
+namespace {
+std::string TempNameFor(const std::string& full) {
+    static std::mt19937 rng{std::random_device{}()};
+    return full + ".tmp" + std::to_string(rng() % 1000000);
+}
+
+// The new name is in place; flushing the folder makes it survive a power cut.
+void FlushFolderOf(const std::string& full) {
+    if (Fails(Storage::Step::FlushFolder, full)) Fail("cannot flush folder of", full, EIO);
+    std::string folder = fs::path(full).parent_path().string();
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        int r = ::fsync(dfd);
+        int e = errno;
+        ::close(dfd);
+        if (r != 0 && e != EINVAL) Fail("cannot flush folder of", full, e);
+    }
+}
+}  // namespace
+
+bool Storage::KeepCopy(const std::string& from, const std::string& to) {
+    std::string source = Resolve(from), full = Resolve(to);
+    std::string tmp = TempNameFor(full);
+    if (Fails(Step::Open, full)) Fail("cannot write", full, EACCES);
+    struct stat a {}, b {};
+    if (::stat(source.c_str(), &a) == 0 && ::stat(full.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;  // already the same file (the save since the last copy was not made)
+    if (::link(source.c_str(), tmp.c_str()) != 0) {
+        int e = errno;
+        if (e == ENOENT) return false;
+        if (e != EPERM && e != EXDEV && e != ENOTSUP && e != EOPNOTSUPP && e != EMLINK && e != ENOSYS)
+            Fail("cannot write", full, e);
+        // No hard links here: copy the text.
+        std::optional<std::string> text = ReadText(from);
+        if (!text) return false;
+        WriteText(to, *text);
+        return true;
+    }
+    if (Fails(Step::Rename, full) || ::rename(tmp.c_str(), full.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        Fail("cannot replace", full, e);
+    }
+    ::unlink(tmp.c_str());  // renaming a name onto another name of the same file keeps both
+    FlushFolderOf(full);
+    return true;
+}
+
 void Storage::WriteText(const std::string& path, const std::string& text) {
     std::string full = Resolve(path);
-    fs::path target(full);
-    std::string folder = target.parent_path().string();
-    static std::mt19937 rng{std::random_device{}()};
-    std::string tmp = full + ".tmp" + std::to_string(rng() % 1000000);
+    std::string tmp = TempNameFor(full);
 
     if (Fails(Step::Open, full)) Fail("cannot write", full, EACCES);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -118,15 +163,7 @@ void Storage::WriteText(const std::string& path, const std::string& text) {
         ::unlink(tmp.c_str());
         Fail("cannot replace", full, e);
     }
-    // The new name is in place; flushing the folder makes it survive a power cut.
-    if (Fails(Step::FlushFolder, full)) Fail("cannot flush folder of", full, EIO);
-    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        int r = ::fsync(dfd);
-        int e = errno;
-        ::close(dfd);
-        if (r != 0 && e != EINVAL) Fail("cannot flush folder of", full, e);
-    }
+    FlushFolderOf(full);
 }
 
 void Storage::CreateFolders(const std::string& path) {

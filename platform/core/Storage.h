@@ -28,6 +28,12 @@ public:
     /// The whole file, or nothing when it does not exist. Throws StorageError when unreadable.
     static std::optional<std::string> ReadText(const std::string& path);
     static void WriteText(const std::string& path, const std::string& text);
+    /// Makes `to` hold what `from` holds now, as atomically and durably as WriteText. Every write
+    /// replaces a file whole and never changes one in place, so a second name for the same file
+    /// is a copy that stays as it is: where the file system has hard links, `to` becomes one (no
+    /// data is copied or flushed, only the folder); elsewhere the text is read and written.
+    /// Returns false, changing nothing, when `from` does not exist. Throws StorageError otherwise.
+    static bool KeepCopy(const std::string& from, const std::string& to);
     /// Creates the folder and its parents.
     static void CreateFolders(const std::string& path);
     /// Renames a file (same folder tree); throws StorageError on failure.

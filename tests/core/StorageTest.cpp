@@ -44,6 +44,32 @@ TEST_F(StorageTest, FailureAtAnyStepLeavesTheOldContentAndNamesThePath) {
     EXPECT_EQ(files, 1);
 }
 
+// A kept copy holds the content at the time it was made, whatever later writes do to the
+// original; a failed step leaves the old copy; a missing original changes nothing.
+TEST_F(StorageTest, KeptCopyStaysAsItWasAndFailsCleanly) {
+    EXPECT_FALSE(Storage::KeepCopy("user.json", "user.json.bak"));
+    EXPECT_FALSE(Storage::Exists("user.json.bak"));
+    Storage::WriteText("user.json", "first");
+    ASSERT_TRUE(Storage::KeepCopy("user.json", "user.json.bak"));
+    Storage::WriteText("user.json", "second");
+    EXPECT_EQ(Storage::ReadText("user.json.bak").value(), "first");
+    EXPECT_EQ(Storage::ReadText("user.json").value(), "second");
+    ASSERT_TRUE(Storage::KeepCopy("user.json", "user.json.bak"));
+    Storage::WriteText("user.json", "third");
+    EXPECT_EQ(Storage::ReadText("user.json.bak").value(), "second");
+
+    for (Storage::Step step : {Storage::Step::Open, Storage::Step::Rename}) {
+        Storage::SetFaultInjector([step](Storage::Step s, const std::string&) { return s == step; });
+        EXPECT_THROW(Storage::KeepCopy("user.json", "user.json.bak"), StorageError) << int(step);
+        Storage::SetFaultInjector(nullptr);
+        EXPECT_EQ(Storage::ReadText("user.json.bak").value(), "second") << int(step);
+    }
+    EXPECT_THROW(Storage::KeepCopy("user.json", "../outside"), StorageError);
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dataDir)) { (void)e; ++files; }
+    EXPECT_EQ(files, 2);  // no temporary names left
+}
+
 TEST_F(StorageTest, ReadOnlyFolderIsAnErrorAndPathsCannotLeaveTheRoot) {
     Storage::CreateFolders("ro");
     Storage::WriteText("ro/f.txt", "keep");
