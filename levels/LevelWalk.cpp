@@ -1,6 +1,7 @@
 #include "levels/LevelWalk.h"
 
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -33,11 +34,17 @@ public:
             Add({double(t.position.x), double(t.position.y), t.scale / 2.0});
         }
     }
-    bool Contains(double x, double y) const {
+    /// `hint` is the box that held the point last time: a walk stays on one box for many steps,
+    /// so that box is tried before the buckets, and it is updated to the box found.
+    bool Contains(double x, double y, size_t& hint) const {
+        if (hint < boxes_.size() && boxes_[hint].Contains(x, y)) return true;
         auto it = buckets_.find(Key(Bucket(x), Bucket(y)));
         if (it == buckets_.end()) return false;
         for (size_t i : it->second)
-            if (boxes_[i].Contains(x, y)) return true;
+            if (boxes_[i].Contains(x, y)) {
+                hint = i;
+                return true;
+            }
         return false;
     }
 
@@ -94,8 +101,10 @@ LevelWalkResult WalkLevel(const TileMapJsonData& level, float stepF) {
     double x = 0, y = 0;
     Heading h = Heading::Of(tiles.front().angle);
     double air = 0;
+    size_t leftHint = SIZE_MAX, rightHint = SIZE_MAX;
     auto onTrack = [&](double px, double py) {
-        return solid.Contains(px + h.vx * SIDE, py + h.vy * SIDE) && solid.Contains(px - h.vx * SIDE, py - h.vy * SIDE);
+        return solid.Contains(px + h.vx * SIDE, py + h.vy * SIDE, leftHint) &&
+               solid.Contains(px - h.vx * SIDE, py - h.vy * SIDE, rightHint);
     };
     // Walks `distance` along the heading, judging every `step`; false (with the reason) when the
     // runner leaves the track on the way.
