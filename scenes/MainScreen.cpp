@@ -27,16 +27,13 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/UiBuild.h"
 
 #include "scenes/MainScreenPopups.h"
 
 namespace scenes {
 namespace {
-const Color INK = Color::RGBA8(30, 43, 56);
-const Color INK_SOFT = Color::RGBA8(58, 74, 92);
-const Color WHITE{1, 1, 1, 1};
-const Color CORAL = Color::RGBA8(224, 70, 114);
-const Color SKY = Color::RGBA8(46, 134, 171);  // Pip's colour: the menus' backdrop
+using namespace ui;
 constexpr int CHARACTER_FACES = 6;
 
 // The level map, top to bottom: the round buttons, the header (to MAP_HEADER_BOTTOM), the page of
@@ -49,29 +46,7 @@ constexpr float MAP_PAGE_MARGIN = 36;  // clear of the current level's crown and
 const Vec2 MAP_GRID{900, 4 * 240 + 3 * 30};
 
 
-GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>()->Place(anchor, pos, size);
-    return go;
-}
 
-Image* AddImage(GameObject* go, const std::string& picture, float border = 0) {
-    auto* img = go->AddComponent<Image>();
-    img->picture = Picture::Load(picture);
-    if (border > 0) img->SetBorder(border);
-    return img;
-}
-
-Text* AddLabel(GameObject* go, const std::string& text, float size, Color color, bool bold = true,
-               TextAnchor align = TextAnchor::MiddleCenter) {
-    auto* t = go->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->font = bold ? Text::BOLD : Text::REGULAR;
-    t->alignment = align;
-    return t;
-}
 
 /// A wide button (600x170 art) with an icon and a label.
 Button* AddWideButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
@@ -85,7 +60,7 @@ Button* AddWideButton(const std::string& name, GameObject* parent, Vec2 anchor, 
     iconImage->raycastTarget = false;
     iconImage->color = ink;
     GameObject* box = Element("Label", go, {0.5f, 0.45f}, {size.y * 0.2f, 0}, {size.x - size.y, size.y * 0.8f});
-    AddLabel(box, label, size.y * 0.36f, ink);
+    AddText(box, label, size.y * 0.36f, ink);
     return button;
 }
 
@@ -115,7 +90,7 @@ Text* AddRibbon(GameObject* panel, const std::string& title, float y) {
     GameObject* ribbon = Element("Ribbon", panel, {0.5f, 0}, {0, y}, {620, 140});
     AddImage(ribbon, "Sprites/UI/ribbon")->raycastTarget = false;
     GameObject* box = Element("Title", ribbon, {0.5f, 0.42f}, {0, 0}, {540, 100});
-    Text* t = AddLabel(box, title, 54, WHITE);
+    Text* t = AddText(box, title, 54, WHITE);
     t->wrap = false;
     return t;
 }
@@ -142,7 +117,7 @@ GameObject* BuildTitle(GameObject* canvas, PanelMainTitleController*& controller
     AddImage(hero, "Sprites/Characters/1")->raycastTarget = false;
 
     GameObject* tagline = Element("Tagline", panel, {0.5f, 0.62f}, {0, 0}, {900, 80});
-    AddLabel(tagline, "Tap to turn. Don't fall off.", 46, WHITE, false);
+    AddText(tagline, "Tap to turn. Don't fall off.", 46, WHITE, false);
 
     Button* play = AddWideButton("ButtonPlay", panel, {0.5f, 1}, {0, -420}, {640, 180}, "Sprites/UI/button_primary",
                                  "Sprites/UI/Icons/play", "Play");
@@ -163,16 +138,16 @@ GameObject* BuildWorldCellTemplate(GameObject* templates) {
     // The coral badge on the card's left: the world's number, or a lock while it is locked.
     GameObject* badge = Element("Badge", cell, {0, 0}, {24, 24}, {240, 238});
     GameObject* number = Element("Number", badge, {0.5f, 0.5f}, {0, 0}, {220, 200});
-    view->txtWorldNumber = AddLabel(number, "1", 120, WHITE);
+    view->txtWorldNumber = AddText(number, "1", 120, WHITE);
     GameObject* lock = Element("Lock", badge, {0.5f, 0.5f}, {0, 0}, {130, 130});
     view->imgLock = AddImage(lock, "Sprites/UI/Icons/lock");
     view->imgLock->raycastTarget = false;
 
     GameObject* name = Element("Name", cell, {0, 0}, {300, 50}, {540, 100});
-    view->txtWorldName = AddLabel(name, "", 46, INK, true, TextAnchor::MiddleLeft);
+    view->txtWorldName = AddText(name, "", 46, INK, true, TextAnchor::MiddleLeft);
     view->txtWorldName->wrap = false;
     GameObject* progress = Element("Progress", cell, {0, 0}, {300, 160}, {540, 80});
-    view->txtWorldProgress = AddLabel(progress, "", 40, INK_SOFT, false, TextAnchor::MiddleLeft);
+    view->txtWorldProgress = AddText(progress, "", 40, INK_SOFT, false, TextAnchor::MiddleLeft);
     return cell;
 }
 
@@ -217,12 +192,12 @@ LevelCell* BuildLevelCellTemplate(GameObject* templates) {
     face->SetActive(false);
 
     GameObject* label = Element("Label", go, {0.5f, 0.5f}, {0, -6}, {200, 120});
-    cell->txt_levelLabel = AddLabel(label, "1", 84, CORAL);
+    cell->txt_levelLabel = AddText(label, "1", 84, CORAL);
     cell->txt_levelLabel->wrap = false;
     GameObject* badge = Element("CurrentBadge", go, {0.5f, 1}, {0, 14}, {130, 64});
     AddImage(badge, "Sprites/UI/pill", 30)->raycastTarget = false;
     GameObject* badgeText = Element("Number", badge, {0.5f, 0.45f}, {0, 0}, {120, 60});
-    cell->txt_currentLabel = AddLabel(badgeText, "1", 40, WHITE);
+    cell->txt_currentLabel = AddText(badgeText, "1", 40, WHITE);
     cell->txt_currentLabel->wrap = false;
     badge->SetActive(false);
 
@@ -284,15 +259,15 @@ GameObject* BuildLevelMap(GameObject* canvas, GameObject* templates, SelectMapVi
     GameObject* ribbon = Element("Ribbon", header, {0.5f, 0}, {0, 0}, {760, 150});
     AddImage(ribbon, "Sprites/UI/ribbon")->raycastTarget = false;
     GameObject* name = Element("WorldName", ribbon, {0.5f, 0.42f}, {0, 0}, {660, 110});
-    progressView->txt_Info = AddLabel(name, "", 54, WHITE);
+    progressView->txt_Info = AddText(name, "", 54, WHITE);
     progressView->txt_Info->wrap = false;
 
     GameObject* levelPill = Element("CurrentLevel", header, {0, 0}, {20, 180}, {260, 90});
     AddImage(levelPill, "Sprites/UI/pill", 40)->raycastTarget = false;
     GameObject* caption = Element("Caption", levelPill, {0, 0.5f}, {28, 0}, {120, 80});
-    AddLabel(caption, "Level", 34, WHITE, false, TextAnchor::MiddleLeft);
+    AddText(caption, "Level", 34, WHITE, false, TextAnchor::MiddleLeft);
     GameObject* number = Element("Number", levelPill, {1, 0.5f}, {-26, 0}, {110, 80});
-    progressView->txt_currentProgress = AddLabel(number, "1", 46, WHITE, true, TextAnchor::MiddleRight);
+    progressView->txt_currentProgress = AddText(number, "1", 46, WHITE, true, TextAnchor::MiddleRight);
     progressView->txt_currentProgress->wrap = false;
 
     GameObject* bar = Element("Progress", header, {0, 0}, {350, 207}, {560, 36});

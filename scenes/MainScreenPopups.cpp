@@ -21,57 +21,29 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiShapes.h"
+#include "scenes/UiBuild.h"
 
 namespace {
-const Color INK = Color::RGBA8(30, 43, 56);
-const Color INK_SOFT = Color::RGBA8(58, 74, 92);
-const Color WHITE{1, 1, 1, 1};
-const Color MINT = Color::RGBA8(61, 190, 156);
-const Color SLATE = Color::RGBA8(140, 155, 171);
+using scenes::ui::AddImage;
+using scenes::ui::AddText;
+using scenes::ui::Decoration;
+using scenes::ui::Element;
+using scenes::ui::INK;
+using scenes::ui::INK_SOFT;
+using scenes::ui::MINT;
+using scenes::ui::Rect;
+using scenes::ui::SLATE;
+using scenes::ui::Stretched;
+using scenes::ui::WHITE;
 
 // Cell size in the character grid: the cell art (300x380) at 0.9.
 const Vec2 CELL{270, 342};
 
-RectTransform* Rect(GameObject* go) {
-    auto* r = go->GetComponent<RectTransform>();
-    return r ? r : go->AddComponent<RectTransform>();
-}
 
-GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>()->Place(anchor, pos, size);
-    return go;
-}
 
-GameObject* Stretched(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>()->Stretch();
-    return go;
-}
 
-Image* AddImage(GameObject* go, const std::string& picture, float border = 0) {
-    auto* img = go->AddComponent<Image>();
-    img->picture = Picture::Load(picture);
-    if (border > 0) img->SetBorder(border);
-    return img;
-}
 
-Image* Decoration(GameObject* go, const std::string& picture) {
-    Image* img = AddImage(go, picture);
-    img->raycastTarget = false;
-    return img;
-}
 
-Text* AddText(GameObject* go, const std::string& text, float size, Color color, bool bold = true,
-              TextAnchor align = TextAnchor::MiddleCenter) {
-    auto* t = go->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->font = bold ? Text::BOLD : Text::REGULAR;
-    t->alignment = align;
-    return t;
-}
 
 /// A pill button with an icon and a label; its Image is the click target.
 Button* PillButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,

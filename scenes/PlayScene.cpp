@@ -27,42 +27,16 @@
 #include "play/UIManager.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/RunnerTemplates.h"
+#include "scenes/UiBuild.h"
 
 namespace scenes {
 namespace {
-const Color INK = Color::RGBA8(30, 43, 56);        // dark text on light cards
-const Color WHITE{1, 1, 1, 1};
-const Color CORAL = Color::RGBA8(224, 70, 114);    // titles
+using namespace ui;
 
-RectTransform* Rect(GameObject* go) {
-    auto* r = go->GetComponent<RectTransform>();
-    return r ? r : go->AddComponent<RectTransform>();
-}
-
-GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>()->Place(anchor, pos, size);
-    return go;
-}
-
-Image* AddImage(GameObject* go, const std::string& picture, float border = 0) {
-    auto* img = go->AddComponent<Image>();
-    img->picture = Picture::Load(picture);
-    if (border > 0) img->SetBorder(border);
-    return img;
-}
-
-Text* AddText(GameObject* parent, const std::string& name, const std::string& text, float size,
-              Color color, bool bold = true, TextAnchor align = TextAnchor::MiddleCenter) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>()->Stretch();
-    auto* t = go->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->font = bold ? Text::BOLD : Text::REGULAR;
-    t->alignment = align;
-    return t;
+/// A text filling a new child of `parent`.
+Text* AddTextBox(GameObject* parent, const std::string& name, const std::string& text, float size, Color color,
+                 bool bold = true, TextAnchor align = TextAnchor::MiddleCenter) {
+    return AddText(Stretched(name, parent), text, size, color, bold, align);
 }
 
 /// A pill button with an icon and a label; its Image is the click target.
@@ -81,11 +55,7 @@ Button* AddButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2
         iconImage->color = ink;
     }
     GameObject* textBox = Element("Label", go, {0.5f, 0.45f}, {size.y * 0.25f, 0}, {size.x - size.y, size.y * 0.8f});
-    auto* t = textBox->AddComponent<Text>();
-    t->text = label;
-    t->fontSize = size.y * 0.36f;
-    t->font = Text::BOLD;
-    t->color = ink;
+    AddText(textBox, label, size.y * 0.36f, ink);
     return button;
 }
 
@@ -99,12 +69,7 @@ Text* AddCounter(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 
     AddImage(ic, icon)->raycastTarget = false;
     GameObject* box = Element(textName, pill, {1, 0.46f}, {-26, 0}, {190, 90});
     Rect(box)->pivot = {1, 0.5f};
-    auto* t = box->AddComponent<Text>();
-    t->text = "0";
-    t->fontSize = 54;
-    t->font = Text::BOLD;
-    t->color = WHITE;
-    t->alignment = TextAnchor::MiddleRight;
+    Text* t = AddText(box, "0", 54, WHITE, true, TextAnchor::MiddleRight);
     t->wrap = false;
     return t;
 }
@@ -194,7 +159,7 @@ PanelEndGame* BuildEndPanel(GameObject* canvas, UIManager* ui) {
     GameObject* ribbon = Element("Ribbon", card, {0.5f, 0}, {0, -40}, {720, 170});
     Rect(ribbon)->pivot = {0.5f, 0};
     AddImage(ribbon, "Sprites/UI/ribbon");
-    AddText(ribbon, "Title", "Run over", 70, WHITE);
+    AddTextBox(ribbon, "Title", "Run over", 70, WHITE);
     GameObject* hint = Element("Hint", card, {0.5f, 0}, {0, 170}, {740, 150});
     Rect(hint)->pivot = {0.5f, 0};
     auto* h = hint->AddComponent<Text>();

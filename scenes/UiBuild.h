@@ -1,0 +1,35 @@
+#pragma once
+// The small pieces every scene builder makes its UI from, and the menus' palette. Sizes and
+// positions are in canvas units of the 1080x1920 reference (see platform/ui/Canvas.h).
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Text.h"
+
+class GameObject;
+class Image;
+class RectTransform;
+
+namespace scenes::ui {
+inline const Color INK = Color::RGBA8(30, 43, 56);        // dark text on light cards
+inline const Color INK_SOFT = Color::RGBA8(58, 74, 92);   // secondary text
+inline const Color WHITE{1, 1, 1, 1};
+inline const Color CORAL = Color::RGBA8(224, 70, 114);    // titles
+inline const Color SKY = Color::RGBA8(46, 134, 171);      // the menus' backdrop
+inline const Color MINT = Color::RGBA8(61, 190, 156);     // owned, confirmed
+inline const Color SLATE = Color::RGBA8(140, 155, 171);   // locked, off
+
+/// The object's RectTransform, added when it has none.
+RectTransform* Rect(GameObject* go);
+/// A new child placed at `anchor` (0..1 of the parent, origin top left) + `pos`, of `size`.
+GameObject* Element(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size);
+/// A new child covering its parent.
+GameObject* Stretched(const std::string& name, GameObject* parent);
+/// An Image of the picture at `picture` on `go`; a `border` > 0 nine-slices it.
+Image* AddImage(GameObject* go, const std::string& picture, float border = 0);
+/// An Image that lets taps through to what is below it.
+Image* Decoration(GameObject* go, const std::string& picture);
+/// A Text on `go` in the bold or regular face.
+Text* AddText(GameObject* go, const std::string& text, float size, Color color, bool bold = true,
+              TextAnchor align = TextAnchor::MiddleCenter);
+}  // namespace scenes::ui
