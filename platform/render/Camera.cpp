@@ -1,16 +1,16 @@
 #include "platform/render/Camera.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/render/SceneOrder.h"
 
 namespace {
-Camera* FindCamera(GameObject* g, bool wantTag) {
-    if (!g->activeInHierarchy()) return nullptr;
-    if (!wantTag || g->tag == "MainCamera")
-        if (auto* c = g->GetComponent<Camera>(); c && c->enabled()) return c;
-    for (size_t i = 0; i < g->childCount(); ++i)
-        if (auto* c = FindCamera(g->GetChild(i), wantTag)) return c;
-    return nullptr;
+// Whether a walk of the scenes would take `c` for its object: active, enabled, and the object's
+// first Camera (a later one on the same object is never looked at).
+bool Eligible(const Camera& c) {
+    const GameObject* g = c.gameObject();
+    if (!g || !c.enabled() || c.isDestroying() || !g->activeInHierarchy()) return false;
+    return g->GetComponent<Camera>() == &c && SceneOrder::InLoadedScene(*g);
 }
 
 // The view's rotation about z only: the camera looks straight down, whatever x/y euler it has.
@@ -21,15 +21,15 @@ float ViewAngle(const GameObject* g) {
 }  // namespace
 
 Camera* Camera::main() {
-    Camera* found = nullptr;
-    for (bool wantTag : {true, false}) {
-        Engine::ForEachRoot([&](GameObject* root) {
-            found = FindCamera(root, wantTag);
-            return found == nullptr;
-        });
-        if (found) return found;
+    Camera* tagged = nullptr;
+    Camera* first = nullptr;
+    for (size_t i = 0; i < LiveCount(); ++i) {
+        Camera* c = Live(i);
+        if (!Eligible(*c)) continue;
+        if (!first || SceneOrder::Before(*c, *first)) first = c;
+        if (c->gameObject()->tag == "MainCamera" && (!tagged || SceneOrder::Before(*c, *tagged))) tagged = c;
     }
-    return nullptr;
+    return tagged ? tagged : first;
 }
 
 Vec2 Camera::ScreenSize() const {

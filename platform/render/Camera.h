@@ -4,18 +4,21 @@
 // is half the view's height in world units, the width follows the output's aspect.
 //
 // The main camera is the first active, enabled Camera in scene order whose object is tagged
-// "MainCamera", else the first active Camera. Screen points are output pixels, origin top left.
+// "MainCamera", else the first active, enabled Camera (in either case only an object's first
+// Camera counts). Screen points are output pixels, origin top left.
 #include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Listed.h"
 
-class Camera : public Cloneable<Camera> {
+class Camera : public Cloneable<Camera>, public Listed<Camera> {
 public:
     float orthographicSize = 5;
     Color backgroundColor = Color::RGBA8(49, 77, 121);
 
-    /// The scene's main camera, or nullptr when there is none.
+    /// The scene's main camera, or nullptr when there is none. Cheap (it looks at the live
+    /// cameras only), so it is called freely, e.g. for every point a world canvas maps.
     static Camera* main();
 
     /// Output size in pixels used for conversions (the backend's output; Input's screen size).

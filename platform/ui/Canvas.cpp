@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneOrder.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
@@ -30,6 +31,34 @@ Layers& layers() {
 int PassOf(const Canvas& c) {
     if (c.renderMode == Canvas::RenderMode::WorldSpace) return 0;
     return c.overlay ? 2 : 1;
+}
+
+// A Canvas (enabled or not, not being destroyed) on `g`: what makes the canvases below it nested.
+bool HasCanvas(const GameObject* g) {
+    for (size_t i = 0; i < Canvas::LiveCount(); ++i) {
+        const Canvas* c = Canvas::Live(i);
+        if (c->gameObject() == g && !c->isDestroying()) return true;
+    }
+    return false;
+}
+
+bool DrawsBefore(const Canvas* a, const Canvas* b) {
+    int pa = PassOf(*a), pb = PassOf(*b);
+    if (pa != pb) return pa < pb;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return SceneOrder::Before(*a, *b);
+}
+
+// The canvases that are roots now, of one pass (or of all with -1), in draw order.
+void Collect(std::vector<Canvas*>& out, int pass) {
+    out.clear();
+    for (size_t i = 0; i < Canvas::LiveCount(); ++i) {
+        Canvas* c = Canvas::Live(i);
+        if ((pass < 0 || PassOf(*c) == pass) && c->IsActiveRoot()) out.push_back(c);
+    }
+    // Scene order breaks every tie, so the order is total and an unstable sort (which, unlike a
+    // stable one, needs no buffer) gives the one answer.
+    std::sort(out.begin(), out.end(), DrawsBefore);
 }
 }  // namespace
 
@@ -82,37 +111,23 @@ void Canvas::InstallRenderLayers() {
     l.installed = true;
 }
 
-void Canvas::ActiveCanvases(std::vector<Canvas*>& out) {
-    out.clear();
-    static std::vector<Canvas*> all;
-    all.clear();
-    Engine::ForEachRoot([&](GameObject* root) {
-        root->GetComponentsInChildren<Canvas>(all, false);
-        return true;
-    });
-    for (Canvas* c : all) {
-        if (!c->enabled()) continue;
-        bool nested = false;
-        for (GameObject* up = c->gameObject()->parent(); up && !nested; up = up->parent())
-            if (up->GetComponent<Canvas>()) nested = true;
-        if (!nested) out.push_back(c);
-    }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
-        int pa = PassOf(*a), pb = PassOf(*b);
-        if (pa != pb) return pa < pb;
-        return a->sortingOrder < b->sortingOrder;
-    });
+bool Canvas::IsActiveRoot() const {
+    const GameObject* g = gameObject();
+    if (!g || !enabled() || isDestroying() || !g->activeInHierarchy()) return false;
+    for (const GameObject* up = g->parent(); up; up = up->parent())
+        if (HasCanvas(up)) return false;
+    return SceneOrder::InLoadedScene(*g);
 }
+
+void Canvas::ActiveCanvases(std::vector<Canvas*>& out) { Collect(out, -1); }
 
 void Canvas::DrawPass(Renderer& r, int pass) {
     Vec2 out = r.Size();
     if (out.x != Input::ScreenSize().x || out.y != Input::ScreenSize().y) Input::SetScreenSize(int(out.x), int(out.y));
+    // Kept between frames so that drawing allocates nothing; a pass never starts another.
     static std::vector<Canvas*> canvases;
-    ActiveCanvases(canvases);
-    std::vector<Canvas*> mine;
-    for (Canvas* c : canvases)
-        if (PassOf(*c) == pass) mine.push_back(c);
-    for (Canvas* c : mine) c->DrawTree(r);
+    Collect(canvases, pass);
+    for (Canvas* c : canvases) c->DrawTree(r);
 }
 
 void Canvas::DrawTree(Renderer& r) {

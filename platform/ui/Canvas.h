@@ -18,11 +18,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Listed.h"
 #include "platform/render/WorldRenderer.h"
 
 class Renderer;
 
-class Canvas : public Cloneable<Canvas>, public WorldDrawable {
+class Canvas : public Cloneable<Canvas>, public WorldDrawable, public Listed<Canvas> {
 public:
     static constexpr float REFERENCE_WIDTH = 1080, REFERENCE_HEIGHT = 1920;
 
@@ -49,14 +50,17 @@ public:
     /// The main camera's mapping (output pixels, origin top left, y down).
     static Vec2 MainCameraWorldToScreen(Vec3 world);
 
-    /// Every active top-level canvas in the loaded scenes, in draw order (world, screen by
-    /// sortingOrder, overlays by sortingOrder; ties in scene order).
+    /// Every canvas that IsActiveRoot, in draw order (world, screen by sortingOrder, overlays by
+    /// sortingOrder; ties in scene order). Looks at the live canvases only, not at every object.
     static void ActiveCanvases(std::vector<Canvas*>& out);
+    /// Drawn and hit as the root of its tree now: enabled, not being destroyed, its object active
+    /// in a loaded scene, and no Canvas (enabled or not) on any object above it.
+    bool IsActiveRoot() const;
 
     /// Registers the UI's render layers (done on the first canvas; call again after
     /// Renderer::ClearLayers). World canvases draw in the world layer (WorldRenderer).
     static void InstallRenderLayers();
-    /// Draws every canvas of one pass (world, screen or overlay) now.
+    /// Draws every canvas of one pass (0 world, 1 screen, 2 overlay) now, in draw order.
     static void DrawPass(Renderer& r, int pass);
     /// Draws this canvas's tree now.
     void DrawTree(Renderer& r);

@@ -45,9 +45,10 @@ std::vector<EventSystem::Hit> EventSystem::RaycastAll(Vec2 p) {
 }
 
 bool EventSystem::ModalActive() {
-    static std::vector<Canvas*> canvases;
-    Canvas::ActiveCanvases(canvases);
-    return std::any_of(canvases.begin(), canvases.end(), [](Canvas* c) { return c->modal; });
+    // Asked every frame: only the live canvases are looked at, and their order does not matter.
+    for (size_t i = 0; i < Canvas::LiveCount(); ++i)
+        if (Canvas* c = Canvas::Live(i); c->modal && c->IsActiveRoot()) return true;
+    return false;
 }
 
 bool EventSystem::IsPointOverUI(Vec2 p) { return ModalActive() || !RaycastAll(p).empty(); }
