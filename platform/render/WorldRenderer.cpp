@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/KindCache.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
@@ -15,21 +16,42 @@ constexpr float TILE_OVERSIZE_PX = 1.5f;  // output pixels added on each side of
 
 struct Item {
     int order;
+    size_t seq;  // place in scene order, which breaks ties
     Sprite* sprite;
     TilemapRenderer* tiles;
     WorldDrawable* other;
 };
 
+enum : uint32_t { SPRITE = 1, TILES = 2, DRAWABLE = 4 };
+
+uint32_t Classify(const Component& c) {
+    if (dynamic_cast<const Sprite*>(&c)) return SPRITE;
+    if (dynamic_cast<const TilemapRenderer*>(&c)) return TILES;
+    if (dynamic_cast<const WorldDrawable*>(&c)) return DRAWABLE;
+    return 0;
+}
+
+KindCache& Kinds() {
+    static KindCache k(&Classify);
+    return k;
+}
+
 void Collect(GameObject* g, std::vector<Item>& out) {
     if (!g->activeSelf()) return;
+    KindCache& kinds = Kinds();
     for (auto& c : g->components()) {
         if (c->isDestroying() || !c->enabled()) continue;
-        if (auto* s = dynamic_cast<Sprite*>(c.get())) {
-            if (s->picture && s->color.a > 0) out.push_back({s->sortingOrder, s, nullptr, nullptr});
-        } else if (auto* t = dynamic_cast<TilemapRenderer*>(c.get())) {
-            out.push_back({t->sortingOrder, nullptr, t, nullptr});
-        } else if (auto* w = dynamic_cast<WorldDrawable*>(c.get()); w && w->DrawsInWorld()) {
-            out.push_back({w->WorldSortingOrder(), nullptr, nullptr, w});
+        uint32_t k = kinds.Of(*c);
+        if (k == SPRITE) {
+            auto* s = static_cast<Sprite*>(c.get());
+            if (s->picture && s->color.a > 0) out.push_back({s->sortingOrder, out.size(), s, nullptr, nullptr});
+        } else if (k == TILES) {
+            auto* t = static_cast<TilemapRenderer*>(c.get());
+            out.push_back({t->sortingOrder, out.size(), nullptr, t, nullptr});
+        } else if (k == DRAWABLE) {
+            // A cross-cast (the drawable is a second base), for the few that are one.
+            if (auto* w = dynamic_cast<WorldDrawable*>(c.get()); w->DrawsInWorld())
+                out.push_back({w->WorldSortingOrder(), out.size(), nullptr, nullptr, w});
         }
     }
     for (size_t i = 0; i < g->childCount(); ++i) Collect(g->GetChild(i), out);
@@ -90,12 +112,17 @@ void WorldRenderer::Install() {
 void WorldRenderer::Draw(Renderer& r) {
     Camera* cam = Camera::main();
     if (!cam) return;
-    std::vector<Item> items;
-    Engine::ForEachRoot([&](GameObject* root) {
+    // Kept between frames so that a frame allocates nothing once the scene has settled; a pass
+    // never starts another one.
+    static std::vector<Item> items;
+    items.clear();
+    Engine::ForEachRoot([](GameObject* root) {
         Collect(root, items);
         return true;
     });
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    // By order, ties in scene order: a total order, so no stable sort (and no buffer) is needed.
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
     for (auto& it : items) {
         if (it.sprite) DrawSprite(r, *cam, *it.sprite);
         else if (it.tiles) DrawTiles(r, *cam, *it.tiles);
