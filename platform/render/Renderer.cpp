@@ -9,7 +9,7 @@ namespace {
 struct LayerEntry {
     int order;
     int token;
-    Renderer::Layer draw;
+    std::shared_ptr<const Renderer::Layer> draw;  // shared with a frame's snapshot
 };
 struct Layers {
     std::vector<LayerEntry> list;  // kept sorted by (order, token)
@@ -56,7 +56,7 @@ Rect Renderer::CurrentClip() const {
 int Renderer::AddLayer(int order, Layer draw) {
     auto& l = layers();
     int token = l.nextToken++;
-    LayerEntry e{order, token, std::move(draw)};
+    LayerEntry e{order, token, std::make_shared<const Layer>(std::move(draw))};
     auto at = std::upper_bound(l.list.begin(), l.list.end(), order,
                                [](int o, const LayerEntry& x) { return o < x.order; });
     l.list.insert(at, std::move(e));
@@ -77,10 +77,20 @@ bool Renderer::HasLayer(int token) {
 void Renderer::ClearLayers() { layers().list.clear(); }
 
 void Renderer::DrawLayers(Renderer& r) {
-    // A copy: a layer may add or remove layers while drawing.
-    auto list = layers().list;
-    for (auto& e : list) {
-        Engine::Guard("render layer", [&] { e.draw(r); });
+    // A snapshot, since a layer may add or remove layers while drawing: one removed now still
+    // finishes this frame, one added starts with the next. The snapshot is kept between frames
+    // so that a frame allocates nothing (a call from inside a layer takes one of its own).
+    static std::vector<std::shared_ptr<const Layer>> kept;
+    static int depth = 0;
+    std::vector<std::shared_ptr<const Layer>> nested;
+    auto& snapshot = depth == 0 ? kept : nested;
+    snapshot.clear();
+    for (auto& e : layers().list) snapshot.push_back(e.draw);
+    ++depth;
+    for (auto& draw : snapshot) {
+        Engine::Guard("render layer", [&] { (*draw)(r); });
         while (!r.clips_.empty()) r.PopClip();  // a layer's unbalanced clip does not leak into the next
     }
+    --depth;
+    snapshot.clear();
 }
