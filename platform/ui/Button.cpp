@@ -4,11 +4,12 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UiWalk.h"
 
 bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (GameObject* g = gameObject(); g; g = g->parent())
-        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled() && !cg->interactable) return false;
+        if (auto* cg = ui_internal::GroupOf(g); cg && cg->enabled() && !cg->interactable) return false;
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/KindCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneOrder.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
@@ -94,7 +96,7 @@ Vec2 Canvas::MainCameraWorldToScreen(Vec3 world) {
 bool Canvas::DrawsInWorld() const {
     if (renderMode != RenderMode::WorldSpace) return false;
     for (GameObject* up = gameObject()->parent(); up; up = up->parent())
-        if (auto* c = up->GetComponent<Canvas>(); c && c->enabled()) return false;  // drawn with its root
+        if (auto* c = ui_internal::CanvasOf(up); c && c->enabled()) return false;  // drawn with its root
     return true;
 }
 
@@ -137,7 +139,7 @@ void Canvas::DrawTree(Renderer& r) {
         if (n.alpha <= 0.002f) return false;  // nothing below can show
         UiDrawContext ctx{ui_internal::NodeQuad(n), n.rect, n.alpha, ui_internal::NodePixelsPerUnit(n)};
         for (auto& comp : n.go->components())
-            if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && !g->isDestroying())
+            if (auto* g = ui_internal::AsGraphic(comp.get()); g && g->enabled() && !g->isDestroying())
                 g->Draw(r, ctx);
         return true;
     });
@@ -145,7 +147,44 @@ void Canvas::DrawTree(Renderer& r) {
 
 // --- the walk ---
 
+namespace {
+enum : uint32_t { RECT = 1, LAYOUT = 2, GROUP = 4, GRAPHIC = 8, CANVAS = 16, BUTTON = 32 };
+
+uint32_t ClassifyUi(const Component& c) {
+    uint32_t k = 0;
+    if (dynamic_cast<const RectTransform*>(&c)) k |= RECT;
+    if (dynamic_cast<const LayoutGroup*>(&c)) k |= LAYOUT;
+    if (dynamic_cast<const CanvasGroup*>(&c)) k |= GROUP;
+    if (dynamic_cast<const Graphic*>(&c)) k |= GRAPHIC;
+    if (dynamic_cast<const Canvas*>(&c)) k |= CANVAS;
+    if (dynamic_cast<const Button*>(&c)) k |= BUTTON;
+    return k;
+}
+
+KindCache& UiKinds() {
+    static KindCache k(&ClassifyUi);
+    return k;
+}
+
+// The UI types reach Component through plain single inheritance, so once the kind is known a
+// static_cast lands where the dynamic_cast would.
+template <class T, uint32_t KIND>
+T* First(const GameObject* go) {
+    KindCache& kinds = UiKinds();
+    for (auto& c : go->components())
+        if (!c->isDestroying() && (kinds.Of(*c) & KIND)) return static_cast<T*>(c.get());
+    return nullptr;
+}
+}  // namespace
+
 namespace ui_internal {
+
+RectTransform* RectOf(const GameObject* go) { return First<RectTransform, RECT>(go); }
+LayoutGroup* LayoutOf(const GameObject* go) { return First<LayoutGroup, LAYOUT>(go); }
+CanvasGroup* GroupOf(const GameObject* go) { return First<CanvasGroup, GROUP>(go); }
+Canvas* CanvasOf(const GameObject* go) { return First<Canvas, CANVAS>(go); }
+Button* ButtonOf(const GameObject* go) { return First<Button, BUTTON>(go); }
+Graphic* AsGraphic(Component* c) { return (UiKinds().Of(*c) & GRAPHIC) ? static_cast<Graphic*>(c) : nullptr; }
 
 Vec2 CanvasToScreen(const Canvas& c, Vec2 p) {
     if (c.renderMode == Canvas::RenderMode::ScreenSpace) {
@@ -172,7 +211,7 @@ float NodePixelsPerUnit(const Node& n) {
 }
 
 static void ApplyGroup(GameObject* go, Node& n) {
-    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    if (auto* g = GroupOf(go); g && g->enabled()) {
         n.alpha *= g->alpha;
         n.interactable = n.interactable && g->interactable;
         n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
@@ -190,7 +229,7 @@ bool RootNode(Canvas& c, Node& out) {
         out.rect = {0, 0, s.x, s.y};
     } else {
         if (!Canvas::WorldToScreen()) return false;
-        auto* rt = go->GetComponent<RectTransform>();
+        auto* rt = RectOf(go);
         Vec2 size = rt ? rt->sizeDelta : Vec2{100, 100};
         Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
         out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
@@ -200,7 +239,7 @@ bool RootNode(Canvas& c, Node& out) {
 }
 
 Node ChildNode(const Node& parent, GameObject* child) {
-    if (auto* lg = parent.go->GetComponent<LayoutGroup>(); lg && lg->enabled()) lg->Apply(parent.rect);
+    if (auto* lg = LayoutOf(parent.go); lg && lg->enabled()) lg->Apply(parent.rect);
     Node n;
     n.go = child;
     n.canvas = parent.canvas;
@@ -208,9 +247,9 @@ Node ChildNode(const Node& parent, GameObject* child) {
     n.alpha = parent.alpha;
     n.interactable = parent.interactable;
     n.blocksRaycasts = parent.blocksRaycasts;
-    auto* rt = child->GetComponent<RectTransform>();
+    auto* rt = RectOf(child);
     Rect L = rt ? rt->Layout(parent.rect) : parent.rect;
-    if (auto* lg = child->GetComponent<LayoutGroup>(); rt && lg && lg->enabled() && lg->fitContent) {
+    if (auto* lg = LayoutOf(child); rt && lg && lg->enabled() && lg->fitContent) {
         float extent = lg->ContentExtent(L);
         if (lg->kind == LayoutGroup::Kind::Horizontal) {
             rt->sizeDelta.x = extent - parent.rect.w * (rt->anchorMax.x - rt->anchorMin.x);
@@ -249,10 +288,10 @@ void Walk(Canvas& c, const std::function<bool(const Node&)>& visit) {
 
 bool NodeOf(GameObject* go, Node& out) {
     if (!go || !go->activeInHierarchy()) return false;
-    if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) {
+    if (auto* c = CanvasOf(go); c && c->enabled()) {
         bool nested = false;
         for (GameObject* up = go->parent(); up && !nested; up = up->parent())
-            if (up->GetComponent<Canvas>()) nested = true;
+            if (CanvasOf(up)) nested = true;
         if (!nested) return RootNode(*c, out);
     }
     if (!go->parent()) return false;

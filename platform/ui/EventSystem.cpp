@@ -32,7 +32,7 @@ std::vector<EventSystem::Hit> EventSystem::RaycastAll(Vec2 p) {
             if (!n.blocksRaycasts) return false;  // the group lets hits through everything below
             bool inside = false, tested = false;
             for (auto& comp : n.go->components()) {
-                auto* g = dynamic_cast<Graphic*>(comp.get());
+                auto* g = ui_internal::AsGraphic(comp.get());
                 if (!g || !g->enabled() || g->isDestroying() || !g->raycastTarget) continue;
                 if (!tested) { inside = ui_internal::PointInQuad(ui_internal::NodeQuad(n), p); tested = true; }
                 if (inside) hits.push_back({n.go, g, c});
@@ -59,8 +59,8 @@ Button* EventSystem::ButtonAt(Vec2 p) {
     if (hits.empty()) return nullptr;
     // The nearest button at or above the topmost hit takes it; anything else in between blocks.
     for (GameObject* g = hits.front().gameObject; g; g = g->parent()) {
-        if (auto* b = g->GetComponent<Button>(); b && b->enabled()) return b;
-        if (g->GetComponent<Canvas>()) break;
+        if (auto* b = ui_internal::ButtonOf(g); b && b->enabled()) return b;
+        if (ui_internal::CanvasOf(g)) break;
     }
     return nullptr;
 }

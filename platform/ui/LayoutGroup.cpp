@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiWalk.h"
 
 namespace {
 template <class F>
@@ -12,7 +13,7 @@ void ForLaidOut(const GameObject* go, F&& f) {
     for (size_t i = 0; i < go->childCount(); ++i) {
         GameObject* ch = go->GetChild(i);
         if (!ch->activeSelf() || ch->IsDestroyed()) continue;
-        if (auto* rt = ch->GetComponent<RectTransform>()) f(*rt);
+        if (auto* rt = ui_internal::RectOf(ch)) f(*rt);
     }
 }
 }  // namespace

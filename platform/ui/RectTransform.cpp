@@ -50,11 +50,11 @@ Vec2 RectTransform::ScreenCenter() const {
 
 Canvas* RectTransform::canvas() const {
     for (GameObject* g = gameObject(); g; g = g->parent())
-        if (auto* c = g->GetComponent<Canvas>()) {
+        if (auto* c = ui_internal::CanvasOf(g)) {
             // the top-level canvas draws this element
             Canvas* top = c;
             for (GameObject* up = g->parent(); up; up = up->parent())
-                if (auto* cc = up->GetComponent<Canvas>()) top = cc;
+                if (auto* cc = ui_internal::CanvasOf(up)) top = cc;
             return top;
         }
     return nullptr;

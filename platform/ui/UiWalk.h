@@ -5,10 +5,25 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Renderer.h"
 
+class Button;
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutGroup;
 class RectTransform;
 
 namespace ui_internal {
+
+// The UI's own components on an object: what GetComponent<T>() gives (the first one that is not
+// being destroyed), found by a look-up of each component's type instead of a dynamic_cast per
+// component, since the walks ask it of every element every frame.
+RectTransform* RectOf(const GameObject* go);
+LayoutGroup* LayoutOf(const GameObject* go);
+CanvasGroup* GroupOf(const GameObject* go);
+Canvas* CanvasOf(const GameObject* go);
+Button* ButtonOf(const GameObject* go);
+/// `c` as a Graphic, or nullptr (dynamic_cast<Graphic*> without its cost).
+Graphic* AsGraphic(Component* c);
 
 /// Local canvas units of an element -> canvas root units: scale then offset.
 struct Xform {
