@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/SceneOrder.h"
@@ -43,15 +45,19 @@ float Camera::PixelsPerUnit() const {
     return ScreenSize().y / (2 * half);
 }
 
-Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
+Vec2 Camera::WorldToScreenPoint(Vec3 world) const { return CurrentView().WorldToScreen(world); }
+
+Camera::View Camera::CurrentView() const {
     Vec2 size = ScreenSize();
-    Vec3 c = gameObject()->Position();
-    float a = ViewAngle(gameObject()), cs = std::cos(a), sn = std::sin(a);
-    float dx = world.x - c.x, dy = world.y - c.y;
+    float a = ViewAngle(gameObject());
+    return {{size.x / 2, size.y / 2}, gameObject()->Position(), std::cos(a), std::sin(a), PixelsPerUnit()};
+}
+
+Vec2 Camera::View::WorldToScreen(Vec3 world) const {
+    float dx = world.x - centre.x, dy = world.y - centre.y;
     // Into the camera's frame: rotate by -a.
     float vx = dx * cs + dy * sn, vy = -dx * sn + dy * cs;
-    float ppu = PixelsPerUnit();
-    return {size.x / 2 + vx * ppu, size.y / 2 - vy * ppu};
+    return {halfSize.x + vx * ppu, halfSize.y - vy * ppu};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {

@@ -25,6 +25,17 @@ public:
     Vec2 ScreenSize() const;
     /// World point to output pixels (z dropped).
     Vec2 WorldToScreenPoint(Vec3 world) const;
+
+    /// The camera's mapping worked out once, for a pass that maps many points: WorldToScreen
+    /// gives exactly what WorldToScreenPoint gives, as long as the camera, its objects and the
+    /// output size stay as they were when the view was taken.
+    struct View {
+        Vec2 halfSize;
+        Vec3 centre;
+        float cs = 1, sn = 0, ppu = 1;
+        Vec2 WorldToScreen(Vec3 world) const;
+    };
+    View CurrentView() const;
     /// Output pixels to the world point on the plane z = 0.
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
     /// Pixels per world unit at the current output size.

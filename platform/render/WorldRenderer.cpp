@@ -59,19 +59,53 @@ void Collect(GameObject* g, std::vector<Item>& out) {
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void DrawSprite(Renderer& r, const Camera& cam, Sprite& s) {
+// An object's local -> world mapping with each level's rotation worked out once: the same steps,
+// in the same order, as GameObject::TransformPoint (so the same result), which works the rotations
+// out again for every point. A deeper chain than it holds falls back to TransformPoint.
+class WorldTransform {
+public:
+    explicit WorldTransform(const GameObject& g) : g_(g) {
+        for (const GameObject* o = &g; o; o = o->parent()) {
+            if (n_ == MAX_DEPTH) {
+                n_ = 0;
+                deep_ = true;
+                return;
+            }
+            levels_[n_++] = {o->localPosition, o->LocalRotation(), o->localScale};
+        }
+    }
+    Vec3 Apply(Vec3 p) const {
+        if (deep_) return g_.TransformPoint(p);
+        for (int i = 0; i < n_; ++i) p = levels_[i].position + levels_[i].rotation.Rotate(p.Scaled(levels_[i].scale));
+        return p;
+    }
+
+private:
+    static constexpr int MAX_DEPTH = 16;
+    struct Level {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const GameObject& g_;
+    Level levels_[MAX_DEPTH];
+    int n_ = 0;
+    bool deep_ = false;
+};
+
+void DrawSprite(Renderer& r, const Camera::View& view, Sprite& s) {
     Picture& p = *s.picture;
     float w = p.width() / p.pixelsPerUnit, h = p.height() / p.pixelsPerUnit;
     float x0 = -p.pivot.x * w, x1 = x0 + w, y0 = -p.pivot.y * h, y1 = y0 + h;
     if (s.flipX) std::swap(x0, x1);
     if (s.flipY) std::swap(y0, y1);
-    GameObject* g = s.gameObject();
-    auto at = [&](float x, float y) { return cam.WorldToScreenPoint(g->TransformPoint({x, y, 0})); };
+    WorldTransform toWorld(*s.gameObject());
+    auto at = [&](float x, float y) { return view.WorldToScreen(toWorld.Apply({x, y, 0})); };
     Quad q{{at(x0, y1), at(x1, y1), at(x1, y0), at(x0, y0)}};
     r.DrawPicture(p, q, s.color);
 }
 
-void DrawTiles(Renderer& r, const Camera& cam, TilemapRenderer& tr) {
+void DrawTiles(Renderer& r, const Camera& cam, const Camera::View& view, TilemapRenderer& tr) {
     GameObject* g = tr.gameObject();
     auto* map = g->GetComponent<Tilemap>();
     if (!map) return;
@@ -81,11 +115,12 @@ void DrawTiles(Renderer& r, const Camera& cam, TilemapRenderer& tr) {
     Vec3 cc = cam.gameObject()->Position();
     float viewRadius = 0.5f * std::sqrt(size.x * size.x + size.y * size.y) / ppu;
     Vec3 ls = g->LossyScale();
+    WorldTransform toWorld(*g);
     float mapScale = std::max(std::abs(ls.x), std::abs(ls.y));
     for (auto& [cell, c] : map->cellTable()) {
         if (!c.tile || !c.tile->sprite) continue;
         Vec3 centre = map->GetCellCenterLocal(cell);
-        Vec3 wc = g->TransformPoint(centre);
+        Vec3 wc = toWorld.Apply(centre);
         float reach = 0.71f * std::max(std::abs(c.scale.x), std::abs(c.scale.y)) * mapScale;
         float dx = wc.x - cc.x, dy = wc.y - cc.y;
         if (std::sqrt(dx * dx + dy * dy) > viewRadius + reach) continue;
@@ -96,7 +131,7 @@ void DrawTiles(Renderer& r, const Camera& cam, TilemapRenderer& tr) {
         float hx = 0.5f * c.scale.x + std::copysign(pad, c.scale.x), hy = 0.5f * c.scale.y + std::copysign(pad, c.scale.y);
         auto at = [&](float x, float y) {
             Vec3 l{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs, centre.z};
-            return cam.WorldToScreenPoint(g->TransformPoint(l));
+            return view.WorldToScreen(toWorld.Apply(l));
         };
         Quad q{{at(-hx, hy), at(hx, hy), at(hx, -hy), at(-hx, -hy)}};
         r.DrawPicture(*c.tile->sprite, q, Mul(map->color, c.tile->color));
@@ -123,9 +158,11 @@ void WorldRenderer::Draw(Renderer& r) {
     // By order, ties in scene order: a total order, so no stable sort (and no buffer) is needed.
     std::sort(items.begin(), items.end(),
               [](const Item& a, const Item& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
+    // The camera stays put while the world draws: its mapping is worked out once.
+    const Camera::View view = cam->CurrentView();
     for (auto& it : items) {
-        if (it.sprite) DrawSprite(r, *cam, *it.sprite);
-        else if (it.tiles) DrawTiles(r, *cam, *it.tiles);
+        if (it.sprite) DrawSprite(r, view, *it.sprite);
+        else if (it.tiles) DrawTiles(r, *cam, view, *it.tiles);
         else Engine::Guard("world drawable", [&] { it.other->DrawInWorld(r); });
     }
 }
