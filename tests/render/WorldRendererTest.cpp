@@ -125,3 +125,98 @@ TEST_F(WorldRendererTest, LayersRunInOrderAndAThrowingLayerDoesNotStopTheOthers)
     EXPECT_EQ(ran, (std::vector<int>{2, 22, 3}));
     Renderer::ClearLayers();
 }
+
+TEST_F(WorldRendererTest, CornersLandWhereTheTransformAndTheCameraSayUnderTurnedScaledParents) {
+    // The pass works each transform chain and the camera's mapping out once; the corners must be
+    // what TransformPoint and WorldToScreenPoint give for each point.
+    GameObject* camObj = Camera::main()->gameObject();
+    GameObject* rig = GameObject::Create("Rig");
+    rig->localPosition = {3, -2, 0};
+    rig->localEulerAngles = {0, 0, 30};
+    camObj->SetParent(rig, false);
+    camObj->localEulerAngles = {0, 0, -75};
+    GameObject* a = GameObject::Create("A");
+    a->localPosition = {1, 2, 0};
+    a->localEulerAngles = {0, 0, 40};
+    a->localScale = {2, 0.5f, 1};
+    GameObject* b = GameObject::Create("B", a);
+    b->localPosition = {-1, 0.25f, 0};
+    b->localEulerAngles = {0, 180, -15};  // flipped about y
+    b->localScale = {1.5f, 3, 1};
+    auto* sp = GameObject::Create("C", b)->AddComponent<Sprite>();
+    sp->picture = Solid(100, 50);
+    sp->picture->pivot = {0.25f, 0.75f};
+    sp->gameObject()->localEulerAngles = {0, 0, 200};
+    Recorder r;
+    WorldRenderer::Draw(r);
+    ASSERT_EQ(r.calls.size(), 1u);
+    const Camera& cam = *Camera::main();
+    GameObject* g = sp->gameObject();
+    // The picture is 1 x 0.5 units; corners top left, top right, bottom right, bottom left.
+    const Vec2 local[4] = {{-0.25f, 0.125f}, {0.75f, 0.125f}, {0.75f, -0.375f}, {-0.25f, -0.375f}};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 want = cam.WorldToScreenPoint(g->TransformPoint({local[i].x, local[i].y, 0}));
+        EXPECT_FLOAT_EQ(r.calls[0].q.p[i].x, want.x) << "corner " << i;
+        EXPECT_FLOAT_EQ(r.calls[0].q.p[i].y, want.y) << "corner " << i;
+    }
+}
+
+TEST_F(WorldRendererTest, TiesDrawInSceneOrderAfterMovesAndSubclassesOfSpritesDrawToo) {
+    struct Tinted : Cloneable<Tinted, Sprite> {};
+    auto pic = Solid(10, 10);
+    std::vector<GameObject*> objs;
+    for (const char* n : {"p", "q", "r"}) {
+        GameObject* g = GameObject::Create(n);
+        auto* s = g->AddComponent<Tinted>();
+        s->picture = Solid(10, 10);
+        objs.push_back(g);
+    }
+    GameObject* child = GameObject::Create("child", objs[0]);
+    child->AddComponent<Sprite>()->picture = pic;
+    auto drawn = [] {
+        Recorder r;
+        WorldRenderer::Draw(r);
+        return r.calls;
+    };
+    auto pictureOf = [](GameObject* g) { return g->GetComponent<Sprite>()->picture.get(); };
+    auto order = [&](std::vector<GameObject*> want) {
+        auto calls = drawn();
+        ASSERT_EQ(calls.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(calls[i].picture, pictureOf(want[i])) << i;
+    };
+    order({objs[0], child, objs[1], objs[2]});
+    objs[2]->SetAsFirstSibling();
+    order({objs[2], objs[0], child, objs[1]});
+    child->SetParent(objs[1]);
+    order({objs[2], objs[0], objs[1], child});
+    objs[0]->GetComponent<Sprite>()->sortingOrder = 1;  // order first, then scene order
+    order({objs[2], objs[1], child, objs[0]});
+}
+
+TEST_F(WorldRendererTest, ALayerRemovedOrAddedWhileDrawingTakesEffectNextFrame) {
+    Renderer::ClearLayers();
+    std::vector<int> ran;
+    int self = 0, added = 0;
+    bool reentered = false;
+    self = Renderer::AddLayer(Renderer::WORLD, [&](Renderer& r) {
+        ran.push_back(1);
+        Renderer::RemoveLayer(self);  // this callable keeps running to its end
+        added = Renderer::AddLayer(Renderer::UI, [&](Renderer&) { ran.push_back(3); });
+        if (!reentered) {
+            reentered = true;
+            Renderer::DrawLayers(r);  // a nested pass has its own snapshot
+        }
+        ran.push_back(11);
+    });
+    Renderer::AddLayer(Renderer::OVERLAY, [&](Renderer&) { ran.push_back(2); });
+    Recorder r;
+    Renderer::DrawLayers(r);
+    // Outer: 1, (nested: 3, 2), 11, 2; the layer added inside the outer pass is not called by it.
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 2, 11, 2}));
+    ran.clear();
+    Renderer::DrawLayers(r);
+    EXPECT_EQ(ran, (std::vector<int>{3, 2}));
+    EXPECT_TRUE(Renderer::HasLayer(added));
+    EXPECT_FALSE(Renderer::HasLayer(self));
+    Renderer::ClearLayers();
+}

@@ -1,5 +1,5 @@
 // UI: rect layout, hits through canvas groups and inactive parents, click semantics, layout
-// groups, text caching.
+// groups, text caching, the parts of an element the walks look up.
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiWalk.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -315,3 +316,54 @@ TEST_F(UiTest, MissingFontLogsOnceAndDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+struct RoundImage : Cloneable<RoundImage, Image> {};
+struct Tag : Cloneable<Tag> {};
+}  // namespace
+
+TEST_F(UiTest, ThePartsTheWalksLookUpAreWhatGetComponentFinds) {
+    // Each object: components added in order; those marked are destroyed (still attached this frame).
+    struct Part {
+        enum Kind { RECT, LAYOUT, GROUP, IMAGE, ROUND, TEXT, CANVAS, BUTTON, TAG } kind;
+        bool destroyed = false;
+    };
+    using P = Part;
+    const std::vector<std::vector<Part>> objects = {
+        {},
+        {{P::TAG}},
+        {{P::RECT}, {P::IMAGE}},
+        {{P::TAG}, {P::RECT, true}, {P::RECT}},
+        {{P::LAYOUT, true}, {P::GROUP}, {P::LAYOUT}},
+        {{P::GROUP, true}, {P::GROUP}, {P::TEXT}},
+        {{P::ROUND}, {P::IMAGE}, {P::BUTTON}},
+        {{P::IMAGE, true}, {P::TEXT}, {P::BUTTON, true}},
+        {{P::CANVAS, true}, {P::TAG}, {P::CANVAS}},
+        {{P::BUTTON}, {P::CANVAS}, {P::RECT}, {P::LAYOUT}, {P::GROUP}},
+    };
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE("object " + std::to_string(i));
+        GameObject* g = GameObject::Create("Parts", canvas);
+        for (const Part& p : objects[i]) {
+            Component* c = nullptr;
+            switch (p.kind) {
+                case P::RECT: c = g->AddComponent<RectTransform>(); break;
+                case P::LAYOUT: c = g->AddComponent<LayoutGroup>(); break;
+                case P::GROUP: c = g->AddComponent<CanvasGroup>(); break;
+                case P::IMAGE: c = g->AddComponent<Image>(); break;
+                case P::ROUND: c = g->AddComponent<RoundImage>(); break;
+                case P::TEXT: c = g->AddComponent<Text>(); break;
+                case P::CANVAS: c = g->AddComponent<Canvas>(); break;
+                case P::BUTTON: c = g->AddComponent<Button>(); break;
+                case P::TAG: c = g->AddComponent<Tag>(); break;
+            }
+            if (p.destroyed) GameObject::Destroy(c);
+        }
+        EXPECT_EQ(ui_internal::RectOf(g), g->GetComponent<RectTransform>());
+        EXPECT_EQ(ui_internal::LayoutOf(g), g->GetComponent<LayoutGroup>());
+        EXPECT_EQ(ui_internal::GroupOf(g), g->GetComponent<CanvasGroup>());
+        EXPECT_EQ(ui_internal::CanvasOf(g), g->GetComponent<Canvas>());
+        EXPECT_EQ(ui_internal::ButtonOf(g), g->GetComponent<Button>());
+        for (auto& c : g->components()) EXPECT_EQ(ui_internal::AsGraphic(c.get()), dynamic_cast<Graphic*>(c.get()));
+    }
+}
