@@ -6,7 +6,8 @@
 //
 // Layers: each drawing pass registers once with AddLayer(order, draw). Every rendered frame the
 // backend clears to the main camera's colour (black without a camera) and calls the layers in
-// ascending order; layers of equal order run in the order they were added. Orders in use:
+// ascending order; layers of equal order run in the order they were added. A layer added or
+// removed while the layers draw takes effect with the next frame. Orders in use:
 //   Renderer::WORLD   =    0  sprites and tile maps, through the main camera
 //   Renderer::UI      =  100  screen-space UI canvases
 //   Renderer::OVERLAY = 1000  overlays over everything (the test-ad screen, toasts)

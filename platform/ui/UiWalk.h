@@ -51,8 +51,7 @@ float NodePixelsPerUnit(const Node& n);
 /// The root node of a canvas (its own canvas group applied). False for a world canvas that
 /// cannot be mapped to the screen.
 bool RootNode(Canvas& c, Node& out);
-/// The node of a child, given its parent's node (lays out the parent's LayoutGroup first when
-/// `applyLayout`).
+/// The node of a child, given its parent's node (lays out the parent's LayoutGroup first).
 Node ChildNode(const Node& parent, GameObject* child);
 /// Visits the canvas's active subtree depth first (parent before children, children in order).
 /// `visit` returns false to skip a node's children.
