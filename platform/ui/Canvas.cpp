@@ -165,8 +165,8 @@ KindCache& UiKinds() {
     return k;
 }
 
-// The UI types reach Component through plain single inheritance, so once the kind is known a
-// static_cast lands where the dynamic_cast would.
+// Each UI type has one non-virtual path down to Component, so once the kind is known a static_cast
+// lands where the dynamic_cast would.
 template <class T, uint32_t KIND>
 T* First(const GameObject* go) {
     KindCache& kinds = UiKinds();
