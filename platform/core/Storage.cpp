@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 namespace fs = std::filesystem;
 
@@ -82,9 +81,11 @@ std::optional<std::string> Storage::ReadText(const std::string& path) {
 }
 
 namespace {
+// A name no other write uses: this process's id (a process killed mid-write leaves its
+// temporary file under an id the next one does not have) and a count.
 std::string TempNameFor(const std::string& full) {
-    static std::mt19937 rng{std::random_device{}()};
-    return full + ".tmp" + std::to_string(rng() % 1000000);
+    static unsigned long count = 0;
+    return full + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++count);
 }
 
 // The new name is in place; flushing the folder makes it survive a power cut.
@@ -108,7 +109,12 @@ bool Storage::KeepCopy(const std::string& from, const std::string& to) {
     struct stat a {}, b {};
     if (::stat(source.c_str(), &a) == 0 && ::stat(full.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
         return true;  // already the same file (the save since the last copy was not made)
-    if (::link(source.c_str(), tmp.c_str()) != 0) {
+    int linked = ::link(source.c_str(), tmp.c_str());
+    if (linked != 0 && errno == EEXIST) {  // left by an earlier process of the same id
+        ::unlink(tmp.c_str());
+        linked = ::link(source.c_str(), tmp.c_str());
+    }
+    if (linked != 0) {
         int e = errno;
         if (e == ENOENT) return false;
         if (e != EPERM && e != EXDEV && e != ENOTSUP && e != EOPNOTSUPP && e != EMLINK && e != ENOSYS)
