@@ -4,7 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/render/SceneOrder.h"
+#include "platform/core/SceneOrder.h"
 
 namespace {
 // Whether a walk of the scenes would take `c` for its object: active, enabled, and the object's

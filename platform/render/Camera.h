@@ -10,7 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/render/Listed.h"
+#include "platform/core/Listed.h"
 
 class Camera : public Cloneable<Camera>, public Listed<Camera> {
 public:

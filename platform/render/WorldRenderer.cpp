@@ -4,7 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
-#include "platform/render/KindCache.h"
+#include "platform/core/KindCache.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"

@@ -18,7 +18,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/render/Listed.h"
+#include "platform/core/Listed.h"
 #include "platform/render/WorldRenderer.h"
 
 class Renderer;

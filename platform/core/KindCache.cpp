@@ -1,4 +1,4 @@
-#include "platform/render/KindCache.h"
+#include "platform/core/KindCache.h"
 
 #include "platform/core/Component.h"
 

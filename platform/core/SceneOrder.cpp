@@ -1,4 +1,4 @@
-#include "platform/render/SceneOrder.h"
+#include "platform/core/SceneOrder.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
