@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
-#include "platform/render/KindCache.h"
+#include "platform/core/KindCache.h"
 #include "platform/render/Sprite.h"
 #include "tests/support/EngineTest.h"
 

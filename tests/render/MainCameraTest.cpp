@@ -7,7 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/SceneOrder.h"
+#include "platform/core/SceneOrder.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
