@@ -102,6 +102,14 @@ bool TakeRgba(SDL_Surface* s, std::vector<uint8_t>& out, int& w, int& h) {
     return w > 0 && h > 0;
 }
 
+// The raster scale for an SVG of natural size w x h at `scale`, never making the longer side
+// more than MAX_RASTER_SIZE (no texture is larger, so a bigger raster would only be shrunk again).
+float CappedRasterScale(int w, int h, float scale) {
+    int longer = std::max(w, h);
+    if (longer <= 0) return scale;
+    return std::min(scale, float(Picture::MAX_RASTER_SIZE) / float(longer));
+}
+
 SDL_Surface* DecodeSvg(const std::string& bytes, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
@@ -143,9 +151,9 @@ std::shared_ptr<Picture> Picture::Load(std::string_view path) {
     } else if (pic->extension_ == ".svg" && c.lazy && SvgSize(pic->bytes_, pic->width_, pic->height_)) {
         // Sized from its header; rasterised (and found broken, if it is) on first use.
         ok = true;
-        pic->rasterScale_ = c.rasterScale;
-        pic->rasterWidth_ = std::max(1, static_cast<int>(pic->width_ * c.rasterScale + 0.5f));
-        pic->rasterHeight_ = std::max(1, static_cast<int>(pic->height_ * c.rasterScale + 0.5f));
+        pic->rasterScale_ = CappedRasterScale(pic->width_, pic->height_, c.rasterScale);
+        pic->rasterWidth_ = std::max(1, static_cast<int>(pic->width_ * pic->rasterScale_ + 0.5f));
+        pic->rasterHeight_ = std::max(1, static_cast<int>(pic->height_ * pic->rasterScale_ + 0.5f));
     } else {
         ok = pic->Decode();
     }
@@ -173,7 +181,7 @@ bool Picture::Decode() {
         if (nw > 0 && nh > 0) {
             width_ = nw;
             height_ = nh;
-            ok = Rasterise(cache().rasterScale);
+            ok = Rasterise(CappedRasterScale(nw, nh, cache().rasterScale));
         }
     } else {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));

@@ -60,7 +60,8 @@ public:
     /// Raster scale of the decoded pixels against width()/height().
     float rasterScale() const { return rasterScale_; }
     /// The backend tells a picture that it is being drawn `magnification` times larger than its
-    /// raster (output pixels per raster pixel). An SVG drawn more than MAGNIFIED times larger is
+    /// raster (output pixels per raster pixel). An SVG is first rasterised at the output's density,
+    /// its longer side at most MAX_RASTER_SIZE. One drawn more than MAGNIFIED times larger is
     /// rasterised again at that density (the longer side at most MAX_RASTER_SIZE), once: it stays
     /// at the denser raster. Returns true when the pixels changed (version() bumps).
     bool DrawnAt(float magnification);

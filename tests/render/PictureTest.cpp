@@ -150,6 +150,28 @@ TEST_F(PictureTest, LazySvgIsSizedFromItsHeaderAndRasterisedOnFirstUse) {
     EXPECT_FALSE(Picture::Load("Sprites/nosize"));
 }
 
+// A large SVG (the 4000 px background pattern) is never rasterised beyond the largest texture:
+// its layout size stays natural, its raster is capped on the longer side, lazy or not.
+TEST_F(PictureTest, LargeSvgRasterIsCappedAtTheLargestTexture) {
+    WriteText(root + "/Sprites/huge.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4000' height='1000'>"
+                                          "<rect width='4000' height='1000' fill='#ff0000'/></svg>");
+    for (bool lazy : {true, false}) {
+        SCOPED_TRACE(lazy ? "lazy" : "decoded at load");
+        Picture::ClearCache();
+        Picture::SetLazyDecoding(lazy);
+        Picture::SetRasterScale(1.0f);
+        auto p = Picture::Load("Sprites/huge");
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->Pixels());
+        EXPECT_EQ(p->width(), 4000);
+        EXPECT_EQ(p->height(), 1000);
+        EXPECT_EQ(p->rasterWidth(), Picture::MAX_RASTER_SIZE);
+        EXPECT_EQ(p->rasterHeight(), Picture::MAX_RASTER_SIZE / 4);
+        EXPECT_EQ(p->Pixels()->size(), size_t(p->rasterWidth()) * p->rasterHeight() * 4);
+        EXPECT_FALSE(p->DrawnAt(1.3f));  // already as dense as a texture can be
+    }
+}
+
 TEST_F(PictureTest, EveryShippedSvgHasTheSameSizeLazyOrDecoded) {
     const std::string dir = SWITCHBACK_RESOURCES_DIR;
     Resources::SetRoot(dir);
