@@ -101,32 +101,12 @@ constexpr float TRACK_RIGHT_X = 840;  // uncovered by the knob when the switch i
 bool IsMint(Rgb c) { return c.g > 160 && c.r < 120 && c.g - c.r > 70; }
 bool IsSlate(Rgb c) { return c.r > 100 && c.r < 175 && c.b > c.r && c.b - c.r < 40 && c.g - c.r < 30; }
 
-class CharsE2E : public ::testing::Test {
+class CharsE2E : public ProgramTest {
 protected:
-    void SetUp() override {
-        dir = MakeTempDir("e2e-chars");
-        data = dir + "/data";
-        fs::create_directories(data);
-    }
-    void TearDown() override {
-        if (!std::getenv("KEEP_E2E_CHARS")) {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    }
-    ProgramRun Switchback(const std::string& args) {
-        return RunProgram(SWITCHBACK_PROGRAM, data, dir + "/run.log", args);
-    }
-    std::string Script(const std::string& name, const std::string& text) {
-        std::string path = dir + "/" + name;
-        std::ofstream(path) << text;
-        return path;
-    }
-    static long Find(const ProgramRun& r, const std::string& text, long from = 0) { return r.Find(text, from); }
+    CharsE2E() : ProgramTest("e2e-chars") {}
     UserData Saved() const {
         return UserDataFromJson(ParseJson(ReadAll(fs::path(data) / "user.json"), "user.json"));
     }
-    std::string dir, data;
 };
 
 // After the splash, the main screen's navigator presents the title ("direct: 0 0").
@@ -138,7 +118,7 @@ const char* TO_WORLDS =
 
 TEST_F(CharsE2E, CoinsFromTheTitleCounterBuyACharacterWhoseLookAndColourThePlaySceneShows) {
     std::string s = dir + "/";
-    std::string script = Script("buy.script", std::string(TO_WORLDS) +
+    std::string script = Script(std::string(TO_WORLDS) +
         "tap Panel_SelectWorld/WorldCell_1\n"
         "wait 1\n"
         "tap buttonSelectCharacter\n"
@@ -163,7 +143,7 @@ TEST_F(CharsE2E, CoinsFromTheTitleCounterBuyACharacterWhoseLookAndColourThePlayS
         "wait-log loaded level 20\n"
         "wait 2\n"
         "screenshot " + s + "play.png\n"
-        "quit\n");
+        "quit\n", "buy.script");
     ProgramRun r = Switchback("--offscreen --window 540x960 --script " + script);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(Find(r, "exception"), -1) << r.log[size_t(std::max(0L, Find(r, "exception")))];
@@ -198,7 +178,7 @@ TEST_F(CharsE2E, CoinsFromTheTitleCounterBuyACharacterWhoseLookAndColourThePlayS
 
 TEST_F(CharsE2E, TheSwitchesHoldAcrossARestart) {
     std::string s = dir + "/";
-    std::string off = Script("off.script", std::string(TO_WORLDS) +
+    std::string off = Script(std::string(TO_WORLDS) +
         "tap settingBtn\n"
         "wait 1\n"
         "screenshot " + s + "settings_on.png\n"
@@ -208,7 +188,7 @@ TEST_F(CharsE2E, TheSwitchesHoldAcrossARestart) {
         "screenshot " + s + "settings_off.png\n"
         "tap PanelSettings/closeBtn\n"
         "wait 1\n"
-        "quit\n");
+        "quit\n", "off.script");
     ProgramRun first = Switchback("--offscreen --window 540x960 --script " + off);
     ASSERT_EQ(first.exitCode, 0) << first.out;
     EXPECT_GE(Find(first, "sound status False"), 0);
@@ -216,11 +196,11 @@ TEST_F(CharsE2E, TheSwitchesHoldAcrossARestart) {
     EXPECT_FALSE(saved.soundActive);
     EXPECT_FALSE(saved.musicActive);
 
-    std::string again = Script("again.script", std::string(TO_WORLDS) +
+    std::string again = Script(std::string(TO_WORLDS) +
         "tap settingBtn\n"
         "wait 1\n"
         "screenshot " + s + "settings_restart.png\n"
-        "quit\n");
+        "quit\n", "again.script");
     ProgramRun second = Switchback("--offscreen --window 540x960 --script " + again);
     ASSERT_EQ(second.exitCode, 0) << second.out;
     EXPECT_GE(Find(second, "load userdata from saved"), 0);

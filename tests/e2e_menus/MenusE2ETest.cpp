@@ -22,24 +22,12 @@ namespace fs = std::filesystem;
 namespace {
 std::string ReadAll(const fs::path& p) { return ReadFileText(p); }
 
-class MenusE2E : public ::testing::Test {
+class MenusE2E : public ProgramTest {
 protected:
-    void SetUp() override {
-        dir = MakeTempDir("e2e-menus");
-        data = dir + "/data";
-        fs::create_directories(data);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    MenusE2E() : ProgramTest("e2e-menus") {}
     ProgramRun Run(const std::string& args, const std::string& script) {
-        std::string scriptFile = dir + "/script.txt";
-        std::ofstream(scriptFile) << script;
-        return RunProgram(SWITCHBACK_PROGRAM, data, dir + "/run.log", "--script '" + scriptFile + "' " + args);
+        return Switchback("--script '" + Script(script, "script.txt") + "' " + args);
     }
-    static long Find(const ProgramRun& r, const std::string& text, long from = 0) { return r.Find(text, from); }
-    std::string dir, data;
 };
 
 const char* TO_MAP =

@@ -23,34 +23,14 @@ namespace fs = std::filesystem;
 namespace {
 std::string ReadAll(const fs::path& p) { return ReadFileText(p); }
 
-class PlayE2E : public ::testing::Test {
+class PlayE2E : public ProgramTest {
 protected:
-    void SetUp() override {
-        dir = MakeTempDir("e2e-play");
-        data = dir + "/data";
-        fs::create_directories(data);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    ProgramRun Switchback(const std::string& args) {
-        return RunProgram(SWITCHBACK_PROGRAM, data, dir + "/run.log", args);
-    }
-    static long Find(const ProgramRun& r, const std::string& text, long from = 0) { return r.Find(text, from); }
+    PlayE2E() : ProgramTest("e2e-play") {}
     /// The program wires --play and the perfect player into its frame loop.
     bool Wired() {
         ProgramRun r = Switchback("--headless --frames 30 --play 1 1");
         return Find(r, "play world 1 level 1") >= 0;
     }
-    std::string Script(const std::string& text) {
-        std::string path = dir + "/run.script";
-        std::ofstream(path) << text;
-        return path;
-    }
-
-    std::string dir, data;
 };
 
 #define REQUIRE_WIRED()                                                                        \

@@ -18,35 +18,15 @@
 namespace fs = std::filesystem;
 
 namespace {
-class SplashE2E : public ::testing::Test {
+class SplashE2E : public ProgramTest {
 protected:
-    void SetUp() override {
-        dir = MakeTempDir("e2e-splash");
-        data = dir + "/data";
-        fs::create_directories(data);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    ProgramRun Switchback(const std::string& args) {
-        return RunProgram(SWITCHBACK_PROGRAM, data, dir + "/run.log", args);
-    }
-    std::string Script(const std::string& text) {
-        std::string path = dir + "/run.script";
-        std::ofstream(path) << text;
-        return path;
-    }
-    static long Find(const ProgramRun& r, const std::string& text, long from = 0) { return r.Find(text, from); }
+    SplashE2E() : ProgramTest("e2e-splash") {}
     static int Count(const ProgramRun& r, const std::string& text, long from = 0, long to = -1) {
         int n = 0;
         for (size_t i = size_t(from); i < (to < 0 ? r.log.size() : size_t(to)); ++i)
             n += r.log[i].find(text) != std::string::npos;
         return n;
     }
-
-    std::string dir, data;
 };
 
 TEST_F(SplashE2E, WithoutInputTheProgramOpensOnTheSplashAndReachesTheMainScreenAboutThreeSecondsLater) {

@@ -1,9 +1,16 @@
 #pragma once
 // Running the switchback program from end-to-end tests: offscreen video, silent audio, a fixed
 // seed, and the --log file read back line by line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "tests/support/EngineTest.h"
 
 struct ProgramRun {
     int exitCode = -1;
@@ -19,3 +26,38 @@ std::string ReadFileText(const std::filesystem::path& path);
 /// Runs `program` with the built resources, `dataDir`, `--log logFile`, `--seed 7` and `args`.
 ProgramRun RunProgram(const std::string& program, const std::string& dataDir, const std::string& logFile,
                       const std::string& args);
+
+#ifdef SWITCHBACK_PROGRAM
+/// A fixture for tests that run the program: a fresh folder named after the test with a data
+/// directory in it, removed afterwards (kept when KEEP_E2E is set, to look at).
+class ProgramTest : public ::testing::Test {
+protected:
+    explicit ProgramTest(std::string folder) : folder_(std::move(folder)) {}
+    void SetUp() override {
+        dir = MakeTempDir(folder_);
+        data = dir + "/data";
+        std::filesystem::create_directories(data);
+    }
+    void TearDown() override {
+        if (std::getenv("KEEP_E2E")) return;
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    /// Runs the program with this test's data directory and log file.
+    ProgramRun Switchback(const std::string& args) const {
+        return RunProgram(SWITCHBACK_PROGRAM, data, dir + "/run.log", args);
+    }
+    /// Writes an input script as `name` in the test's folder; its path.
+    std::string Script(const std::string& text, const std::string& name = "run.script") const {
+        std::string path = dir + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    static long Find(const ProgramRun& r, const std::string& text, long from = 0) { return r.Find(text, from); }
+
+    std::string dir, data;
+
+private:
+    std::string folder_;
+};
+#endif
