@@ -1,5 +1,7 @@
 #include "tests/play/PlayFixture.h"
 
+#include <gtest/gtest.h>
+
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "platform/core/GameObject.h"
@@ -11,6 +13,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "play/Autoplay.h"
+#include "play/EndGameState.h"
+#include "play/GameRunningState.h"
+#include "play/WaitForStartState.h"
 #include "play/UIManager.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
@@ -34,6 +39,16 @@ TileMapJsonData FixtureLevel(int fileNumber, int turnAt) {
     actions.emplace_back(0, false, Vec2{float(turnAt), 12});
     for (int x = turnAt + 4; x <= turnAt + 8; x += 4) tiles.emplace_back(BASE_TILE, Vec3Int{x, 12, 0}, 4, 0, false, false);
     return TileMapJsonData(LevelFileName(fileNumber), tiles, actions);
+}
+
+TileMapJsonData GapLevel(int fileNumber) {
+    std::vector<TileJsonData> tiles;
+    tiles.emplace_back(START_TILE, Vec3Int{0, 0, 0}, 16, 0, false, false);
+    for (int x = 8; x <= 20; x += 4) tiles.emplace_back(BASE_TILE, Vec3Int{x, 0, 0}, 4, 0, false, false);
+    tiles.emplace_back(BASE_TILE, Vec3Int{24, 0, 0}, 4, 0, false, true);
+    tiles.emplace_back(JUMP_TILE, Vec3Int{28, 0, 0}, 4, 0, true, false);
+    for (int x = 32; x <= 48; x += 4) tiles.emplace_back(BASE_TILE, Vec3Int{x, 0, 0}, 4, 0, false, false);
+    return TileMapJsonData(LevelFileName(fileNumber), tiles, {ActionJsonData(0, true, Vec2{24, 0})});
 }
 }  // namespace playtest
 
@@ -124,6 +139,19 @@ void PlayTest::TapObject(GameObject* go) {
     Input::FeedPointerDown(s);
     Input::FeedPointerUp(s);
 }
+
+void PlayTest::StartRunPastFirstTap(bool gapLevels) {
+    MakePlayer(true, 1, 3);
+    if (gapLevels)
+        for (int n = 0; n < 3; ++n) SaveLevelFile(playtest::WORLD, playtest::GapLevel(n));
+    EnterPlay(1);
+    ASSERT_TRUE(StepUntil([&] { return dynamic_cast<WaitForStartState*>(State()) != nullptr; }));
+    TapTrack();
+    ASSERT_TRUE(StepUntil([&] { return dynamic_cast<GameRunningState*>(State()) != nullptr; }));
+    ASSERT_TRUE(StepUntil([&] { return Controller()->actionsController->GetNextAction() != nullptr; }));
+}
+
+bool PlayTest::Lost() const { return dynamic_cast<EndGameState*>(State()) != nullptr; }
 
 bool PlayTest::TapOnNextIndicator(int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {

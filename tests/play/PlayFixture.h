@@ -22,6 +22,9 @@ inline constexpr int WORLD = 9;
 /// a few tiles up, a turn back to 0 and two tiles to the end. Its first move stands `turnAt`
 /// units from the start point.
 TileMapJsonData FixtureLevel(int fileNumber, int turnAt = 36);
+/// The start disc, track along +x to a take-off tile at 24, a gap at 28, and track again from 32
+/// to 48; one move, the jump at 24.
+TileMapJsonData GapLevel(int fileNumber);
 }  // namespace playtest
 
 class PlayTest : public EngineTest {
@@ -54,6 +57,11 @@ protected:
         }
         return done();
     }
+    /// A finished tutorial on level 1 of the fixture world (with files 0..2 replaced by gap levels
+    /// when `gapLevels`), running after the first tap with the next indicator known.
+    void StartRunPastFirstTap(bool gapLevels);
+    /// The run has ended (the end state is up).
+    bool Lost() const;
     /// Steps until the runner is on the next indicator (the last frame before passing it), then
     /// taps the track; false when no indicator came within `maxFrames`.
     bool TapOnNextIndicator(int maxFrames = 1200);

@@ -28,17 +28,6 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr float MAX_STEP = 0.1f;
 
-// The start disc, track along +x to a take-off tile at 24, a gap at 28, track again from 32 to 48;
-// one move, the jump at 24.
-TileMapJsonData GapLevel(int fileNumber) {
-    std::vector<TileJsonData> tiles;
-    tiles.emplace_back(START_TILE, Vec3Int{0, 0, 0}, 16, 0, false, false);
-    for (int x = 8; x <= 20; x += 4) tiles.emplace_back(BASE_TILE, Vec3Int{x, 0, 0}, 4, 0, false, false);
-    tiles.emplace_back(BASE_TILE, Vec3Int{24, 0, 0}, 4, 0, false, true);
-    tiles.emplace_back(JUMP_TILE, Vec3Int{28, 0, 0}, 4, 0, true, false);
-    for (int x = 32; x <= 48; x += 4) tiles.emplace_back(BASE_TILE, Vec3Int{x, 0, 0}, 4, 0, false, false);
-    return TileMapJsonData(LevelFileName(fileNumber), tiles, {ActionJsonData(0, true, Vec2{24, 0})});
-}
 
 struct Spike {
     const char* name;
@@ -56,19 +45,6 @@ std::string SpikeName(const ::testing::TestParamInfo<Spike>& i) { return i.param
 
 class SpikeTest : public PlayTest, public ::testing::WithParamInterface<Spike> {
 protected:
-    /// A finished tutorial on level 1 of the fixture world (gap levels or the fixture's turns),
-    /// running after the first tap.
-    void StartRun(bool gaps) {
-        MakePlayer(true, 1, 3);
-        if (gaps)
-            for (int n = 0; n < 3; ++n) SaveLevelFile(playtest::WORLD, GapLevel(n));
-        EnterPlay(1);
-        ASSERT_TRUE(StepUntil([&] { return dynamic_cast<WaitForStartState*>(State()) != nullptr; }));
-        TapTrack();
-        ASSERT_TRUE(StepUntil([&] { return dynamic_cast<GameRunningState*>(State()) != nullptr; }));
-        ASSERT_TRUE(StepUntil([&] { return Controller()->actionsController->GetNextAction() != nullptr; }));
-    }
-    bool Lost() const { return dynamic_cast<EndGameState*>(State()) != nullptr; }
     Vec3 Runner() const { return Movement()->gameObject()->Position(); }
 };
 class MovingSpikeTest : public SpikeTest {};
@@ -76,7 +52,7 @@ class MovingSpikeTest : public SpikeTest {};
 
 TEST_P(SpikeTest, TheFrameIsClampedBeforeAnythingMoves) {
     const Spike s = GetParam();
-    StartRun(false);
+    StartRunPastFirstTap(false);
     Step(3);  // running along +x
     const Vec3 before = Runner();
     const double timeBefore = Time::time();
@@ -91,7 +67,7 @@ TEST_P(SpikeTest, TheFrameIsClampedBeforeAnythingMoves) {
 
 TEST_P(SpikeTest, AnUnjumpedGapEndsTheRunAtItsNearEdgeWhateverTheFrames) {
     const Spike s = GetParam();
-    StartRun(true);
+    StartRunPastFirstTap(true);
     // Every frame from here is the spike (a frame that counts as 0 is mixed with ordinary ones, or
     // nothing would move).
     const float maxStep = Movement()->speed * MAX_STEP;
@@ -111,7 +87,7 @@ TEST_P(SpikeTest, AnUnjumpedGapEndsTheRunAtItsNearEdgeWhateverTheFrames) {
 
 TEST_P(SpikeTest, ATurnThatIsNotTakenEndsTheRunAtTheCorner) {
     const Spike s = GetParam();
-    StartRun(false);  // the fixture level turns to 90 at x = 36; its corner tile spans 34 .. 38
+    StartRunPastFirstTap(false);  // the fixture level turns to 90 at x = 36; its corner tile spans 34 .. 38
     const float maxStep = Movement()->speed * MAX_STEP;
     for (int frame = 0; frame < 2000 && !Lost(); ++frame) Step(1, s.counted > 0 ? s.raw : (frame % 2 ? s.raw : 1.0 / 60));
     ASSERT_TRUE(Lost());
@@ -122,7 +98,7 @@ TEST_P(SpikeTest, ATurnThatIsNotTakenEndsTheRunAtTheCorner) {
 
 TEST_P(MovingSpikeTest, EveryIndicatorHasAFrameOnItSoBothMovesAreTakenAndTheLevelIsWon) {
     const Spike s = GetParam();
-    StartRun(false);
+    StartRunPastFirstTap(false);
     const int levelBefore = udc->currentLoadedData.loadedLevel;
     int taps = 0;
     for (int frame = 0; frame < 4000 && !Lost() && udc->currentLoadedData.loadedLevel == levelBefore; ++frame) {
