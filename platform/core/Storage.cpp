@@ -130,7 +130,6 @@ bool Storage::KeepCopy(const std::string& from, const std::string& to) {
         ::unlink(tmp.c_str());
         Fail("cannot replace", full, e);
     }
-    ::unlink(tmp.c_str());  // renaming a name onto another name of the same file keeps both
     FlushFolderOf(full);
     return true;
 }
