@@ -15,7 +15,7 @@ const char* Usage() {
     return "usage: switchback [--headless | --offscreen] [--fps N] [--frames N] [--data-dir DIR]\n"
            "                  [--resources DIR] [--seed N] [--log FILE] [--script FILE] [--autoplay]\n"
            "                  [--autoplay-miss K] [--play WORLD LEVEL] [--ads fill|nofill]\n"
-           "                  [--screenshot FILE] [--window WxH]\n";
+           "                  [--screenshot FILE] [--window WxH] [--verbose]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -33,6 +33,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--offscreen") o.offscreen = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") { r.help = true; return r; }
         else if (a == "--fps") {
             if (!value(v) || !ToNumber(v, o.fps) || o.fps < 1 || o.fps > 1000) return fail("--fps needs a number from 1 to 1000");

@@ -46,6 +46,7 @@ std::string DefaultDataDir() {
 }  // namespace
 
 int RunGame(const Options& o, const char* argv0) {
+    Log::SetVerbose(o.verbose);
     try {
         if (!o.logFile.empty()) Log::SetFile(o.logFile);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     bool toStderr = true;
     bool capture = false;
+    bool verbose = false;
     std::vector<std::string> lines;
     std::ofstream file;
     size_t count = 0;
@@ -44,6 +45,8 @@ void Log::SetFile(const std::string& path) {
     if (!s.file) throw std::runtime_error("cannot open log file " + path);
 }
 
+bool Log::Verbose() { return L().verbose; }
+void Log::SetVerbose(bool on) { L().verbose = on; }
 void Log::SetStderr(bool on) { L().toStderr = on; }
 void Log::SetCapture(bool on) { L().capture = on; }
 const std::vector<std::string>& Log::Captured() { return L().lines; }

@@ -1,6 +1,8 @@
 #pragma once
-// The log: one level, one line per message, to stderr, to an optional file, and to an in-memory
-// capture that tests read. Messages are single lines (newlines inside are replaced by spaces).
+// The log: one line per message, to stderr, to an optional file, and to an in-memory capture that
+// tests read. Messages are single lines (newlines inside are replaced by spaces). Debug lines (one
+// per tile, turn or contact) are dropped unless verbose is on; when written they look like any
+// other line, so the file keeps one format.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,13 @@
 class Log {
 public:
     static void Info(std::string_view line);
+    /// A line worth having only while hunting a bug; written only with verbose on (--verbose).
+    /// Callers that build the text should test Verbose() first so a quiet run formats nothing.
+    static void Debug(std::string_view line) {
+        if (Verbose()) Info(line);
+    }
+    static bool Verbose();
+    static void SetVerbose(bool on);
     /// Also append every line to this file (empty: stop). Throws when it cannot be opened.
     static void SetFile(const std::string& path);
     static void SetStderr(bool on);
