@@ -291,14 +291,14 @@ void LevelGeneratorReborn::CreateTileJson(int angle, Vec3Int position, int scale
 
 void LevelGeneratorReborn::CreateTileJson(int angle, Vec3Int position, int scale, const TileBase& tile, bool blank,
                                           bool jump) {
-    Log::Info(Format("create tile at: {0}, scale {1}, use {2}", CellText(position), scale, tile.name));
+    if (Log::Verbose()) Log::Debug(Format("create tile at: {0}, scale {1}, use {2}", CellText(position), scale, tile.name));
     listTileJsonData.emplace_back(tile.name, position, scale, angle, blank, jump);
 }
 
 void LevelGeneratorReborn::CreateActionJson(int angle, Vec3Int position, bool jump) {
     const int lastAngle = listTileJsonData.empty() ? angle : listTileJsonData.back().angle;
-    Log::Info(Format("create action at: {0}, angle {1} ", CellText(position), angle));
-    Log::Info(Format("condition: {0} - {1} ", angle, lastAngle));
+    if (Log::Verbose()) Log::Debug(Format("create action at: {0}, angle {1} ", CellText(position), angle));
+    if (Log::Verbose()) Log::Debug(Format("condition: {0} - {1} ", angle, lastAngle));
     if (!jump && angle == lastAngle) return;
     listActionJsonData.emplace_back(angle, jump, Vec2(float(position.x), float(position.y)));
 }

@@ -54,7 +54,7 @@ Task TilemapManager::TilePass() {
             tilemap = map;
             GameObject* holder = t->GetChild(0);
             actionCount = holder ? int(holder->childCount()) : 0;
-            Log::Info(Format("{0} actionCount", actionCount));
+            if (Log::Verbose()) Log::Debug(Format("{0} actionCount", actionCount));
             // Only cells that hold a tile take a frame; the pass never empties or fills a cell, so
             // the cells of the map now are the cells it visits, in the enumeration order.
             for (const Vec3Int& cell : map->Cells()) {
@@ -99,7 +99,7 @@ int TilemapManager::RotateTile(Vec3Int cell) {
         }
         float o[3] = {o0, o0 + 90, o0 + 180};
         std::sort(o, o + 3);
-        Log::Info(Format("listEmptyAngle[1] {0} - {1} - {2}", o[2], o[1], o[0]));
+        if (Log::Verbose()) Log::Debug(Format("listEmptyAngle[1] {0} - {1} - {2}", o[2], o[1], o[0]));
         map->SetCellTransform(cell, o[1], 4.f);
         map->SetTile(cell, jumpTile);
         break;

@@ -26,7 +26,7 @@ Task ActionsController::WaitAddAction(int id) {
     GameObject* actions = level ? level->Find("Actions") : nullptr;
     GameObject* queue = actionGroup.Get();
     if (!actions || !queue) co_return;
-    Log::Info(Format("lenght action count {0}", actions->childCount()));
+    if (Log::Verbose()) Log::Debug(Format("lenght action count {0}", actions->childCount()));
     // Re-parenting shifts the remaining children down, so always take the first.
     while (actions->childCount() > 0) actions->GetChild(0)->SetParent(queue, true);
     ActiveNextAction();

@@ -45,7 +45,7 @@ int CameraManager::CameraAngleFor(int heading) {
 }
 
 void CameraManager::RotateCamera(int angle) {
-    Log::Info(Format("rotate angle camera {0}", angle));
+    if (Log::Verbose()) Log::Debug(Format("rotate angle camera {0}", angle));
     int a = angle == 0 ? 90 : angle;
     if (a == lastAngle) return;
     Camera* cam = targetCamera.Get();

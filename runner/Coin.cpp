@@ -22,7 +22,7 @@ void Coin::UpdateSprite() {
 }
 
 void Coin::OnTriggerEnter2D(GameObject& other) {
-    Log::Info("other.tag " + other.tag);
+    if (Log::Verbose()) Log::Debug("other.tag " + other.tag);
     if (other.tag != playerTag) return;
     BoxCollider2D* area = triggerArea.Get();
     // Contacts that began in the same physics step arrive together: only the first one counts.

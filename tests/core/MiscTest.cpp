@@ -19,6 +19,19 @@ TEST(Format, PositionalArguments) {
     EXPECT_EQ(Format("no args {0}"), "no args {0}");
 }
 
+TEST(LogLevels, DebugLinesOnlyWhenVerbose) {
+    Log::SetStderr(false);
+    Log::SetCapture(true);
+    Log::ClearCapture();
+    Log::SetVerbose(false);
+    Log::Debug("per tile");
+    Log::Info("state line");
+    Log::SetVerbose(true);
+    Log::Debug("per tile again");
+    Log::SetCapture(false);
+    EXPECT_EQ(Log::Captured(), (std::vector<std::string>{"state line", "per tile again"}));
+}
+
 TEST(TimeClamp, FrameSpikes) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::pair<double, double> cases[] = {{0, 0}, {0.016, 0.016}, {0.25, 0.1}, {5, 0.1}, {-1, 0}, {nan, 0}};

@@ -75,7 +75,7 @@ TEST_F(PlayE2E, LeavingOutTheThirdMoveLosesThereAndTheEndPanelIsShownTwoSecondsL
     REQUIRE_WIRED();
     std::string shot = dir + "/end.png";
     std::string script = Script("wait-log gameover 120\nwait 2\nscreenshot " + shot + "\nquit\n");
-    ProgramRun r = Switchback("--offscreen --window 360x640 --play 1 1 --autoplay-miss 3 --script " + script);
+    ProgramRun r = Switchback("--offscreen --verbose --window 360x640 --play 1 1 --autoplay-miss 3 --script " + script);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     long over = Find(r, "gameover");
     ASSERT_GE(over, 0);

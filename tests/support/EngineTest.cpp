@@ -20,6 +20,7 @@ void EngineTest::SetUp() {
     Log::SetStderr(false);
     Log::SetCapture(true);
     Log::ClearCapture();
+    Log::SetVerbose(true);  // many tests read the per-tile and per-turn lines
     Engine::Reset();
     Application::ResetQuit();
     Application::SetPaused(false);
