@@ -305,12 +305,12 @@ Task LevelGeneratorReborn::MakeAhead() {
             Log::Info(Format("level_{0} could not be laid out; nothing more is made ahead in this scene", n));
             co_return;
         }
+        ++madeAheadCount;
         // The text and the record are written in a slice of their own.
         if (Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
         currentTileMapJsonData = job.level;
         WriteLevel(currentTileMapJsonData);  // when it fails, the level is run from memory
         if (n == knownReady_ + 1) knownReady_ = n;
-        ++madeAheadCount;
     }
 }
 
