@@ -49,7 +49,7 @@ void MainGameController::Update() {
 void MainGameController::Init() {
     eventManager = std::make_unique<EventManager>();
     userDataController = UserDataController::Instance;
-    if (UserDataController* udc = userDataController.Get()) udc->Init(this);
+    if (UserDataController* udc = userDataController.Get()) udc->Init(this, eventManager->scoredEvent);
     GameObject* root = gameObject();
     cameraManager = root->GetComponent<CameraManager>();
     actionsController = root->GetComponent<ActionsController>();
@@ -64,10 +64,4 @@ void MainGameController::Init() {
     sceneNavigation = std::make_unique<SceneNavigation>(this);
     soundManager = Engine::FindObjectOfType<SoundManager>(true);
     adManager = Engine::FindObjectOfType<GoogleMobileAdManager>(true);
-}
-
-// The player data owner counts the coins of each play scene; the scene hands it its event.
-void UserDataController::Init(MainGameController* controller) {
-    gameController = controller;
-    if (controller && controller->eventManager) SubscribeScore(controller->eventManager->scoredEvent);
 }
