@@ -241,9 +241,9 @@ std::vector<std::string> RepairUserData(UserData& u) {
     for (const auto& w : u.worldData) {
         if (!w) continue;
         const std::string name = Format("world {0} ", w->id);
-        Repair(lines, name + "levelCount", w->levelCount, 0, MAX_LEVEL_COUNT);
+        Repair(lines, name + "levelCount", w->levelCount, 0, INT_MAX);
         // levelCount + 1 is the progress of a world whose every level has been won.
-        Repair(lines, name + "progress", w->progress, 1, w->levelCount + 1);
+        Repair(lines, name + "progress", w->progress, 1, w->levelCount == INT_MAX ? INT_MAX : w->levelCount + 1);
         Repair(lines, name + "generatedLevel", w->generatedLevel, 1, std::max(1, w->levelCount));
     }
     for (const auto& c : u.listChars)

@@ -75,13 +75,11 @@ UserData UserDataFromJson(const Json& j, std::vector<std::string>* missing = nul
 std::string UserDataToText(const UserData& u);
 
 /// Puts values that no play can give back in range, and returns one line for each change:
-/// coins below 0; a character price below 0; a level count below 0 or above MAX_LEVEL_COUNT; a
+/// coins below 0; a character price below 0; a level count below 0; a
 /// world's progress outside 1 ... levelCount + 1 (levelCount + 1: every level won) and its
 /// generated level outside 1 ... levelCount; a chosen character that is not in listChars (the
 /// first owned one, or the first one, takes its place).
 std::vector<std::string> RepairUserData(UserData& u);
-/// No world has more levels than this (far above any shipped world).
-inline constexpr int MAX_LEVEL_COUNT = 1000000;
 
 /// `coins` + `amount`, held within the int range instead of wrapping.
 int AddCoins(int coins, long long amount);

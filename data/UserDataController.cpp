@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Storage.h"
 #include "platform/services/Toast.h"
 
 UserDataController* UserDataController::Instance = nullptr;
@@ -197,7 +198,12 @@ void UserDataController::UnlockChar(int id) {
     CharData& c = *userData.listChars[size_t(id)];
     c.unlockedStatus = true;
     userData.coins = ::AddCoins(userData.coins, -static_cast<long long>(c.price));
-    SaveLoadController::LocalSaveJson(userData);
+    SaveChange();
+}
+
+void UserDataController::SaveChange() {
+    if (!SaveLoadController::LocalSaveJson(userData) && !SaveLoadController::SavingOff())
+        throw StorageError("the player record could not be saved");
 }
 
 void UserDataController::SetCharId(std::shared_ptr<CharData> charData) {
@@ -207,12 +213,12 @@ void UserDataController::SetCharId(std::shared_ptr<CharData> charData) {
 
 void UserDataController::SetMusicStatus() {
     userData.musicActive = !userData.musicActive;
-    SaveLoadController::LocalSaveJson();
+    SaveChange();
 }
 
 void UserDataController::SetSoundStatus() {
     userData.soundActive = !userData.soundActive;
-    SaveLoadController::LocalSaveJson();
+    SaveChange();
 }
 
 void UserDataController::SetTutorStatus(bool status) {

@@ -80,12 +80,15 @@ public:
     std::shared_ptr<CharData> GetUnlockedCharData(int id);
     /// The character is not owned yet and the coins cover its price.
     bool CanBuyThisChar(const CharData& charData) const;
-    /// Buys the character at position `id` (coins are not checked here) and saves.
+    /// Buys the character at position `id` (coins are not checked here) and saves. Throws
+    /// StorageError when the save fails (the caller puts the purchase back); while saving is off
+    /// the purchase holds in memory.
     void UnlockChar(int id);
     /// Chooses the character and saves.
     void SetCharId(std::shared_ptr<CharData> charData);
 
-    // --- settings and tutorial (each saves) ---
+    // --- settings and tutorial (each saves; the two switches throw StorageError, as UnlockChar
+    // does, when the save fails) ---
     void SetMusicStatus();
     void SetSoundStatus();
     void SetTutorStatus(bool status);
@@ -101,6 +104,9 @@ public:
 
 private:
     void OnApplicationPause(bool paused);
+    /// Saves a change its caller undoes when it is not saved: throws StorageError when the save
+    /// fails, not when saving is off.
+    void SaveChange();
     /// False while a new player's record is still being built: saving it then would keep a
     /// record without worlds.
     bool recordComplete_ = false;
