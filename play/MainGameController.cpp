@@ -49,7 +49,7 @@ void MainGameController::Update() {
 void MainGameController::Init() {
     MakeEvents();
     userDataController = UserDataController::Instance;
-    if (UserDataController* udc = userDataController.Get()) udc->Init(this);
+    if (UserDataController* udc = userDataController.Get()) udc->Init(this, eventManager->scoredEvent);
     GameObject* root = gameObject();
     cameraManager = root->GetComponent<CameraManager>();
     actionsController = root->GetComponent<ActionsController>();
@@ -73,12 +73,10 @@ void MainGameController::MakeEvents() {
 
 RunContext MainGameController::RunnerContext(MainGameController* controller) {
     if (!controller) return {};
+    Ref<MainGameController> self(controller);
     return RunContext{controller, controller->eventManager.get(), controller->actionsController,
-                      controller->cameraManager, controller->coinTheme};
-}
-
-// The player data owner counts the coins of each play scene; the scene hands it its event.
-void UserDataController::Init(MainGameController* controller) {
-    gameController = controller;
-    if (controller && controller->eventManager) SubscribeScore(controller->eventManager->scoredEvent);
+                      controller->cameraManager, controller->coinTheme, [self] {
+                          MainGameController* c = self.Get();
+                          if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
+                      }};
 }
