@@ -129,7 +129,7 @@ void TilemapManager::PlaceCoin(Vec3Int cell) {
     GameObject* coin = GameObject::Clone(*source, Vec3(float(cell.x), float(cell.y), float(cell.z)),
                                          source->localEulerAngles);
     if (Coin* c = coin->GetComponent<Coin>()) {
-        c->Init(gameController.Get());
+        c->Init(MainGameController::RunnerContext(gameController.Get()));
         c->UpdateSprite();
     }
     coin->SetParent(owner, true);
