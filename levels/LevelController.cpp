@@ -15,7 +15,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TilemapCollider2D.h"
 #include "platform/render/Tilemap.h"
-#include "play/Level.h"
+#include "levels/Level.h"
 #include "play/MainGameController.h"
 #include "play/PanelRunningGame.h"
 #include "play/UIManager.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "play/Level.h"
+#include "levels/Level.h"
 #include "runner/Coin.h"
 
 namespace {

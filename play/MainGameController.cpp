@@ -73,8 +73,12 @@ void MainGameController::MakeEvents() {
 
 RunContext MainGameController::RunnerContext(MainGameController* controller) {
     if (!controller) return {};
+    Ref<MainGameController> self(controller);
     return RunContext{controller, controller->eventManager.get(), controller->actionsController,
-                      controller->cameraManager, controller->coinTheme};
+                      controller->cameraManager, controller->coinTheme, [self] {
+                          MainGameController* c = self.Get();
+                          if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
+                      }};
 }
 
 // The player data owner counts the coins of each play scene; the scene hands it its event.

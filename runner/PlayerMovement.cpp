@@ -5,7 +5,6 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
@@ -104,7 +103,7 @@ void PlayerMovement::Revive() {
     Actions* last = lastAction.Get();
     if (!last) {
         // No taken indicator is left to stand on (none taken yet, or dropped by a level load).
-        if (context.Events()) SceneManager::ReloadActiveScene();
+        if (context.Events() && context.reloadScene) context.reloadScene();
         return;
     }
     if (ActionsController* queue = actionsController.Get()) queue->ReAddAction(last);

@@ -1,7 +1,9 @@
 #pragma once
 // What the runner and its coins are handed by the scene they run in: the events they raise and
-// the scene's move queue, camera and coin theme. The events belong to `owner` (the play scene's
+// the scene's move queue, camera, coin theme and scene reload. The events belong to `owner` (the play scene's
 // root controller): once it is gone nothing is raised on them.
+#include <functional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -24,6 +26,7 @@ struct RunContext {
     Ref<ActionsController> actions;
     Ref<CameraManager> camera;
     Ref<CoinTheme> coinTheme;
+    std::function<void()> reloadScene;  ///< loads the scene again through its navigation
 
     /// The events while their owner lives, else nullptr.
     RunEvents* Events() const { return owner ? events : nullptr; }
