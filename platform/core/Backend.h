@@ -16,4 +16,6 @@ public:
     virtual ~Backend() = default;
     /// Runs frames; returns when the application quits or maxFrames frames have run.
     virtual void Run(const RunConfig& config) = 0;
+    /// One turn of Run's loop; false once the loop would end. For a loop owned by someone else.
+    virtual bool RunFrame(const RunConfig& config) = 0;
 };
