@@ -47,9 +47,9 @@ void MainGameController::Update() {
 }
 
 void MainGameController::Init() {
-    eventManager = std::make_unique<EventManager>();
+    MakeEvents();
     userDataController = UserDataController::Instance;
-    if (UserDataController* udc = userDataController.Get()) udc->Init(this);
+    if (UserDataController* udc = userDataController.Get()) udc->Init(this, eventManager->scoredEvent);
     GameObject* root = gameObject();
     cameraManager = root->GetComponent<CameraManager>();
     actionsController = root->GetComponent<ActionsController>();
@@ -66,8 +66,17 @@ void MainGameController::Init() {
     adManager = Engine::FindObjectOfType<GoogleMobileAdManager>(true);
 }
 
-// The player data owner counts the coins of each play scene; the scene hands it its event.
-void UserDataController::Init(MainGameController* controller) {
-    gameController = controller;
-    if (controller && controller->eventManager) SubscribeScore(controller->eventManager->scoredEvent);
+void MainGameController::MakeEvents() {
+    eventManager = std::make_unique<EventManager>();
+    eventManager->startedEvent.AddListener(this, [this] { currentState = State::START; });
+}
+
+RunContext MainGameController::RunnerContext(MainGameController* controller) {
+    if (!controller) return {};
+    Ref<MainGameController> self(controller);
+    return RunContext{controller, controller->eventManager.get(), controller->actionsController,
+                      controller->cameraManager, controller->coinTheme, [self] {
+                          MainGameController* c = self.Get();
+                          if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
+                      }};
 }
