@@ -13,5 +13,6 @@ bool HeadlessBackend::RunFrame(const RunConfig& config) {
 }
 
 void HeadlessBackend::Run(const RunConfig& config) {
+    frames_ = 0;  // each Run counts its own frames
     while (RunFrame(config)) {}
 }

@@ -594,6 +594,9 @@ bool SdlBackend::RunFrame(const RunConfig& config) {
 }
 
 void SdlBackend::Run(const RunConfig& config) {
+    // Each Run counts its own frames and starts its own clock.
+    impl_->frames = 0;
+    impl_->last = 0;
     while (RunFrame(config)) {}
     if (!impl_->opt.screenshotAtExit.empty()) impl_->Save(impl_->opt.screenshotAtExit);
 }
