@@ -2,7 +2,9 @@
 
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
 #include "play/MainGameController.h"
 
 void PanelRunningGame::Show(MainGameController* controller) {
@@ -17,20 +19,38 @@ void PanelRunningGame::Show(MainGameController* controller) {
     userDataController = UserDataController::Instance;
     UserDataController* udc = userDataController.Get();
     currentLoadedData = udc ? &udc->currentLoadedData : nullptr;
-    if (Text* t = textScore.Get()) t->text = std::to_string(udc ? udc->GetUserData().coins : 0);
+    SetCounter(textScore.Get(), std::to_string(udc ? udc->GetUserData().coins : 0));
     UpdateLevelText();
+}
+
+float PanelRunningGame::EstimatedWidth(const std::string& value, float size) {
+    // Advances of the bold face, in ems: digits 0.70, the slash 0.37 (a little over, to be safe).
+    float ems = 0;
+    for (char c : value) ems += c == '/' ? 0.40f : 0.72f;
+    return ems * size;
+}
+
+void PanelRunningGame::SetCounter(Text* text, const std::string& value) {
+    if (!text) return;
+    text->text = value;
+    float room = COUNTER_FONT_SIZE;
+    if (const RectTransform* box = text->gameObject()->GetComponent<RectTransform>()) {
+        float width = EstimatedWidth(value, COUNTER_FONT_SIZE);
+        if (width > box->sizeDelta.x) room = COUNTER_FONT_SIZE * box->sizeDelta.x / width;
+    }
+    text->fontSize = room;
 }
 
 void PanelRunningGame::OnScoreEvent() {
     UserDataController* udc = userDataController.Get();
-    if (Text* t = textScore.Get()) t->text = std::to_string(udc ? udc->GetUserData().coins : 0);
+    SetCounter(textScore.Get(), std::to_string(udc ? udc->GetUserData().coins : 0));
 }
 
 void PanelRunningGame::UpdateLevelText() {
     Text* t = textProgress.Get();
     if (!t || !currentLoadedData) return;
     int count = currentLoadedData->loadedWorldData ? currentLoadedData->loadedWorldData->levelCount : 0;
-    t->text = Format("{0}/{1}", currentLoadedData->loadedLevel, count);
+    SetCounter(t, Format("{0}/{1}", currentLoadedData->loadedLevel, count));
 }
 
 void PanelRunningGame::ShowLoadingTooltip() {

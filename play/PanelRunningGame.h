@@ -14,6 +14,8 @@ class UserDataController;
 
 class PanelRunningGame : public Cloneable<PanelRunningGame, Panel> {
 public:
+    static constexpr float COUNTER_FONT_SIZE = 54;
+
     Ref<Tooltip> tooltip;                ///< the tutorial's tooltip
     Ref<LoadingTooltip> tooltipLoading;  ///< the level generation tooltip
     Ref<Text> textScore;
@@ -30,4 +32,9 @@ public:
     /// "{0}/{1}": the loaded level and the world's level count.
     void UpdateLevelText();
     void ShowLoadingTooltip();
+
+    /// Sets a counter's number, shrinking the type when the number would not fit its box.
+    static void SetCounter(Text* text, const std::string& value);
+    /// The width in canvas units a run of digits and slashes takes in the bold face at `size`.
+    static float EstimatedWidth(const std::string& value, float size);
 };
