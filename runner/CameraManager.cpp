@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "data/UserDataController.h"
-#include "levels/LevelController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -89,7 +88,6 @@ void CameraManager::Init() {
         playerMovement = pm->movement;
         followThis = pm->character;
     }
-    levelController = gameObject()->GetComponent<LevelController>();
     trailCount_ = 0;
     framed_ = false;
     SetEnabled(true);
@@ -188,9 +186,10 @@ Vec2 CameraManager::FramedCentre(float cameraDegrees) const {
     };
     const ActionsController* queue = movement->actionsController.Get();
     bool onWay = follow(queue ? queue->actionGroup.Get() : nullptr);
-    if (onWay)
-        if (const LevelController* lc = levelController.Get())
-            if (const GameObject* next = lc->nextTilemap.Get()) follow(next->Find("Actions"));
+    // Tile map 1 of the group is the level attached after the current one.
+    if (onWay && queue)
+        if (const GameObject* maps = queue->tileMapGroup.Get())
+            if (const GameObject* next = maps->GetChild(1)) follow(next->Find("Actions"));
     walk.Rest(dir);
 
     // Behind: back along the corners the runner turned at, newest first.

@@ -11,7 +11,6 @@
 
 class Camera;
 class GameObject;
-class LevelController;
 class PlayerMovement;
 class Sprite;
 class UserData;
@@ -33,7 +32,6 @@ public:
     Ref<Sprite> spriteRenderer;  ///< its object's name names the picture loaded per character
     int lastAngle = 0;           ///< the last heading turned for (0 counted as 90)
     Ref<PlayerMovement> playerMovement;
-    Ref<LevelController> levelController;  ///< for the next level's moves, when it is attached
     Vec3 followGoal;  ///< where the last FollowChar eased towards
 
     /// Takes the main camera and the runner from the sibling PlayerManager, enables itself and
