@@ -16,9 +16,13 @@
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "platform/ads/MobileAds.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/script/Script.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/video/VideoClip.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Picture.h"
@@ -29,6 +33,11 @@
 
 namespace {
 std::string DefaultResources(const char* argv0) {
+#ifdef __ANDROID__
+    // The APK's assets: SDL opens them by their plain relative names.
+    (void)argv0;
+    return "";
+#else
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
@@ -37,6 +46,22 @@ std::string DefaultResources(const char* argv0) {
         if (dir == dir.parent_path()) break;
     }
     return "resources";
+#endif
+}
+
+// Every piece of static state back as a new process has it (Android keeps the process when the
+// activity is closed and starts the game in it again): the quit flag and the pause state, the
+// engine's scenes, tasks, tweens, time and input, and the caches of pictures, sounds, clips,
+// animation controllers and fonts.
+void ResetStaticState() {
+    Application::Reset();
+    Engine::Reset();
+    Picture::ClearCache();
+    Picture::SetLazyDecoding(false);
+    AudioClip::ClearCache();
+    VideoClip::ClearCache();
+    AnimatorController::ClearCache();
+    Text::ClearFontCache();
 }
 
 // SIGTERM and SIGINT end the game the way its Quit button does: the handler only notes the
@@ -67,6 +92,7 @@ std::unique_ptr<Session> g_session;
 int StartGame(const Options& o, const char* argv0) {
     g_session = std::make_unique<Session>();
     Session& session = *g_session;
+    ResetStaticState();
     Log::SetVerbose(o.verbose);
     try {
         if (!o.logFile.empty()) Log::SetFile(o.logFile);
@@ -75,7 +101,7 @@ int StartGame(const Options& o, const char* argv0) {
         return 1;
     }
     std::string res = o.resources.empty() ? DefaultResources(argv0) : o.resources;
-    if (!Resources::SetRoot(res)) {
+    if (!Resources::SetRoot(res, "DefaultData.json")) {
         std::fprintf(stderr, "switchback: resources folder %s does not exist\n", res.c_str());
         return 1;
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL_main.h>  // on Android, main is the SDL_main that SDL's activity calls
+
 #include "app/CommandLine.h"
 #include "app/Game.h"
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
@@ -82,6 +83,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
 }
 
 void AudioClip::ClearCache() { Cache().clear(); }
+
+size_t AudioClip::DropUnused() {
+    return std::erase_if(Cache(), [](const auto& entry) {
+        const auto& clip = entry.second;
+        return clip && clip.use_count() == 1 && !AudioSystem::ClipSounding(clip.get());
+    });
+}
 
 AudioClip::~AudioClip() { FreeChunk(); }
 

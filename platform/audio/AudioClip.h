@@ -20,6 +20,9 @@ public:
     static std::shared_ptr<AudioClip> FromBytes(std::string name, std::string bytes);
     /// Forgets the cache (tests; clips already handed out stay valid).
     static void ClearCache();
+    /// Drops the cached clips that nothing holds or plays (memory is short; they load again when
+    /// asked for). Returns how many went.
+    static size_t DropUnused();
 
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;

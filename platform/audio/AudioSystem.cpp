@@ -128,6 +128,11 @@ size_t AudioSystem::PlayingCount() {
     return S().voices.size();
 }
 
+bool AudioSystem::ClipSounding(const AudioClip* clip) {
+    Prune();
+    return std::any_of(S().voices.begin(), S().voices.end(), [clip](const Voice& v) { return v.clip == clip; });
+}
+
 uint32_t AudioSystem::StartVoice(const AudioSource& source, AudioClip& clip, float scale, bool loop) {
     State& s = S();
     Prune();

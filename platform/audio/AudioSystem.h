@@ -52,6 +52,8 @@ public:
     static void ClearRecorded();
     /// Voices sounding now (looping ones included).
     static size_t PlayingCount();
+    /// A voice of `clip` sounds now.
+    static bool ClipSounding(const AudioClip* clip);
     /// The loudest volume at which a voice of `source` sounds now (as set on the mixer with real
     /// output); 0 when none sounds.
     static float SourceOutputVolume(ObjectId source);

@@ -2,8 +2,10 @@
 
 #include <random>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
+#include "platform/render/Picture.h"
 
 namespace {
 struct AppState {
@@ -11,6 +13,7 @@ struct AppState {
     int code = 0;
     bool paused = false;
     Event<bool> pause;
+    Event<> lowMemory;
     std::string deviceId;
 };
 AppState& A() {
@@ -26,6 +29,12 @@ void Application::Quit(int code) {
 bool Application::QuitRequested() { return A().quit; }
 int Application::ExitCode() { return A().code; }
 void Application::ResetQuit() { A().quit = false; A().code = 0; }
+void Application::Reset() {
+    AppState& a = A();
+    std::string id = std::move(a.deviceId);
+    a = AppState{};
+    a.deviceId = std::move(id);
+}
 Event<bool>& Application::onPause() { return A().pause; }
 bool Application::paused() { return A().paused; }
 void Application::SetPaused(bool p) {
@@ -33,6 +42,21 @@ void Application::SetPaused(bool p) {
     A().paused = p;
     Log::Info(p ? "application paused" : "application resumed");
     A().pause.Invoke(p);
+}
+
+void Application::Terminate() {
+    Log::Info("application terminating");
+    A().paused = true;
+    A().pause.Invoke(true);
+    Quit(0);
+}
+
+Event<>& Application::onLowMemory() { return A().lowMemory; }
+
+void Application::LowMemory() {
+    size_t pictures = Picture::DropUnused(), sounds = AudioClip::DropUnused();
+    Log::Info(Format("low memory: dropped {0} pictures and {1} sounds nothing uses", pictures, sounds));
+    A().lowMemory.Invoke();
 }
 
 std::string Application::DeviceUniqueIdentifier() {

@@ -1,6 +1,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Compat.h"
 
+#include <SDL_log.h>
+
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +13,11 @@ struct LogState {
     bool toStderr = true;
     bool capture = false;
     bool verbose = false;
+#ifdef __ANDROID__
+    bool system = true;
+#else
+    bool system = false;
+#endif
     std::vector<std::string> lines;
     std::ofstream file;
     size_t count = 0;
@@ -32,6 +39,7 @@ void Log::Info(std::string_view line) {
         std::fwrite(one.data(), 1, one.size(), stderr);
         std::fputc('\n', stderr);
     }
+    if (s.system) SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", one.c_str());
     if (s.file.is_open()) s.file << one << '\n' << std::flush;
     s.count++;
     if (s.listener) s.listener(one, s.user);
@@ -49,6 +57,7 @@ void Log::SetFile(const std::string& path) {
 bool Log::Verbose() { return L().verbose; }
 void Log::SetVerbose(bool on) { L().verbose = on; }
 void Log::SetStderr(bool on) { L().toStderr = on; }
+void Log::SetSystemLog(bool on) { L().system = on; }
 void Log::SetCapture(bool on) { L().capture = on; }
 const std::vector<std::string>& Log::Captured() { return L().lines; }
 void Log::ClearCapture() { L().lines.clear(); }

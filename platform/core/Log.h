@@ -1,6 +1,6 @@
 #pragma once
-// The log: one line per message, to stderr, to an optional file, and to an in-memory capture that
-// tests read. Messages are single lines (newlines inside are replaced by spaces). Debug lines (one
+// The log: one line per message, to stderr, to an optional file, to the system log through SDL_Log
+// (on Android that is logcat, tag "SDL/APP"), and to an in-memory capture that tests read. Messages are single lines (newlines inside are replaced by spaces). Debug lines (one
 // per tile, turn or contact) are dropped unless verbose is on; when written they look like any
 // other line, so the file keeps one format.
 #include <string>
@@ -20,6 +20,9 @@ public:
     /// Also append every line to this file (empty: stop). Throws when it cannot be opened.
     static void SetFile(const std::string& path);
     static void SetStderr(bool on);
+    /// Also hand every line to SDL_Log. On by default on Android (where stderr goes nowhere and
+    /// SDL_Log is logcat); off on the desktop, where SDL_Log would print each line to stderr again.
+    static void SetSystemLog(bool on);
     /// Keep lines in memory (tests); off by default.
     static void SetCapture(bool on);
     static const std::vector<std::string>& Captured();

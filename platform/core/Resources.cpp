@@ -5,9 +5,50 @@
 #include <filesystem>
 
 namespace {
-std::string& RootDir() {
-    static std::string r = "resources";
-    return r;
+// SDL's file access under a root: files on disk on the desktop, the APK's assets on Android.
+class SdlFileSource final : public ResourceSource {
+public:
+    std::string root = "resources";
+
+    std::string Full(const std::string& file) const { return root.empty() ? file : root + "/" + file; }
+
+    SDL_RWops* Open(const std::string& file) const {
+        std::string full = Full(file);
+        std::error_code ec;
+        if (std::filesystem::is_directory(full, ec)) return nullptr;  // opens on Linux, reads nothing
+        return SDL_RWFromFile(full.c_str(), "rb");
+    }
+
+    std::optional<std::string> Read(const std::string& file) override {
+        SDL_RWops* rw = Open(file);
+        if (!rw) return std::nullopt;
+        std::string out;
+        Sint64 size = SDL_RWsize(rw);
+        if (size > 0) out.reserve(size_t(size));
+        char buf[16384];
+        for (;;) {
+            size_t n = SDL_RWread(rw, buf, 1, sizeof buf);
+            if (n == 0) break;
+            out.append(buf, n);
+        }
+        SDL_RWclose(rw);
+        return out;
+    }
+
+    bool Exists(const std::string& file) override {
+        SDL_RWops* rw = Open(file);
+        if (rw) SDL_RWclose(rw);
+        return rw != nullptr;
+    }
+};
+
+struct State {
+    std::shared_ptr<SdlFileSource> files = std::make_shared<SdlFileSource>();
+    std::shared_ptr<ResourceSource> source = files;
+};
+State& S() {
+    static State s;
+    return s;
 }
 
 bool Safe(std::string_view p) {
@@ -18,34 +59,31 @@ bool Safe(std::string_view p) {
 }
 }  // namespace
 
-bool Resources::SetRoot(const std::string& dir) {
+bool Resources::SetRoot(const std::string& dir, std::string_view probe) {
+    std::string root = dir;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return false;
-    RootDir() = dir;
-    while (RootDir().size() > 1 && RootDir().back() == '/') RootDir().pop_back();
+    bool ok = std::filesystem::is_directory(root, ec);
+    if (!ok && !probe.empty() && Safe(probe)) {
+        SdlFileSource candidate;
+        candidate.root = root;
+        ok = candidate.Exists(std::string(probe));
+    }
+    if (!ok) return false;
+    S().files->root = root;
     return true;
 }
 
-const std::string& Resources::Root() { return RootDir(); }
+const std::string& Resources::Root() { return S().files->root; }
+
+void Resources::SetSource(std::shared_ptr<ResourceSource> source) {
+    State& s = S();
+    s.source = source ? std::move(source) : s.files;
+}
 
 std::optional<std::string> Resources::ReadFile(std::string_view rel) {
     if (!Safe(rel)) return std::nullopt;
-    std::string full = RootDir() + "/" + std::string(rel);
-    std::error_code ec;
-    if (std::filesystem::is_directory(full, ec)) return std::nullopt;  // opens on Linux, reads nothing
-    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
-    if (!rw) return std::nullopt;
-    std::string out;
-    Sint64 size = SDL_RWsize(rw);
-    if (size > 0) out.reserve(size_t(size));
-    char buf[16384];
-    for (;;) {
-        size_t n = SDL_RWread(rw, buf, 1, sizeof buf);
-        if (n == 0) break;
-        out.append(buf, n);
-    }
-    SDL_RWclose(rw);
-    return out;
+    return S().source->Read(std::string(rel));
 }
 
 std::optional<Resources::Found> Resources::Load(std::string_view path, std::initializer_list<std::string_view> exts) {
@@ -58,12 +96,9 @@ std::optional<Resources::Found> Resources::Load(std::string_view path, std::init
 
 bool Resources::Exists(std::string_view path, std::initializer_list<std::string_view> exts) {
     for (std::string_view ext : exts) {
-        std::string full = RootDir() + "/" + std::string(path) + std::string(ext);
-        if (!Safe(std::string(path) + std::string(ext))) return false;
-        std::error_code ec;
-        if (std::filesystem::is_directory(full, ec)) continue;
-        SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
-        if (rw) { SDL_RWclose(rw); return true; }
+        std::string file = std::string(path) + std::string(ext);
+        if (!Safe(file)) return false;
+        if (S().source->Exists(file)) return true;
     }
     return false;
 }

@@ -127,6 +127,9 @@ void Picture::SetRasterScale(float scale) { cache().rasterScale = scale > 0 ? sc
 float Picture::RasterScale() { return cache().rasterScale; }
 void Picture::SetLazyDecoding(bool lazy) { cache().lazy = lazy; }
 void Picture::ClearCache() { cache().byPath.clear(); }
+size_t Picture::DropUnused() {
+    return std::erase_if(cache().byPath, [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
+}
 
 std::shared_ptr<Picture> Picture::Load(std::string_view path) {
     auto& c = cache();

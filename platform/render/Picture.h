@@ -31,6 +31,9 @@ public:
                                                std::string name = "pixels");
     /// Forgets the cache (tests; pictures already handed out stay valid).
     static void ClearCache();
+    /// Drops the cached pictures that nothing holds (memory is short: nothing shows them; they
+    /// load again when asked for), with their textures. Returns how many went.
+    static size_t DropUnused();
 
     /// Raster density for SVG pictures loaded from now on: the backend sets it from the output
     /// size against the 1080x1920 reference (1 = reference). Reported sizes do not change.

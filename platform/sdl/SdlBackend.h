@@ -1,15 +1,27 @@
 #pragma once
 // The SDL2 backend: a resizable portrait window (or SDL's offscreen driver with the software
-// renderer), input, pause in the background, and PNG screenshots.
+// renderer), input, the app's life on a phone, and PNG screenshots.
 //
 // Construct it after Engine::Reset (it sets the engine's render hook and registers the world
-// layer), then call Run. Without a display the constructor throws std::runtime_error with the
-// text "no display: run with --offscreen or --headless".
+// layer), then Run it, or call RunFrame from a loop that is not ours (Backend.h).
+// Without a display the constructor throws std::runtime_error with the text
+// "no display: run with --offscreen or --headless". Destroying it destroys every texture, so a
+// new backend (the same process started again) begins clean.
 //
 // Time: offscreen runs use a fixed step of 1/fps; a window measures real frame time (the engine
 // clamps it) and caps the rate at fps, so game speed never follows the display's refresh rate.
-// While the window is minimised (Android: the app is in the background) no frame runs, nothing is
-// drawn, audio is paused and Application::SetPaused(true) is called; on return it all resumes.
+//
+// The app's life, as SDL reports it:
+//  - to the background (SDL_APP_WILLENTERBACKGROUND / DIDENTERBACKGROUND, or a minimised or
+//    hidden window): no frame runs, nothing is drawn, audio is paused and
+//    Application::SetPaused(true) tells the game (which saves); back in the foreground it all
+//    resumes where it was, and the time away never reaches the game;
+//  - SDL_APP_TERMINATING: Application::Terminate (the game saves at once) and the run stops;
+//  - SDL_APP_LOWMEMORY: Application::LowMemory (caches that can be made again are dropped);
+//  - SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET: every texture is made again from its
+//    picture, so drawing goes on after a phone's graphics context is lost.
+// The screen is kept awake while the backend lives, the window is portrait only, and the Android
+// back key comes to the game as the back key (never SDL's default of ending the activity).
 #include <memory>
 #include <string>
 
@@ -18,7 +30,7 @@
 struct SdlOptions {
     bool offscreen = false;
     int width = 540, height = 960;  ///< window (or offscreen surface) size in window units
-    std::string screenshotAtExit;   ///< non-empty: a PNG of the last frame is written here at exit
+    std::string screenshotAtExit;   ///< non-empty: a PNG of the last frame is written here when Run ends
 };
 
 class SdlBackend final : public Backend {

@@ -60,6 +60,17 @@ TTF_Font* FontAt(const std::string& path, int px) {
     return font;
 }
 
+}  // namespace
+
+void Text::ClearFontCache() {
+    Fonts& f = F();
+    for (auto& [path, data] : f.byPath)
+        for (auto& [px, font] : data.sizes) TTF_CloseFont(font);
+    f.byPath.clear();
+    f.missing.clear();
+}
+
+namespace {
 int LineWidth(TTF_Font* font, const std::string& s) {
     int w = 0, h = 0;
     if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;

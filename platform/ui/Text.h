@@ -35,6 +35,9 @@ public:
     std::shared_ptr<Picture> Rendered(float pixelsPerUnit, float wrapWidthUnits);
     /// How many times any text was rendered (tests: no per-frame re-rendering).
     static uint64_t RenderCount();
+    /// Closes every loaded font and forgets the fonts found missing (they load again when next
+    /// drawn): a new run of the game in the same process starts without them.
+    static void ClearFontCache();
 
 private:
     struct Cache {

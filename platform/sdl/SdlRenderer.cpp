@@ -1,0 +1,261 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/render/Picture.h"
+#include "platform/sdl/SdlResample.h"
+
+namespace {
+struct TextureTable {
+    std::unordered_map<uintptr_t, SDL_Texture*> byId;
+    uintptr_t nextId = 1;
+    size_t made = 0;
+};
+// Never destroyed: pictures held in static caches are released after main returns, in an order
+// relative to this table that the toolchain decides.
+TextureTable& textures() {
+    static TextureTable* t = new TextureTable;
+    return *t;
+}
+void ReleaseTexture(void* handle) {
+    auto& t = textures();
+    auto it = t.byId.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == t.byId.end()) return;
+    SDL_DestroyTexture(it->second);
+    t.byId.erase(it);
+}
+
+// The software renderer draws garbage (or crashes) with turned quads of textures much over 2048
+// px, and phones cap texture sizes too: no texture is made larger than this on its longer side.
+constexpr int MAX_TEXTURE_SIZE = 2048;
+// Textured quads are cut into pieces so that (output pixels x texture's longer side) of a piece
+// stays under this (see Geometry).
+constexpr double MAX_TRIANGLE_LOAD = 4e8;
+}  // namespace
+
+Uint8 SdlRenderer::To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+SDL_Color SdlRenderer::ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
+
+size_t SdlRenderer::DestroyTextures() {
+    auto& t = textures();
+    size_t n = t.byId.size();
+    for (auto& [id, tex] : t.byId) SDL_DestroyTexture(tex);
+    t.byId.clear();
+    return n;
+}
+size_t SdlRenderer::TextureCount() { return textures().byId.size(); }
+size_t SdlRenderer::TexturesMade() { return textures().made; }
+
+SDL_Texture* SdlRenderer::TextureFor(Picture& p) {
+    auto& bd = p.backendData();
+    auto& t = textures();
+    auto it = bd.handle ? t.byId.find(reinterpret_cast<uintptr_t>(bd.handle)) : t.byId.end();
+    SDL_Texture* tex = it != t.byId.end() ? it->second : nullptr;
+    if (tex && bd.version == p.version()) return tex;
+    const std::vector<uint8_t>* px = p.Pixels();
+    if (!px) return nullptr;
+    int pw = p.rasterWidth(), ph = p.rasterHeight();
+    std::vector<uint8_t> small;
+    if (std::max(pw, ph) > MAX_TEXTURE_SIZE) {
+        small = DownsampleRgba(*px, p.rasterWidth(), p.rasterHeight(), MAX_TEXTURE_SIZE, pw, ph);
+        px = &small;
+    }
+    int tw = 0, th = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (!tex || tw != pw || th != ph) {
+        if (bd.handle && bd.release) bd.release(bd.handle);
+        tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
+        if (!tex) return nullptr;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        ++t.made;
+        uintptr_t id = t.nextId++;
+        t.byId[id] = tex;
+        bd.handle = reinterpret_cast<void*>(id);
+        bd.release = &ReleaseTexture;
+    }
+    SDL_UpdateTexture(tex, nullptr, px->data(), pw * 4);
+    bd.version = p.version();
+    return tex;
+}
+
+void SdlRenderer::DrawPicture(Picture& picture, const Quad& q, Color tint, const Rect* source) {
+    if (tint.a <= 0) return;
+    if (picture.width() > 0 && picture.height() > 0) {
+        // Output pixels per raster pixel along each side: an SVG drawn much larger than its
+        // raster is rasterised again at that density (once; the picture keeps it).
+        float sw = (source ? source->w : float(picture.width())) * picture.rasterScale();
+        float sh = (source ? source->h : float(picture.height())) * picture.rasterScale();
+        if (sw > 0 && sh > 0) {
+            float mag = std::max((q.p[1] - q.p[0]).Length() / sw, (q.p[3] - q.p[0]).Length() / sh);
+            picture.DrawnAt(mag);
+        }
+    }
+    SDL_Texture* tex = TextureFor(picture);
+    if (!tex) return;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (source && picture.width() > 0 && picture.height() > 0) {
+        u0 = source->x / picture.width();
+        v0 = source->y / picture.height();
+        u1 = (source->x + source->w) / picture.width();
+        v1 = (source->y + source->h) / picture.height();
+    }
+    if (CopyUpright(tex, q, ToSdl(tint), u0, v0, u1, v1)) return;
+    Geometry(tex, q, ToSdl(tint), {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}});
+}
+
+// An upright quad whose top edge runs along x (flips allowed) is copied as a rectangle:
+// exact, fast, and never cut into pieces. Its edges are rounded to whole pixels here, so
+// rectangles that meet (the slices of a nine-sliced image) share their edge pixel for pixel
+// and leave no line between them.
+bool SdlRenderer::CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1) {
+    const float eps = 1e-3f;
+    if (std::abs(q.p[0].y - q.p[1].y) > eps || std::abs(q.p[3].y - q.p[2].y) > eps ||
+        std::abs(q.p[0].x - q.p[3].x) > eps || std::abs(q.p[1].x - q.p[2].x) > eps)
+        return false;
+    int x0 = int(std::lround(std::min(q.p[0].x, q.p[1].x))), x1 = int(std::lround(std::max(q.p[0].x, q.p[1].x)));
+    int y0 = int(std::lround(std::min(q.p[0].y, q.p[3].y))), y1 = int(std::lround(std::max(q.p[0].y, q.p[3].y)));
+    if (x1 <= x0 || y1 <= y0) return true;  // thinner than a pixel: nothing to draw
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    int sx0 = int(std::lround(std::min(u0, u1) * tw)), sx1 = int(std::lround(std::max(u0, u1) * tw));
+    int sy0 = int(std::lround(std::min(v0, v1) * th)), sy1 = int(std::lround(std::max(v0, v1) * th));
+    sx0 = std::clamp(sx0, 0, tw), sx1 = std::clamp(sx1, 0, tw), sy0 = std::clamp(sy0, 0, th), sy1 = std::clamp(sy1, 0, th);
+    if (sx1 <= sx0 || sy1 <= sy0) return true;
+    int flip = SDL_FLIP_NONE;
+    if ((q.p[1].x < q.p[0].x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((q.p[3].y < q.p[0].y) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
+    SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_RenderCopyEx(sdl, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+}
+
+void SdlRenderer::FillQuad(const Quad& q, Color c) {
+    if (c.a <= 0) return;
+    Geometry(nullptr, q, ToSdl(c), {});
+}
+
+void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv) {
+    // The software renderer reads outside its texture (stripes of other pictures, or a
+    // crash) when a textured triangle is big for its texture's size: the product of its area
+    // and its texture coordinates overflows inside it (seen from about 5e8 px x texels). That
+    // holds for upright triangles too, once clipping has cut them out of the rectangle copy
+    // path. So a textured quad is cut into pieces that stay well under it (exact: texture
+    // coordinates are affine on a quad's pieces), only over the part of it that can be seen,
+    // and every piece is clipped to the output.
+    float ulo = 0, uhi = 1, vlo = 0, vhi = 1;
+    Vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
+    double det = double(e1.x) * e2.y - double(e1.y) * e2.x;
+    Vec2 skew = q.p[0] + q.p[2] - q.p[1] - q.p[3];
+    if (std::abs(det) > 1e-6 && std::abs(skew.x) + std::abs(skew.y) < 0.5f) {
+        // A parallelogram: the output's corners in the quad's own (u, v) give the part seen.
+        double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30;
+        const double cx[4] = {0, double(w), double(w), 0}, cy[4] = {0, 0, double(h), double(h)};
+        for (int i = 0; i < 4; ++i) {
+            double dx = cx[i] - q.p[0].x, dy = cy[i] - q.p[0].y;
+            double u = (dx * e2.y - dy * e2.x) / det, v = (double(e1.x) * dy - double(e1.y) * dx) / det;
+            u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+        }
+        ulo = float(std::max(0.0, u0)), uhi = float(std::min(1.0, u1));
+        vlo = float(std::max(0.0, v0)), vhi = float(std::min(1.0, v1));
+        if (ulo >= uhi || vlo >= vhi) return;
+    }
+    float lenU = e1.Length(), lenV = e2.Length();
+    int nu = 1, nv = 1;
+    if (tex) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        double side = std::sqrt(MAX_TRIANGLE_LOAD / std::max(1, std::max(tw, th)));  // px a piece
+        nu = std::clamp(int(std::ceil(lenU * (uhi - ulo) / side)), 1, 64);
+        nv = std::clamp(int(std::ceil(lenV * (vhi - vlo) / side)), 1, 64);
+    }
+    verts_.clear();
+    indices_.clear();
+    // Neighbouring pieces overlap by a pixel: the renderer truncates positions to whole pixels,
+    // which may leave a gap of a pixel between triangle edges otherwise.
+    float ou = nu > 1 && lenU > 0 ? 0.5f / lenU : 0, ov = nv > 1 && lenV > 0 ? 0.5f / lenV : 0;
+    auto corner = [&](float u, float v) {
+        Vec2 top = q.p[0] + (q.p[1] - q.p[0]) * u, bottom = q.p[3] + (q.p[2] - q.p[3]) * u;
+        Vec2 p = top + (bottom - top) * v;
+        float tu = uv[0].x + (uv[1].x - uv[0].x) * u, tv = uv[0].y + (uv[3].y - uv[0].y) * v;
+        return SDL_Vertex{{p.x, p.y}, col, {tu, tv}};
+    };
+    auto cut = [](float lo, float hi, int n, int i) { return i == n ? hi : lo + (hi - lo) * float(i) / float(n); };
+    for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+            float u0 = cut(ulo, uhi, nu, i) - (i > 0 ? ou : 0), u1 = cut(ulo, uhi, nu, i + 1) + (i + 1 < nu ? ou : 0);
+            float v0 = cut(vlo, vhi, nv, j) - (j > 0 ? ov : 0), v1 = cut(vlo, vhi, nv, j + 1) + (j + 1 < nv ? ov : 0);
+            SDL_Vertex poly[4] = {corner(u0, v0), corner(u1, v0), corner(u1, v1), corner(u0, v1)};
+            AddClipped(poly);
+        }
+    if (!indices_.empty())
+        SDL_RenderGeometry(sdl, tex, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
+}
+
+// Appends a quad clipped to the output (Sutherland-Hodgman; colours and texture coordinates
+// follow linearly) as a triangle fan.
+void SdlRenderer::AddClipped(const SDL_Vertex (&quad)[4]) {
+    SDL_Vertex poly[8], tmp[8];
+    int n = 4;
+    std::copy(quad, quad + 4, poly);
+    const float x0 = 0, y0 = 0, x1 = float(w), y1 = float(h);
+    bool inside = true;
+    for (const SDL_Vertex& v : quad)
+        if (v.position.x < x0 || v.position.x > x1 || v.position.y < y0 || v.position.y > y1) inside = false;
+    if (!inside) {
+        auto clip = [&](auto dist) {
+            int m = 0;
+            for (int i = 0; i < n; ++i) {
+                const SDL_Vertex& a = poly[i];
+                const SDL_Vertex& b = poly[(i + 1) % n];
+                float da = dist(a.position), db = dist(b.position);
+                if (da >= 0) tmp[m++] = a;
+                if ((da >= 0) != (db >= 0)) {
+                    // The same cut point whichever way round the edge is walked: the piece
+                    // beside shares this edge, and a difference in the last bit leaves a gap.
+                    bool swap = da < db;
+                    const SDL_Vertex& p = swap ? b : a;
+                    const SDL_Vertex& r = swap ? a : b;
+                    float dp = swap ? db : da, dr = swap ? da : db;
+                    float t = dp / (dp - dr);
+                    SDL_Vertex v = p;
+                    v.position = {p.position.x + (r.position.x - p.position.x) * t,
+                                  p.position.y + (r.position.y - p.position.y) * t};
+                    v.tex_coord = {p.tex_coord.x + (r.tex_coord.x - p.tex_coord.x) * t,
+                                   p.tex_coord.y + (r.tex_coord.y - p.tex_coord.y) * t};
+                    tmp[m++] = v;
+                }
+            }
+            n = m;
+            std::copy(tmp, tmp + m, poly);
+        };
+        clip([&](SDL_FPoint p) { return p.x - x0; });
+        if (n >= 3) clip([&](SDL_FPoint p) { return x1 - p.x; });
+        if (n >= 3) clip([&](SDL_FPoint p) { return p.y - y0; });
+        if (n >= 3) clip([&](SDL_FPoint p) { return y1 - p.y; });
+        if (n < 3) return;
+    }
+    int base = int(verts_.size());
+    verts_.insert(verts_.end(), poly, poly + n);
+    for (int i = 1; i + 1 < n; ++i) {
+        indices_.push_back(base);
+        indices_.push_back(base + i);
+        indices_.push_back(base + i + 1);
+    }
+}
+
+void SdlRenderer::ApplyClip(const Rect* c) {
+    if (!c) {
+        SDL_RenderSetClipRect(sdl, nullptr);
+        return;
+    }
+    SDL_Rect r{int(std::floor(c->x)), int(std::floor(c->y)), int(std::ceil(c->w)), int(std::ceil(c->h))};
+    SDL_RenderSetClipRect(sdl, &r);
+}

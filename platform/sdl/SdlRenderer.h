@@ -1,0 +1,50 @@
+#pragma once
+// The Renderer over an SDL_Renderer, drawing into the backend's frame texture: pictures become
+// textures when first drawn (and again when they change), quads are copied or cut into clipped
+// triangles.
+//
+// Every picture texture sits in one table by id; a picture keeps only the id, so a picture that
+// outlives the renderer never frees a texture twice (ids are never reused), and dropping the whole
+// table (a lost graphics device, the end of a run) makes each picture upload itself again the
+// next time it is drawn.
+#include <SDL.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+
+class SdlRenderer final : public Renderer {
+public:
+    SDL_Renderer* sdl = nullptr;
+    int w = 0, h = 0;
+
+    Vec2 Size() const override { return {float(w), float(h)}; }
+    void DrawPicture(Picture& picture, const Quad& q, Color tint, const Rect* source) override;
+    void FillQuad(const Quad& q, Color c) override;
+
+    /// The texture of `p`, made (or updated) from its pixels when needed; nullptr when the
+    /// picture has no pixels or the renderer cannot make a texture.
+    SDL_Texture* TextureFor(Picture& p);
+    /// Destroys every picture texture; returns how many there were.
+    static size_t DestroyTextures();
+    /// Picture textures alive now.
+    static size_t TextureCount();
+    /// Picture textures made since the program started (a test sees them made again).
+    static size_t TexturesMade();
+
+    static Uint8 To8(float v);
+    static SDL_Color ToSdl(Color c);
+
+protected:
+    void ApplyClip(const Rect* c) override;
+
+private:
+    bool CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1);
+    void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv);
+    void AddClipped(const SDL_Vertex (&quad)[4]);
+
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+};
