@@ -24,6 +24,14 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    /// Lays out user.json and user.json.bak (nothing: left out) in an empty folder and loads.
+    std::optional<UserData> LoadFrom(const std::optional<std::string>& main, const std::optional<std::string>& backup) {
+        for (auto& f : Files()) Storage::Remove(f);
+        Log::ClearCapture();
+        if (main) Write("user.json", *main);
+        if (backup) Write("user.json.bak", *backup);
+        return SaveLoadController::LocalLoadJson();
+    }
 };
 
 void ExpectSameRecord(const UserData& a, const UserData& b) {
@@ -113,11 +121,7 @@ TEST_F(SaveLoadTest, DamagedSavesAreKeptAsideAndTheBackupIsUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (auto& f : Files()) Storage::Remove(f);
-        Log::ClearCapture();
-        if (c.main) Write("user.json", *c.main);
-        if (c.backup) Write("user.json.bak", *c.backup);
-        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        std::optional<UserData> loaded = LoadFrom(c.main, c.backup);
         ASSERT_EQ(loaded.has_value(), c.loads);
         if (loaded) ExpectSameRecord(good, *loaded);
         EXPECT_EQ(Files(), c.filesAfter);
@@ -161,11 +165,7 @@ TEST_F(SaveLoadTest, AMissingKeyIsDamageWhileTheBackupHoldsIt) {
         std::string damaged = goodText;
         damaged[end - 1] = char(damaged[end - 1] ^ 0x01);
         SCOPED_TRACE(damaged.substr(goodText.rfind('"', end - 1), end - goodText.rfind('"', end - 1) + 1));
-        for (auto& f : Files()) Storage::Remove(f);
-        Log::ClearCapture();
-        Write("user.json", damaged);
-        Write("user.json.bak", goodText);
-        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        std::optional<UserData> loaded = LoadFrom(damaged, goodText);
         ASSERT_TRUE(loaded.has_value());
         ExpectSameRecord(good, *loaded);
         EXPECT_EQ(Read("user.json.corrupt-1"), damaged);
@@ -193,11 +193,7 @@ TEST_F(SaveLoadTest, KeysThatNoCopyHoldsTakeTheirFirstValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (auto& f : Files()) Storage::Remove(f);
-        Log::ClearCapture();
-        if (c.main) Write("user.json", *c.main);
-        if (c.backup) Write("user.json.bak", *c.backup);
-        std::optional<UserData> u = SaveLoadController::LocalLoadJson();
+        std::optional<UserData> u = LoadFrom(c.main, c.backup);
         ASSERT_TRUE(u.has_value());
         EXPECT_EQ(u->coins, 7);
         EXPECT_TRUE(u->completeTutor);
@@ -405,14 +401,11 @@ TEST_F(SaveLoadTest, DeepNestingIsDamageNotACrash) {
     for (int i = 0; i < 100000; ++i) deepObjects += "{\"a\":";
     deepObjects += "1" + std::string(100000, '}');
     for (const std::string& nested : {"{\"worldData\":" + deep + "}", deepObjects, deep.substr(0, 70000)}) {
-        for (auto& f : Files()) Storage::Remove(f);
-        Write("user.json", nested);
-        Write("user.json.bak", goodText);
-        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        std::optional<UserData> loaded = LoadFrom(nested, goodText);
         ASSERT_TRUE(loaded.has_value());
         EXPECT_EQ(UserDataToText(*loaded), goodText);
         EXPECT_TRUE(Storage::Exists("user.json.corrupt-1"));
+        EXPECT_TRUE(Logged("nested deeper than 64 levels"));
     }
-    EXPECT_TRUE(Logged("nested deeper than 64 levels"));
 }
 }  // namespace
