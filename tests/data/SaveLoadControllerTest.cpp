@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <functional>
 
@@ -376,6 +378,11 @@ TEST_F(SaveLoadTest, AFullDiskToastsOnceAndSavingResumesWhenThereIsRoom) {
     EXPECT_FALSE(SaveLoadController::SavePending());
     EXPECT_TRUE(Logged("the player record is saved again"));
     EXPECT_EQ(Read("user.json"), UserDataToText(b));
+    // A level file that does not fit is told the same way, once.
+    SaveLoadController::ReportWriteFailure(StorageError("cannot write level_40.json", ENOSPC));
+    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_STORAGE_FULL);
+    EXPECT_TRUE(SaveLoadController::SavePending());
+    EXPECT_TRUE(SaveLoadController::LocalSaveJson(b));
     // Another failure later is told again; one that is not a full disk says only that.
     Storage::SetFaultInjector([](Storage::Step s, const std::string&) { return s == Storage::Step::Open; });
     EXPECT_FALSE(SaveLoadController::LocalSaveJson(a));
