@@ -22,6 +22,7 @@ StorageState& St() {
 
 std::string Resolve(const std::string& path) {
     const std::string& root = St().root;
+    if (root.empty()) throw StorageError("no data directory for " + path);
     if (!path.empty() && path[0] == '/') {
         if (path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/'))
             return path;
@@ -35,14 +36,17 @@ std::string Resolve(const std::string& path) {
 bool Fails(Storage::Step step, const std::string& path) { return St().fault && St().fault(step, path); }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
-    throw StorageError(what + " " + path + ": " + (err ? std::strerror(err) : "failed"));
+    throw StorageError(what + " " + path + ": " + (err ? std::strerror(err) : "failed"), err);
 }
 }  // namespace
 
 void Storage::SetRoot(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir)) throw StorageError("cannot create data directory " + dir);
+    if (!fs::is_directory(dir)) {
+        St().root.clear();
+        throw StorageError("cannot create data directory " + dir + (ec ? ": " + ec.message() : ""));
+    }
     std::string r = fs::absolute(dir).lexically_normal().string();
     while (r.size() > 1 && r.back() == '/') r.pop_back();
     St().root = r;
@@ -52,6 +56,7 @@ const std::string& Storage::Root() { return St().root; }
 std::string Storage::PathOf(const std::string& relative) { return St().root + "/" + relative; }
 
 bool Storage::Exists(const std::string& path) {
+    if (St().root.empty()) return false;
     std::error_code ec;
     return fs::exists(Resolve(path), ec);
 }

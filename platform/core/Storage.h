@@ -13,12 +13,17 @@
 
 class StorageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StorageError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+    /// The system's error number (ENOSPC: the disk is full), or 0.
+    int code() const { return code_; }
+private:
+    int code_;
 };
 
 class Storage {
 public:
-    /// Sets the data directory (created when missing). Throws StorageError when it cannot be made.
+    /// Sets the data directory (created when missing). Throws StorageError when it cannot be made;
+    /// then there is no data directory (Root() is empty) and every file access fails.
     static void SetRoot(const std::string& dir);
     /// The data directory, always ending without a slash.
     static const std::string& Root();
