@@ -1,5 +1,4 @@
 #include "scenes/SplashScene.h"
-#include "scenes/UiBuild.h"
 
 #include "audio/SplashScreen.h"
 #include "platform/audio/AudioSource.h"
@@ -21,9 +20,8 @@ void BuildSplashScene(Scene&) {
     cam->tag = "MainCamera";
     cam->localPosition = {0, 0, -10};
     auto* camera = cam->AddComponent<Camera>();
-    // Behind the clip the screen is the title's sky, like the fader: the splash opens on it and
-    // fades back to it, and the title then comes up on the same colour, with no cut.
-    camera->backgroundColor = ui::SKY;
+    // Behind the clip the screen is black, like the fader: no flash of colour at either end.
+    camera->backgroundColor = Color{0, 0, 0, 1};
     // The splash sound plays through this source; the controller fades it out on an early end.
     auto* sound = cam->AddComponent<AudioSource>();
     sound->loop = false;
@@ -38,7 +36,7 @@ void BuildSplashScene(Scene&) {
     GameObject* faderObject = GameObject::Create("Fader", canvasObject);
     faderObject->AddComponent<RectTransform>()->Stretch();
     auto* fader = faderObject->AddComponent<Image>();
-    fader->color = ui::SKY;  // the splash opens on the title's sky and fades in
+    fader->color = Color{0, 0, 0, 1};  // the splash opens on black and fades in
     fader->raycastTarget = false;
 
     // After the camera, so that each frame it reads the clip's frame of that frame.

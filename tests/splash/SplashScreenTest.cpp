@@ -11,7 +11,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "scenes/UiBuild.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Image.h"
@@ -74,7 +73,7 @@ protected:
 
 TEST_F(SplashTest, WithoutATapItFadesInThenToBlackFromTwoSecondsAndOpensTheMainScreenAtThree) {
     Open();
-    EXPECT_EQ(splash->fader->color, scenes::ui::SKY);  // opens on the title's sky
+    EXPECT_EQ(splash->fader->color, (Color{0, 0, 0, 1}));  // opens on black
     // Fader alpha at given numbers of 1/60 s frames after start.
     struct Point { int frames; float alpha; };
     const std::vector<Point> timeline = {
