@@ -8,6 +8,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -65,6 +66,8 @@ int RunGame(const Options& o, const char* argv0) {
     }
     try {
         Storage::SetRoot(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
+        if (int n = Storage::RemoveStaleTemporaries())
+            Log::Info(Format("removed {0} temporary files left by an interrupted save", n));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "switchback: %s\n", e.what());
         return 1;
@@ -93,6 +96,15 @@ int RunGame(const Options& o, const char* argv0) {
         });
     }
 
+    if (!o.frameTimes.empty()) {
+        if (std::string err; !FrameTimes::Start(o.frameTimes, err)) {
+            std::fprintf(stderr, "switchback: %s\n", err.c_str());
+            return 1;
+        }
+        FrameTimes::SetLevelSource([] {
+            return UserDataController::Instance ? UserDataController::Instance->currentLoadedData.loadedLevel : 0;
+        });
+    }
     Engine::Reset();
     Physics2D::Install();
     std::unique_ptr<Backend> backend;
@@ -135,6 +147,9 @@ int RunGame(const Options& o, const char* argv0) {
         Engine::Frame(0);  // the first frame builds scene 0
     }
     backend->Run(cfg);
+    Storage::WaitForWrites();  // nothing handed to the writer is lost at quit
+    FrameTimes::Finish();
+    FrameTimes::SetLevelSource(nullptr);
     int code = Application::ExitCode();
     Engine::Reset();
     backend.reset();

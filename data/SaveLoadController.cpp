@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "data/UserDataController.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 
@@ -42,8 +43,15 @@ std::optional<UserData> ReadRecord(const std::string& fileName, bool& existed) {
 
 std::string SaveLoadController::savePath() { return Storage::Root() + "/"; }
 
-void SaveLoadController::LocalSaveJson(const UserData& data) {
+void SaveLoadController::LocalSaveJson(const UserData& data) { SaveText(UserDataToText(data)); }
+
+void SaveLoadController::LocalSaveJsonAsync(const UserData& data, Storage::Done done, bool afterPrevious) {
     std::string text = UserDataToText(data);
+    FrameTimes::Mark("save");
+    Storage::RunAsync({{PathOf(baseFileNameJson), text}}, [text] { SaveText(text); }, std::move(done), afterPrevious);
+}
+
+void SaveLoadController::SaveText(const std::string& text) {
     const std::string file = PathOf(baseFileNameJson), backup = PathOf(backupFileNameJson);
     // The previous good file is kept as the backup (a second name for it, not a move): user.json
     // itself is there at every moment (old or new), even when the process dies in the middle of a

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/UserData.h"
+#include "platform/core/Storage.h"
 
 class SaveLoadController {
 public:
@@ -23,7 +24,16 @@ public:
     static void LocalSaveJson(const UserData& data);
     /// Same for the running game's record (UserDataController::Instance's).
     static void LocalSaveJson();
+    /// The same save, handed to the storage writer so that no frame waits for the disk: the text
+    /// is made now, written in order after everything handed over before it, and `done` runs on
+    /// the main thread once it landed (empty error: saved). With `afterPrevious` it is skipped
+    /// when the write handed over just before it failed (see Storage::RunAsync).
+    static void LocalSaveJsonAsync(const UserData& data, Storage::Done done, bool afterPrevious = false);
     /// The saved record, or nothing: no save file (logs "file: user.json not found!"), or neither
     /// the file nor its backup is sound.
     static std::optional<UserData> LocalLoadJson();
+
+private:
+    /// Writes a record's text with its backup (the steps of LocalSaveJson).
+    static void SaveText(const std::string& text);
 };

@@ -9,6 +9,7 @@
 #include "levels/LevelGeneratorReborn.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
@@ -283,6 +284,7 @@ bool LevelController::CheckColliderForCurrentLevel() {
         FinishWorld();
         return true;
     }
+    FrameTimes::Mark("chain");
     OnLoadLevelNew(currentLevel - 2, 1, [this] { WinFollowUp(); });
     return true;
 }
@@ -319,12 +321,11 @@ void LevelController::SaveRecord() {
     UserDataController* udc = userDataController.Get();
     if (!udc) return;
     if (currentWorld) udc->SetLoadedDataToUserData(currentWorld->id);
-    try {
-        SaveLoadController::LocalSaveJson(udc->userData);
-    } catch (const StorageError& e) {
-        // The run goes on; the record is written again at the next save point.
-        Log::Info(Format("saving the player record failed: {0}", e.what()));
-    }
+    // Handed to the storage writer: the run goes on at once, and on a failure it goes on too (the
+    // record is written again at the next save point).
+    SaveLoadController::LocalSaveJsonAsync(udc->userData, [](const std::string& error) {
+        if (!error.empty()) Log::Info(Format("saving the player record failed: {0}", error));
+    });
 }
 
 void LevelController::FinishWorld() {

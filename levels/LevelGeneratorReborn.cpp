@@ -8,6 +8,7 @@
 #include "levels/LevelController.h"
 #include "levels/LevelWalk.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -104,6 +105,7 @@ void LevelGeneratorReborn::GenerateLevel() {
         if (Tilemap* map = currentTile.Get()) map->gameObject()->name = currentTileMapJsonData.name;
 
         const std::string file = savePath + currentTileMapJsonData.name + ".json";
+        FrameTimes::Mark("make");
         try {
             Storage::CreateFolders(savePath);
             Storage::WriteText(file, LevelFileText(currentTileMapJsonData));

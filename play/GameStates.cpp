@@ -117,7 +117,10 @@ void EndGameState::Enter() {
     if (UIManager* ui = uIManager.Get()) ui->ShowEndGameUI(1.0f);
     // The coins picked up in this run are kept: the record is saved now, not only at the next
     // won level.
-    if (UserDataController::Instance) SaveLoadController::LocalSaveJson();
+    if (UserDataController* udc = UserDataController::Instance)
+        SaveLoadController::LocalSaveJsonAsync(udc->GetUserData(), [](const std::string& error) {
+            if (!error.empty()) Log::Info(Format("saving the player record failed: {0}", error));
+        });
 }
 
 void EndGameState::Exit() {

@@ -33,6 +33,7 @@ void Application::SetPaused(bool p) {
     A().paused = p;
     Log::Info(p ? "application paused" : "application resumed");
     A().pause.Invoke(p);
+    if (p) Storage::WaitForWrites();  // everything saved has landed before the app lets go
 }
 
 std::string Application::DeviceUniqueIdentifier() {
