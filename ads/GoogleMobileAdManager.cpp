@@ -53,6 +53,7 @@ void GoogleMobileAdManager::InitializeForRewardBasedVideoAd() {
     rewardBasedVideo = &RewardedVideo::Instance();
     RemoveRewardVideoEvent();
     RewardVideoEvent();
+    rewardRetryTask_.Stop();  // this load is the one a waiting retry would have made
     RequestRewardVideo();
 }
 
@@ -80,6 +81,11 @@ void GoogleMobileAdManager::RemoveRewardVideoEvent() {
 
 void GoogleMobileAdManager::RequestRewardVideo() {
     rewardBasedVideo->LoadAd(AdRequest::Empty(), adUnitRewardVideo);
+}
+
+Task GoogleMobileAdManager::LoadAfter(double seconds, void (GoogleMobileAdManager::*load)()) {
+    co_await WaitForSecondsRealtime(seconds);
+    (this->*load)();
 }
 
 void GoogleMobileAdManager::InitializeForInterstialAd() {
@@ -179,10 +185,17 @@ Task GoogleMobileAdManager::StartAudio() {
 
 // --- the SDK's events ---
 
-void GoogleMobileAdManager::HandleRewardBasedVideoLoaded() { Log::Info("Loaded reward video"); }
+void GoogleMobileAdManager::HandleRewardBasedVideoLoaded() {
+    Log::Info("Loaded reward video");
+    rewardRetry_.Reset();
+}
 
 void GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad(std::string) {
     Log::Info("reward video failed to load");
+    const double wait = rewardRetry_.Next();
+    Log::Info(Format("reward video: next load in {0} s", wait));
+    rewardRetryTask_.Stop();
+    rewardRetryTask_ = StartTask(LoadAfter(wait, &GoogleMobileAdManager::RequestRewardVideo));
 }
 
 void GoogleMobileAdManager::HandleRewardBasedVideoOpened() { Log::Info("reward vido opened"); }
@@ -204,16 +217,24 @@ void GoogleMobileAdManager::HandleRewardBasedVideoClosed() {
 
 void GoogleMobileAdManager::HandleRewardBasedVideoLeftApplication() { Log::Info("reward video left game"); }
 
-void GoogleMobileAdManager::HandleInterstialLoaded() { Log::Info("Interstial ad loaded"); }
+void GoogleMobileAdManager::HandleInterstialLoaded() {
+    Log::Info("Interstial ad loaded");
+    interstitialRetry_.Reset();
+}
 
 void GoogleMobileAdManager::HandleInterstialFailedToLoad(std::string) {
     Log::Info("Interstial ad failed to loaded");
+    const double wait = interstitialRetry_.Next();
+    Log::Info(Format("interstitial: next load in {0} s", wait));
+    interstitialRetryTask_.Stop();
+    interstitialRetryTask_ = StartTask(LoadAfter(wait, &GoogleMobileAdManager::RequestInterstialAd));
 }
 
 void GoogleMobileAdManager::HandleInterstialOpened() { Log::Info("Interstial ad is show"); }
 
 void GoogleMobileAdManager::HandleInterstialClosed() {
     Log::Info("Interstial ad closed");
+    interstitialRetryTask_.Stop();
     RequestInterstialAd();
 }
 

@@ -4,6 +4,9 @@
 // source silenced, and raises `eventRewarded` once for each reward earned (a world unlocks, a run
 // revives). One instance, kept alive from the first main screen, reachable as `Instance`.
 //
+// A load that fails is tried again after a growing wait (LoadRetry), so one failure never leaves
+// the rest of the session without a video.
+//
 // Ordering: a caller adds its listener to `eventRewarded` before ShowRewardBasedVideoAd() and
 // removes it when it no longer wants rewards. The reward may arrive while the video is still up
 // (audio still off); the audio comes back only after the video has closed.
@@ -18,6 +21,23 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"  // callers reach the manager's object through it
+
+/// The wait before the next try of a load that failed: 2 s, then twice the last wait each time,
+/// at most 60 s; a load that succeeds starts the series again.
+class LoadRetry {
+public:
+    static constexpr double FIRST_SECONDS = 2.0;
+    static constexpr double MAX_SECONDS = 60.0;
+    /// The wait before the next try, one step longer than the last.
+    double Next() {
+        last_ = last_ <= 0 ? FIRST_SECONDS : (last_ * 2 > MAX_SECONDS ? MAX_SECONDS : last_ * 2);
+        return last_;
+    }
+    void Reset() { last_ = 0; }
+
+private:
+    double last_ = 0;
+};
 
 class GoogleMobileAdManager : public Cloneable<GoogleMobileAdManager> {
 public:
@@ -95,6 +115,10 @@ private:
     Task StopAudio();
     /// Enables again the sources StopAudio took (those still in existence).
     Task StartAudio();
+    /// Waits `seconds` of real time (ads run while the game's time stands still), then `load`.
+    Task LoadAfter(double seconds, void (GoogleMobileAdManager::*load)());
 
     TaskHandle showTask_;
+    LoadRetry rewardRetry_, interstitialRetry_;
+    TaskHandle rewardRetryTask_, interstitialRetryTask_;
 };

@@ -3,12 +3,12 @@
 #include "data/UserDataController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Tween.h"
 #include "platform/ui/Button.h"
 #include "play/EventManager.h"
 #include "play/MainGameController.h"
-#include "play/SceneNavigation.h"
 
 #include "menus/MainUIManager.h"
 
@@ -125,18 +125,25 @@ void SoundManager::OnJump() { PlaySound(jumpSound); }
 void SoundManager::OnSwing() { PlaySound(swingSound); }
 
 void SoundManager::OnSceneLoad(std::string sceneName) {
-    FadeOut([this, sceneName] { LoadScene(sceneName); });
-}
-
-// Through the navigation of the scene that is running: the play scene's, else the main screen's.
-void SoundManager::LoadScene(const std::string& sceneName) {
-    if (MainGameController* gc = gameController.Get(); gc && gc->sceneNavigation) {
-        gc->sceneNavigation->LoadScene(sceneName);
+    // The load belongs to the scene that asked for it: a second request from the same scene while
+    // the fade runs is the same load asked twice, and a scene that has gone by the end of the fade
+    // (something else loaded first) takes its request with it.
+    const uint32_t asker = SceneManager::ActiveScene()->serial();
+    if (fadingToScene_ && fadingFrom_ == asker) {
+        Log::Info("scene load already requested: " + sceneName + " ignored");
         return;
     }
-    if (MainUIManager* ui = uIManager.Get()) {
-        Deref(ui->sceneNavigation).LoadScene(sceneName);
-        return;
-    }
-    SceneManager::LoadScene(sceneName);
+    fadingToScene_ = true;
+    fadingFrom_ = asker;
+    Ref<SoundManager> self(this);
+    FadeOut([self, sceneName, asker] {
+        SoundManager* sound = self.Get();
+        if (!sound) return;
+        sound->fadingToScene_ = false;
+        if (SceneManager::ActiveScene()->serial() != asker) {
+            Log::Info("scene load of " + sceneName + " dropped: the scene that asked has gone");
+            return;
+        }
+        SceneManager::LoadScene(sceneName);
+    });
 }

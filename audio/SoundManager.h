@@ -11,6 +11,7 @@
 // Effects play through `audioSource`: on the main screen the first audio source of the manager's
 // object (the template puts the effects source ahead of the music source); at each play-scene
 // start a new source is added to the object and used from then on.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,11 +69,14 @@ public:
     void OnScored();
     void OnJump();
     void OnSwing();
-    /// Fades the music out, then loads `sceneName`.
+    /// Fades the music out, then loads `sceneName`, once: a second request from the same scene
+    /// during the fade is ignored, and a scene that has gone by the end of the fade loads nothing.
     void OnSceneLoad(std::string sceneName);
 
 private:
     /// Gives every button that exists now, active or not, the click sound (once each).
     void AddClickSoundToButtons();
-    void LoadScene(const std::string& sceneName);
+
+    bool fadingToScene_ = false;
+    uint32_t fadingFrom_ = 0;  ///< serial of the scene whose load the fade leads to
 };

@@ -163,7 +163,9 @@ std::shared_ptr<CharData> UserDataController::GetUnlockedCharData(int id) {
     return nullptr;
 }
 
-bool UserDataController::CanBuyThisChar(const CharData& charData) const { return userData.coins >= charData.price; }
+bool UserDataController::CanBuyThisChar(const CharData& charData) const {
+    return !charData.unlockedStatus && userData.coins >= charData.price;
+}
 
 void UserDataController::UnlockChar(int id) {
     if (id < 0 || size_t(id) >= userData.listChars.size() || !userData.listChars[size_t(id)])

@@ -73,6 +73,7 @@ public:
     // --- characters ---
     /// The first character with that id, owned or not; null when none has it.
     std::shared_ptr<CharData> GetUnlockedCharData(int id);
+    /// The character is not owned yet and the coins cover its price.
     bool CanBuyThisChar(const CharData& charData) const;
     /// Buys the character at position `id` (coins are not checked here) and saves.
     void UnlockChar(int id);

@@ -16,7 +16,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TilemapCollider2D.h"
 #include "platform/render/Tilemap.h"
-#include "play/Level.h"
+#include "levels/Level.h"
 #include "play/MainGameController.h"
 #include "play/PanelRunningGame.h"
 #include "play/UIManager.h"
@@ -47,6 +47,7 @@ void LevelController::Init(std::function<void()> callback) {
     GameObject* self = gameObject();
     userDataController = UserDataController::Instance;
     actionsController = self->GetComponent<ActionsController>();
+    if (ActionsController* ac = actionsController.Get()) ac->tileMapGroup = tileMapGroup;
     playerManager = self->GetComponent<PlayerManager>();
     uIManager = self->GetComponent<UIManager>();
     tilemapManager = self->GetComponent<TilemapManager>();
@@ -73,7 +74,7 @@ void LevelController::Init(std::function<void()> callback) {
         GameObject* current = currentTilemap.Get();
         spawnPos = current ? current->Find("SpawnPos") : nullptr;
         if (PlayerManager* pm = playerManager.Get()) {
-            pm->InitPlayer(0, spawnPos.Get(), mainGameController.Get());
+            pm->InitPlayer(0, spawnPos.Get(), MainGameController::RunnerContext(mainGameController.Get()));
             playerMovement = pm->movement;
         }
         if (PlayerMovement* m = playerMovement.Get()) m->speed = m->baseSpeed + float(currentLevel / 10);

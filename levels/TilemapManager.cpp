@@ -13,7 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "play/Level.h"
+#include "levels/Level.h"
 #include "runner/Coin.h"
 
 namespace {
@@ -129,7 +129,7 @@ void TilemapManager::PlaceCoin(Vec3Int cell) {
     GameObject* coin = GameObject::Clone(*source, Vec3(float(cell.x), float(cell.y), float(cell.z)),
                                          source->localEulerAngles);
     if (Coin* c = coin->GetComponent<Coin>()) {
-        c->Init(gameController.Get());
+        c->Init(MainGameController::RunnerContext(gameController.Get()));
         c->UpdateSprite();
     }
     coin->SetParent(owner, true);

@@ -41,11 +41,16 @@ void LevelCell::SetActionClick(int levelIndex) {
     b->onClick.AddListener(this, [self, levelIndex] {
         LevelCell* cell = self.Get();
         if (!cell) return;
+        MainUIManager* ui = cell->uIManager.Get();
+        SceneNavigation* navigation = ui ? ui->sceneNavigation.get() : nullptr;
+        // A play scene already on its way keeps the level it was asked for.
+        if (navigation && navigation->LoadRequested()) {
+            Log::Info(Format("Level: {0} ignored: a scene load is under way", levelIndex));
+            return;
+        }
         Log::Info(Format("Level: {0}", levelIndex));
         if (UserDataController* udc = UserDataController::Instance) udc->currentLoadedData.loadedLevel = levelIndex;
-        MainUIManager* ui = cell->uIManager.Get();
-        if (ui && ui->sceneNavigation)
-            ui->sceneNavigation->BroadcastLoadSceneCommand(ui->sceneNavigation->mainPlaySceneName);
+        if (navigation) navigation->BroadcastLoadSceneCommand(navigation->mainPlaySceneName);
     });
 }
 

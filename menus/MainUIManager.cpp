@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Picture.h"
+#include "platform/services/Toast.h"
 #include "scenes/ManagerTemplates.h"
 
 MainUIManager::MainUIManager(const MainUIManager& o)
@@ -81,6 +82,7 @@ void MainUIManager::OnClickAd(std::shared_ptr<WorldData> worldData, WorldCellVie
     GoogleMobileAdManager* ads = googleMobileAdManager.Get();
     if (!ads || !ads->IsRewardVideoLoaded()) {
         Log::Info("Reward video is not ready");
+        Toast::Show(NO_VIDEO_TEXT);
         return;
     }
     RemoveCurrentAction();

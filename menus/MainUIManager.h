@@ -33,6 +33,9 @@ class WorldData;
 
 class MainUIManager : public Cloneable<MainUIManager> {
 public:
+    /// The toast of a tap on a locked world while no video is ready.
+    static constexpr const char* NO_VIDEO_TEXT = "No video available right now. Try again later.";
+
     MainUIManager() = default;
     /// A copy takes the scene set-up (templates, panels, faces); what start-up makes stays empty.
     MainUIManager(const MainUIManager& other);
@@ -74,7 +77,8 @@ public:
     /// The chosen character's face (null when the record has no chosen character yet).
     std::shared_ptr<Picture> GetCharFace() const;
 
-    /// A tap on a locked world of kind "ad": shows a rewarded video whose reward counts for it.
+    /// A tap on a locked world of kind "ad": shows a rewarded video whose reward counts for it, or
+    /// says in a toast that no video is ready.
     void OnClickAd(std::shared_ptr<WorldData> worldData, WorldCellView* worldCellView);
     /// The reward of that video: one video counted against the world's price (and saved).
     void OnRewarded(std::shared_ptr<WorldData> worldData, WorldCellView* worldCellView);

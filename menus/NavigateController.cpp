@@ -36,11 +36,35 @@ void NavigateController::Present(const std::string& panelName, std::function<voi
     currentPanelNumber = index;
 }
 
+namespace {
+CanvasGroup* GroupOf(GameObject* panel) {
+    auto* group = panel->GetComponent<CanvasGroup>();
+    return group ? group : panel->AddComponent<CanvasGroup>();
+}
+}  // namespace
+
+GameObject* NavigateController::CurrentPanel() const {
+    if (currentPanelNumber < 0 || currentPanelNumber >= int(panelViews.size())) return nullptr;
+    return panelViews[size_t(currentPanelNumber)].Get();
+}
+
 void NavigateController::Navigate(int direct, float speed, GameObject* nextPanel, GameObject* currentPanel,
                                   std::function<void()> onComplete) {
     if (!nextPanel || !currentPanel) return;
     const float distance = PANEL_DISTANCE * float(direct);
     Ref<GameObject> current(currentPanel), next(nextPanel);
+
+    // A slide still running is overtaken: its tweens would otherwise go on moving and switching
+    // off panels of this one. A panel that takes no part in this slide leaves the screen now.
+    outTween_.Cancel();
+    inTween_.Cancel();
+    for (const Ref<GameObject>& view : panelViews)
+        if (GameObject* p = view.Get(); p && p != nextPanel && p != currentPanel) p->SetActive(false);
+    // A pop-up fade belonged to the panel that is leaving. The arriving panel is seen at full
+    // alpha, unless a pop-up still covers the screen: then it waits, hidden, for ActiveLastPanel.
+    fadeTween_.Cancel();
+    if (currentPanel != nextPanel) GroupOf(currentPanel)->alpha = covered_ ? 0.0f : 1.0f;
+    GroupOf(nextPanel)->alpha = covered_ ? 0.0f : 1.0f;
 
     outTween_ = Tween::Value(this, currentPanel->localPosition.x, -distance, speed, [current](float x) {
                     if (GameObject* p = current.Get()) p->localPosition = {x, p->localPosition.y, 0};
@@ -58,31 +82,30 @@ void NavigateController::Navigate(int direct, float speed, GameObject* nextPanel
         GameObject* p = next.Get();
         NavigateController* nav = self.Get();
         if (!p || !nav) return;
-        p->SetActive(true);
+        // Under a pop-up the panel stays only while its fade-out runs; that fade switches it off.
+        p->SetActive(!nav->covered_ || nav->fadeTween_.IsRunning());
         nav->activePanel = p;
         if (onComplete) onComplete();
     });
 }
 
 void NavigateController::ClearActivePanel() {
-    GameObject* panel = activePanel.Get();
+    covered_ = true;
+    GameObject* panel = CurrentPanel();
     if (!panel) return;
-    auto* group = panel->GetComponent<CanvasGroup>();
-    if (!group) group = panel->AddComponent<CanvasGroup>();
     fadeTween_.Cancel();
     Ref<GameObject> target(panel);
-    fadeTween_ = Tween::CanvasAlpha(group, 0.0f, FADE_SECONDS).SetEase(Ease::InOutQuad).OnComplete([target] {
+    fadeTween_ = Tween::CanvasAlpha(GroupOf(panel), 0.0f, FADE_SECONDS).SetEase(Ease::InOutQuad).OnComplete([target] {
         if (GameObject* p = target.Get()) p->SetActive(false);
     });
 }
 
 void NavigateController::ActiveLastPanel() {
-    GameObject* panel = activePanel.Get();
+    covered_ = false;
+    GameObject* panel = CurrentPanel();
     if (!panel) return;
     // A fade-out still running would switch the panel off again after it came back.
     fadeTween_.Cancel();
     panel->SetActive(true);
-    auto* group = panel->GetComponent<CanvasGroup>();
-    if (!group) group = panel->AddComponent<CanvasGroup>();
-    fadeTween_ = Tween::CanvasAlpha(group, 1.0f, FADE_SECONDS).SetEase(Ease::InOutQuad);
+    fadeTween_ = Tween::CanvasAlpha(GroupOf(panel), 1.0f, FADE_SECONDS).SetEase(Ease::InOutQuad);
 }

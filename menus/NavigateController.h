@@ -3,8 +3,11 @@
 // the incoming one slides in, 1000 canvas units per position in `panelViews`, so a later panel
 // enters from the right. One per main screen, reachable as `Instance`.
 //
-// Present never queues or refuses: a request during a slide starts new tweens at once, and
-// `currentPanelNumber` names the requested panel from that moment.
+// Present never queues or refuses: a request during a slide overtakes it at once (the old slide's
+// tweens stop, a panel that takes no part in the new slide leaves the screen), and
+// `currentPanelNumber` names the requested panel from that moment. The pop-up fades act on that
+// panel too, not on the one that last finished sliding in, so however taps, slides and fades
+// interleave, one full-screen panel ends on screen at full alpha once no pop-up covers it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,11 +46,16 @@ public:
     /// Two linear value tweens of `speed` seconds: `currentPanel` to -1000 * direct (then
     /// deactivated), `nextPanel` from 1000 * direct to 0 (then active, activePanel, onComplete).
     void Navigate(int direct, float speed, GameObject* nextPanel, GameObject* currentPanel, std::function<void()> onComplete);
-    /// Fades the active panel out (0.5 s, in-out quad) and deactivates it, to make room for a pop-up.
+    /// Fades the current panel out (0.5 s, in-out quad) and deactivates it, to make room for a pop-up.
     void ClearActivePanel();
-    /// Activates the active panel again and fades it in (0.5 s, in-out quad) as a pop-up closes.
+    /// Activates the current panel again and fades it in (0.5 s, in-out quad) as a pop-up closes.
     void ActiveLastPanel();
+    /// The panel named by currentPanelNumber (on screen, sliding in, or under a pop-up), or null.
+    GameObject* CurrentPanel() const;
+    /// A pop-up has made room (ClearActivePanel) and not yet given it back (ActiveLastPanel).
+    bool IsCovered() const { return covered_; }
 
 private:
     TweenHandle outTween_, inTween_, fadeTween_;
+    bool covered_ = false;
 };

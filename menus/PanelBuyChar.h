@@ -29,11 +29,15 @@ public:
     /// Fades in and offers `charData`; confirm is bound to this character and cell only, replacing
     /// what an earlier showing bound.
     void Show(std::shared_ptr<CharData> charData, CharacterCell* charCell, MainUIManager* uIManager) override;
-    /// Buys the character when the coins suffice (saved), refreshes its cell and the coin text;
-    /// otherwise says the coins do not suffice. The pop-up closes in both cases.
+    /// Buys the character when it is not owned and the coins suffice, and only once the record is
+    /// saved: then says so, refreshes its cell and the coin text, and closes. A failed save changes
+    /// nothing, says "Could not save. Try again." and leaves the offer up. Too few coins: says so
+    /// and closes. Only the first tap of a showing counts.
     void OnConfirm(std::shared_ptr<CharData> charData, CharacterCell* charCell);
     void OnCancel();
+    void OnBackKey() override { OnCancel(); }
 
 private:
     Event<>::Token confirmToken_ = 0;
+    bool answered_ = false;  ///< this showing's Buy or Cancel has been taken
 };

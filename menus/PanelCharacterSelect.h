@@ -40,4 +40,5 @@ public:
     void OnTitleBtn();
     /// Closes the panel and brings the level map back, refreshed for the new choice.
     void OnBackBtn();
+    void OnBackKey() override { OnBackBtn(); }
 };

@@ -17,4 +17,5 @@ public:
     /// Fades in with `message`. The manager is not used (the purchase pop-up passes none).
     void Show(const std::string& message, MainUIManager* uIManager) override;
     void OnBtnAccept();
+    void OnBackKey() override { OnBtnAccept(); }
 };

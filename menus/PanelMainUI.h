@@ -16,6 +16,8 @@ class MainUIManager;
 class PanelMainUI : public Cloneable<PanelMainUI> {
 public:
     static constexpr float FADE_SECONDS = 0.5f;
+    /// What the player is told when a change could not be saved (and so was not made).
+    static constexpr const char* COULD_NOT_SAVE = "Could not save. Try again.";
 
     void Awake() override;
 
@@ -25,6 +27,11 @@ public:
     virtual void Show(const std::string& message, MainUIManager* uIManager);
     /// Fades the panel out over 0.5 s (linear), then deactivates it.
     virtual void Hide();
+    /// Shown and not on its way out.
+    bool IsOpen() const;
+    /// The phone's back key while this pop-up is the top one: closes it as its own close button
+    /// would (the base just hides it).
+    virtual void OnBackKey() { Hide(); }
 
 protected:
     CanvasGroup* Group();
@@ -32,4 +39,5 @@ protected:
 
 private:
     TweenHandle fade_;
+    bool open_ = false;
 };

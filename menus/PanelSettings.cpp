@@ -1,5 +1,7 @@
 #include "menus/PanelSettings.h"
 
+#include <exception>
+
 #include "audio/SoundManager.h"
 #include "data/UserDataController.h"
 #include "menus/MainUIManager.h"
@@ -7,6 +9,7 @@
 #include "menus/ToggleStatus.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/services/Toast.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -20,6 +23,21 @@ void Rebind(const Ref<Button>& button, T* owner, void (T::*fn)()) {
 ToggleStatus* StatusOn(const Ref<Button>& button) {
     Button* b = button.Get();
     return b ? b->gameObject()->GetComponent<ToggleStatus>() : nullptr;
+}
+
+/// Flips one switch of the record through `flip`, which saves it. A save that fails puts the
+/// stored value back, so the switch and the sound never show a value that was not saved.
+/// Returns the value the record holds afterwards.
+bool FlipAndSave(UserDataController& udc, bool UserData::*flag, void (UserDataController::*flip)(), const char* what) {
+    const bool before = udc.GetUserData().*flag;
+    try {
+        (udc.*flip)();
+    } catch (const std::exception& e) {
+        udc.GetUserData().*flag = before;
+        Log::Info(Format("could not save the {0} switch: {1}", what, e.what()));
+        Toast::Show(PanelMainUI::COULD_NOT_SAVE);
+    }
+    return udc.GetUserData().*flag;
 }
 }  // namespace
 
@@ -41,8 +59,7 @@ void PanelSettings::Show(MainUIManager* ui) {
 void PanelSettings::OnSoundToggle() {
     UserDataController* udc = userDataController.Get();
     if (!udc) return;
-    udc->SetSoundStatus();
-    bool on = udc->GetUserData().soundActive;
+    bool on = FlipAndSave(*udc, &UserData::soundActive, &UserDataController::SetSoundStatus, "sound");
     if (ToggleStatus* t = soundToggleStatus.Get()) t->UpdateStatus(on);
     if (MainUIManager* ui = uIManager.Get())
         if (SoundManager* s = ui->soundManager.Get()) s->SetSoundStatus(on);
@@ -52,8 +69,7 @@ void PanelSettings::OnSoundToggle() {
 void PanelSettings::OnMusicToggle() {
     UserDataController* udc = userDataController.Get();
     if (!udc) return;
-    udc->SetMusicStatus();
-    bool on = udc->GetUserData().musicActive;
+    bool on = FlipAndSave(*udc, &UserData::musicActive, &UserDataController::SetMusicStatus, "music");
     if (ToggleStatus* t = musicToggleStatus.Get()) t->UpdateStatus(on);
     if (MainUIManager* ui = uIManager.Get())
         if (SoundManager* s = ui->soundManager.Get()) s->SetMusicStatus(on);

@@ -26,4 +26,5 @@ public:
     void OnMusicToggle();
     /// Closes the panel and brings the world list back.
     void OnCloseBtn();
+    void OnBackKey() override { OnCloseBtn(); }
 };

@@ -23,7 +23,11 @@ void ResuseSelectLevelView::InitializePanel(MainUIManager* uIManager) {
     LevelCell* templ = reuseButton.Get();
     GameObject* holder = buttonHolder.Get();
     if (!templ || !holder) return;
-    for (int n = startRange; n < startRange + 12; ++n) {
+    // A world has no level past its last one: the last page holds only the levels that exist.
+    // Counted in 64 bits, so a page near the largest int does not overflow.
+    const long long last = levelCount > 0 ? levelCount : (long long)startRange + 11;
+    for (long long number = startRange; number < (long long)startRange + 12 && number <= last; ++number) {
+        const int n = int(number);
         GameObject* go = GameObject::Clone(*templ->gameObject(), holder);
         go->name = Format("LevelCell_{0}", n);
         go->SetActive(true);
@@ -32,10 +36,7 @@ void ResuseSelectLevelView::InitializePanel(MainUIManager* uIManager) {
         if (Text* label = cell->txt_levelLabel.Get()) label->text = Format("{0}", n);
         cell->SetActionClick(n);
         buttons.emplace_back(cell);
-        // A world has no level past its last one: once every level is won, none beyond it opens.
-        bool beyondWorld = levelCount > 0 && n > levelCount;
-        if (beyondWorld) cell->SetLock();
-        else if (n < currentProgress) cell->SetAchieve();
+        if (n < currentProgress) cell->SetAchieve();
         else if (n == currentProgress) cell->SetUnlock();
         else cell->SetLock();
     }

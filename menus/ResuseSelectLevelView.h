@@ -1,5 +1,6 @@
 #pragma once
-// One page of 12 level buttons, rebuilt on every fill (the page object stays).
+// One page of up to 12 level buttons, rebuilt on every fill (the page object stays); the page
+// that holds a world's last level stops there.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -15,8 +16,7 @@ public:
     /// The level button template (inactive).
     Ref<LevelCell> reuseButton;
     int currentProgress = 1;
-    /// Levels above this take the locked look, whatever the progress (a world has no level past
-    /// its last); 0: no limit.
+    /// The world's last level: the page makes no button past it (0: no limit).
     int levelCount = 0;
     std::vector<Ref<LevelCell>> buttons;
     Ref<GameObject> buttonHolder;

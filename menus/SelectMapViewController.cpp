@@ -1,5 +1,8 @@
 #include "menus/SelectMapViewController.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "data/UserData.h"
 #include "data/UserDataController.h"
 #include "menus/CustomUISlider.h"
@@ -8,6 +11,7 @@
 #include "menus/NavigateController.h"
 #include "menus/PanelMainUI.h"
 #include "menus/ResuseSelectLevelView.h"
+#include "menus/WorldProgress.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Tween.h"
@@ -30,16 +34,20 @@ void SelectMapViewController::UpdateUI() {
     if (!worldData) return;
     if (LevelProgressViewController* header = levelProgressView.Get()) {
         if (Text* name = header->txt_Info.Get()) name->text = Format("{0}", worldData->worldName);
-        if (CustomUISlider* bar = header->sliderProgress.Get()) bar->SetRange(worldData->progress, worldData->levelCount);
-        if (Text* number = header->txt_currentProgress.Get()) number->text = Format("{0}", worldData->progress);
+        // A completed world is one past its last level: the header stops at the last one.
+        const int shown = world_progress::ShownLevel(*worldData);
+        if (CustomUISlider* bar = header->sliderProgress.Get()) bar->SetRange(shown, worldData->levelCount);
+        if (Text* number = header->txt_currentProgress.Get()) number->text = Format("{0}", shown);
     }
     CalculatePageNumber();
 }
 
 void SelectMapViewController::CalculatePageNumber() {
     if (!worldData) return;
-    int progress = worldData->progress;
-    currentPageNumber = progress < 1 ? 0 : (progress - 1) / LEVELS_PER_PAGE;
+    // The page of the level shown (the last one once the world is completed); the looks still
+    // follow the world's own progress, so a completed world's last level is won.
+    const int progress = worldData->progress;
+    currentPageNumber = (world_progress::ShownLevel(*worldData) - 1) / LEVELS_PER_PAGE;
     ResuseSelectLevelView* view = currentView.Get();
     if (!view) return;
     view->startRange = currentPageNumber * LEVELS_PER_PAGE + 1;
@@ -60,13 +68,15 @@ ResuseSelectLevelView* SelectMapViewController::CreateNewLevelPage(int direct) {
 
 void SelectMapViewController::Navigate(int direct, float speed) {
     if (isScrolling) return;
-    isScrolling = true;
-    currentPageNumber += direct;
-    if (currentPageNumber < 0) {
-        currentPageNumber = 0;
-        isScrolling = false;
+    // No page before the first one, and none after the one that holds the world's last level.
+    const int lastPage = worldData && worldData->levelCount > 0 ? (worldData->levelCount - 1) / LEVELS_PER_PAGE : INT_MAX;
+    const int target = currentPageNumber + direct;
+    if (target < 0 || target > lastPage) {
+        currentPageNumber = std::clamp(currentPageNumber, 0, lastPage);
         return;
     }
+    isScrolling = true;
+    currentPageNumber = target;
     ResuseSelectLevelView* page = CreateNewLevelPage(direct);
     ResuseSelectLevelView* current = currentView.Get();
     if (!page || !current || !worldData) {
@@ -113,7 +123,12 @@ void SelectMapViewController::ButtonPlay() {
     MainUIManager* ui = uIManager.Get();
     if (!ui) return;
     UserDataController* udc = ui->userDataController.Get();
-    if (!udc) return;
+    if (!udc || !ui->sceneNavigation) return;
+    // A play scene already on its way (a level tapped during the music's fade) keeps its level.
+    if (ui->sceneNavigation->LoadRequested()) {
+        Log::Info("play ignored: a scene load is under way");
+        return;
+    }
     udc->SetProgressToLoaded();
     // Once every level of the world is won, progress is one past the last level, which does not
     // exist: the play button replays the last one instead.
@@ -121,7 +136,7 @@ void SelectMapViewController::ButtonPlay() {
     if (loaded.loadedWorldData && loaded.loadedWorldData->levelCount > 0 &&
         loaded.loadedLevel > loaded.loadedWorldData->levelCount)
         loaded.loadedLevel = loaded.loadedWorldData->levelCount;
-    if (ui->sceneNavigation) ui->sceneNavigation->LoadScene(ui->sceneNavigation->mainPlaySceneName);
+    ui->sceneNavigation->LoadScene(ui->sceneNavigation->mainPlaySceneName);
 }
 
 void SelectMapViewController::ButtonHome() {

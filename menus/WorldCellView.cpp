@@ -4,6 +4,7 @@
 #include "menus/ButtonSound.h"
 #include "menus/MainUIManager.h"
 #include "menus/SelectWorldViewController.h"
+#include "menus/WorldProgress.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -35,11 +36,21 @@ void WorldCellView::UpdateUI() {
     if (worldData->mode != "normal") return;
     Text* progress = txtWorldProgress.Get();
     if (!progress) return;
+    const bool completed = worldData->unlockedStatus && world_progress::IsCompleted(*worldData);
+    if (Image* done = imgDone.Get()) done->gameObject()->SetActive(completed);
     if (worldData->unlockedStatus)
-        progress->text = Format("Progress: {0} / {1}", worldData->progress, worldData->levelCount);
+        progress->text = Format("Progress: {0} / {1}", world_progress::ShownLevel(*worldData), worldData->levelCount);
     else
-        // A kind without a row has no way to unlock here: say so rather than leave it blank.
-        progress->text = worldUnlockData ? worldUnlockData->description : "Locked";
+        progress->text = UnlockText();
+}
+
+std::string WorldCellView::UnlockText() const {
+    // A kind without a row has no way to unlock here: say so rather than leave it blank.
+    if (!worldUnlockData) return "Locked";
+    // Each video counts one against the price: with more than one to go, say how many.
+    if (worldUnlockData->id == "ad" && worldData->price > 1)
+        return Format("Watch {0} more videos to unlock", worldData->price);
+    return worldUnlockData->description;
 }
 
 void WorldCellView::SetClickAction(std::function<void()> action) {

@@ -5,12 +5,10 @@
 
 #include "platform/core/Event.h"
 #include "play/LoadSceneEvent.h"
+#include "runner/RunContext.h"
 
-class EventManager {
+class EventManager : public RunEvents {
 public:
-    Event<> scoredEvent;   ///< a coin touched by the runner
-    Event<> jumpEvent;     ///< the runner jumps
-    Event<> swingEvent;    ///< the runner changes heading
     LoadSceneEvent loadSceneEvent;
 
     /// Adds obj->fn to `event` (owned by obj: dropped when obj is destroyed).

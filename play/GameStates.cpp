@@ -12,7 +12,7 @@
 #include "play/GenerateLevelState.h"
 #include "play/InitState.h"
 #include "play/InputManager.h"
-#include "play/Level.h"
+#include "levels/Level.h"
 #include "play/MainGameController.h"
 #include "play/ReviveState.h"
 #include "play/UIManager.h"

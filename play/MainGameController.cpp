@@ -47,7 +47,7 @@ void MainGameController::Update() {
 }
 
 void MainGameController::Init() {
-    eventManager = std::make_unique<EventManager>();
+    MakeEvents();
     userDataController = UserDataController::Instance;
     if (UserDataController* udc = userDataController.Get()) udc->Init(this);
     GameObject* root = gameObject();
@@ -64,6 +64,21 @@ void MainGameController::Init() {
     sceneNavigation = std::make_unique<SceneNavigation>(this);
     soundManager = Engine::FindObjectOfType<SoundManager>(true);
     adManager = Engine::FindObjectOfType<GoogleMobileAdManager>(true);
+}
+
+void MainGameController::MakeEvents() {
+    eventManager = std::make_unique<EventManager>();
+    eventManager->startedEvent.AddListener(this, [this] { currentState = State::START; });
+}
+
+RunContext MainGameController::RunnerContext(MainGameController* controller) {
+    if (!controller) return {};
+    Ref<MainGameController> self(controller);
+    return RunContext{controller, controller->eventManager.get(), controller->actionsController,
+                      controller->cameraManager, controller->coinTheme, [self] {
+                          MainGameController* c = self.Get();
+                          if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
+                      }};
 }
 
 // The player data owner counts the coins of each play scene; the scene hands it its event.

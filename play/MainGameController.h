@@ -13,6 +13,7 @@
 #include "play/GameStateMachine.h"
 #include "play/SceneNavigation.h"
 #include "play/TutorialManagement.h"
+#include "runner/RunContext.h"
 
 class ActionsController;
 class CameraManager;
@@ -73,4 +74,9 @@ public:
     /// Gathers the references: events, the player data owner (Init), the sibling components, the
     /// scene navigation and the long-lived sound and ad managers. Called by GenerateLevelState.
     void Init();
+    /// A fresh event set (Init makes one): the runner setting off makes the status START.
+    void MakeEvents();
+    /// What the runner and the coins are handed: this scene's events, queue, camera and theme
+    /// (empty for no controller).
+    static RunContext RunnerContext(MainGameController* controller);
 };

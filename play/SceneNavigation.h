@@ -2,6 +2,10 @@
 // Scene loading for the main screen and the play scene. Built for the main screen it knows the
 // play scene's name and can ask for the play scene through the screen's scene-load event (the
 // sound manager fades the music out first); built for the play scene it only loads scenes.
+//
+// One load per scene: the first request (a load, a reload or a broadcast) is the one carried out,
+// and every later request is swallowed (logged), so a second tap during the music's fade or in the
+// same frame never loads a scene twice. The next scene makes a navigation of its own.
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -30,11 +34,17 @@ public:
     void ReloadScene();
     /// Raises the main screen's eventSceneLoad with `sceneName`.
     void BroadcastLoadSceneCommand(const std::string& sceneName);
+    /// A scene load has been asked for through this navigation; further requests are swallowed.
+    bool LoadRequested() const { return loadRequested_; }
 
     std::string mainPlaySceneName;
     Ref<MainUIManager> uIManager;
     Ref<MainGameController> gameController;
 
 private:
+    /// True when this request is the first; logs a swallowed one.
+    bool Claim(const std::string& sceneName);
+
     std::function<void(const std::string&)> broadcast_;
+    bool loadRequested_ = false;
 };

@@ -4,18 +4,22 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "play/MainGameController.h"
+#include "play/SceneNavigation.h"
 
 void UIManager::Init(MainGameController* controller) {
     uIAnimation = gameObject()->GetComponent<IUIAnimation>();
     gameController = controller;
 }
 
+// Through the scene's navigation, so Replay and Home tapped together load one scene, not two.
 void UIManager::ButtonQuit() {
-    SceneManager::LoadScene("MainScreen");
+    if (MainGameController* gc = gameController.Get(); gc && gc->sceneNavigation) gc->sceneNavigation->LoadScene("MainScreen");
+    else SceneManager::LoadScene("MainScreen");
 }
 
 void UIManager::ButtonReplay() {
-    SceneManager::ReloadActiveScene();
+    if (MainGameController* gc = gameController.Get(); gc && gc->sceneNavigation) gc->sceneNavigation->ReloadScene();
+    else SceneManager::ReloadActiveScene();
 }
 
 void UIManager::ShowEndGameUI(float delay) {

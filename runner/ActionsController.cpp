@@ -1,12 +1,11 @@
 #include "runner/ActionsController.h"
 
-#include "levels/LevelController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "runner/Actions.h"
 
 void ActionsController::Init() {
-    levelController = gameObject()->GetComponent<LevelController>();
+    initialised = true;
     actionGroup = GameObject::Create("ActionGroup");
     actionToRemove = CreateActionGroupRemove();
 }
@@ -20,8 +19,8 @@ void ActionsController::AddAction(int id) {
 }
 
 Task ActionsController::WaitAddAction(int id) {
-    co_await WaitUntil([this] { return bool(levelController); });
-    GameObject* group = levelController->tileMapGroup.Get();
+    co_await WaitUntil([this] { return initialised; });
+    GameObject* group = tileMapGroup.Get();
     GameObject* level = group ? group->GetChild(size_t(id)) : nullptr;
     GameObject* actions = level ? level->Find("Actions") : nullptr;
     GameObject* queue = actionGroup.Get();

@@ -12,19 +12,19 @@
 
 class Actions;
 class GameObject;
-class LevelController;
 
 class ActionsController : public Cloneable<ActionsController> {
 public:
-    Ref<LevelController> levelController;  ///< set by Init(); also the sign that Init() has run
+    Ref<GameObject> tileMapGroup;          ///< the level controller's tile maps (it hands them over)
+    bool initialised = false;              ///< Init() has run
     Ref<GameObject> actionGroup;           ///< "ActionGroup": the waiting indicators, in order
     Ref<GameObject> actionToRemove;        ///< "ActionGroupRemove": the taken ones
 
-    /// Takes the sibling LevelController and creates the queue. Called once the first levels exist.
+    /// Creates the queue. Called once the first levels exist.
     void Init();
     /// A new, empty "ActionGroupRemove".
     GameObject* CreateActionGroupRemove();
-    /// Queues the indicators of tile map `id` of the level controller's group (0: the current
+    /// Queues the indicators of tile map `id` of tileMapGroup (0: the current
     /// level), once Init() has run (never before the next frame).
     void AddAction(int id);
     Task WaitAddAction(int id);

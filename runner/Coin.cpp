@@ -4,20 +4,18 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Sprite.h"
-#include "play/MainGameController.h"
 #include "runner/CoinTheme.h"
 
-void Coin::Init(MainGameController* controller) {
-    gameController = controller;
+void Coin::Init(const RunContext& run) {
+    context = run;
     triggerArea = gameObject()->GetComponent<BoxCollider2D>();
     coinAnimation = std::make_shared<CoinAnimation>();
     coinSprite = gameObject()->GetComponentInChildren<Sprite>(true);
 }
 
 void Coin::UpdateSprite() {
-    MainGameController* c = gameController.Get();
     Sprite* sprite = coinSprite.Get();
-    CoinTheme* theme = c ? c->coinTheme.Get() : nullptr;
+    CoinTheme* theme = context.owner ? context.coinTheme.Get() : nullptr;
     if (sprite && theme) sprite->picture = theme->currentTheme;
 }
 
@@ -27,8 +25,7 @@ void Coin::OnTriggerEnter2D(GameObject& other) {
     BoxCollider2D* area = triggerArea.Get();
     // Contacts that began in the same physics step arrive together: only the first one counts.
     if (!area || !area->enabled()) return;
-    MainGameController* c = gameController.Get();
-    if (c && c->eventManager) c->eventManager->scoredEvent.Invoke();
+    if (RunEvents* e = context.Events()) e->scoredEvent.Invoke();
     area->SetEnabled(false);
     Ref<GameObject> self(gameObject());
     if (coinAnimation)

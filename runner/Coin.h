@@ -7,21 +7,21 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "runner/CoinAnimation.h"
+#include "runner/RunContext.h"
 
 class BoxCollider2D;
-class MainGameController;
 class Sprite;
 
 class Coin : public Cloneable<Coin> {
 public:
     const std::string playerTag = "Player";
-    Ref<MainGameController> gameController;
+    RunContext context;  ///< the scene's events and coin theme (from Init)
     std::shared_ptr<CoinAnimation> coinAnimation;  ///< stateless; made by Init
     Ref<BoxCollider2D> triggerArea;
     Ref<Sprite> coinSprite;  ///< the first sprite in the coin or its children
 
     /// Called by whoever places the coin, right after making it.
-    void Init(MainGameController* gameController);
+    void Init(const RunContext& context);
     /// The coin shows the theme picture current now.
     void UpdateSprite();
     void OnTriggerEnter2D(GameObject& other) override;

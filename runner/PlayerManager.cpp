@@ -7,7 +7,7 @@
 #include "runner/PlayerMovement.h"
 #include "runner/PlayerSkin.h"
 
-void PlayerManager::InitPlayer(int id, GameObject* spawnPos, MainGameController* mainGameController) {
+void PlayerManager::InitPlayer(int id, GameObject* spawnPos, const RunContext& context) {
     if (id < 0 || size_t(id) >= players.size() || !players[size_t(id)] || !spawnPos) return;
     Actions* start = spawnPos->GetComponent<Actions>();
     int heading = start ? start->angle : 0;
@@ -19,7 +19,7 @@ void PlayerManager::InitPlayer(int id, GameObject* spawnPos, MainGameController*
     playerAnimation = made->GetComponent<PlayerAnimation>();
 
     if (PlayerMovement* m = movement.Get()) {
-        m->InitMovement(mainGameController);
+        m->InitMovement(context);
         if (Actions* own = m->currentAction.Get()) own->SetAction(heading, false);
     }
 

@@ -4,9 +4,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "runner/RunContext.h"
 
 class GameObject;
-class MainGameController;
 class PlayerAnimation;
 class PlayerMovement;
 class PlayerSkin;
@@ -21,5 +21,5 @@ public:
 
     /// Creates the character from players[id] on `spawnPos` (which carries an Actions holding the
     /// start heading), facing that heading, and gives it the chosen character's look.
-    void InitPlayer(int id, GameObject* spawnPos, MainGameController* mainGameController);
+    void InitPlayer(int id, GameObject* spawnPos, const RunContext& context);
 };

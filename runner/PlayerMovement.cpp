@@ -6,7 +6,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "play/MainGameController.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/CameraManager.h"
@@ -21,13 +20,10 @@ Vec3 PlayerMovement::Direction(int degrees) {
     return {std::cos(rad), std::sin(rad), 0};
 }
 
-void PlayerMovement::InitMovement(MainGameController* controller) {
-    mainGameController = controller;
-    if (controller) {
-        actionsController = controller->actionsController;
-        eventManager = controller->eventManager.get();
-        cameraManager = controller->cameraManager;
-    }
+void PlayerMovement::InitMovement(const RunContext& run) {
+    context = run;
+    actionsController = run.actions;
+    cameraManager = run.camera;
     currentAction = gameObject()->AddComponent<PlayerActions>();
     animator = gameObject()->GetComponentInChildren<Animator>(true);
 }
@@ -48,7 +44,7 @@ void PlayerMovement::Movement() {
 
 void PlayerMovement::StartMove() {
     Log::Info("start move");
-    if (MainGameController* c = mainGameController.Get()) c->currentState = MainGameController::State::START;
+    if (RunEvents* e = context.Events()) e->startedEvent.Invoke();
     Actions* own = currentAction.Get();
     int heading = own ? own->angle : lastAngle;
     lastAngle = heading;
@@ -71,7 +67,7 @@ void PlayerMovement::PerformAction() {
         rotateId.Cancel();
         rotateId = Tween::RotateLocal(self, Vec3{0, 0, float(angle)}, 0.02f);
         lastAngle = angle;
-        if (eventManager && mainGameController) eventManager->swingEvent.Invoke();
+        if (RunEvents* e = context.Events()) e->swingEvent.Invoke();
     }
     if (CameraManager* cam = cameraManager.Get()) cam->RotateCamera(angle);
 
@@ -87,7 +83,7 @@ void PlayerMovement::PerformAction() {
         jumpId = Tween::Scale(self, self->localScale * 1.2f, 3.6f / speed).SetPingPong().OnComplete([me] {
             if (PlayerMovement* m = me.Get()) m->jumping = false;
         });
-        if (eventManager && mainGameController) eventManager->jumpEvent.Invoke();
+        if (RunEvents* e = context.Events()) e->jumpEvent.Invoke();
     }
 }
 
@@ -107,8 +103,7 @@ void PlayerMovement::Revive() {
     Actions* last = lastAction.Get();
     if (!last) {
         // No taken indicator is left to stand on (none taken yet, or dropped by a level load).
-        MainGameController* c = mainGameController.Get();
-        if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
+        if (context.Events() && context.reloadScene) context.reloadScene();
         return;
     }
     if (ActionsController* queue = actionsController.Get()) queue->ReAddAction(last);
@@ -120,7 +115,7 @@ void PlayerMovement::Revive() {
 
 void PlayerMovement::StartMoveRevive() {
     Log::Info("start move");
-    if (MainGameController* c = mainGameController.Get()) c->currentState = MainGameController::State::START;
+    if (RunEvents* e = context.Events()) e->startedEvent.Invoke();
     if (Animator* a = animator.Get()) a->SetTrigger("run-trigger");
     protectTime = 1;
     PerformAction();

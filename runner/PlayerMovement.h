@@ -11,20 +11,18 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Tween.h"
+#include "runner/RunContext.h"
 
 class Actions;
 class ActionsController;
 class Animator;
 class CameraManager;
-class EventManager;
-class MainGameController;
 
 class PlayerMovement : public Cloneable<PlayerMovement> {
 public:
     float speed = 12;  ///< world units per second; set by the level controller before the first move
     const float baseSpeed = 12;
     Ref<ActionsController> actionsController;
-    Ref<MainGameController> mainGameController;
     Ref<CameraManager> cameraManager;
     Ref<Actions> currentAction;  ///< the move being performed; at first the runner's own record
     Ref<Actions> lastAction;     ///< the last indicator taken from the track (for a revive)
@@ -34,13 +32,12 @@ public:
     int lastAngle = 999;         ///< the heading travelled along; 999 before the run starts
     TweenHandle rotateId, moveId, jumpId;
     Ref<Animator> animator;
-    /// Borrowed from the game controller, which owns it for the life of the play scene.
-    EventManager* eventManager = nullptr;
+    RunContext context;          ///< the scene's events, queue and camera (from InitMovement)
     float protectTime = 0;  ///< seconds of protection left after a revive (only the sign is used)
     float deltaTime = 0;    ///< the time step of the last movement frame
 
-    /// Takes the controller's queue, events and camera; adds the runner's own move record.
-    void InitMovement(MainGameController* mainGameController);
+    /// Takes the scene's queue, events and camera; adds the runner's own move record.
+    void InitMovement(const RunContext& context);
     /// speed = baseSpeed + level / 10 (whole tens): 12 up to level 9, 13 from 10, 14 from 20.
     void UpdateSpeed(int level);
     /// One frame of travel (nothing while a snap move runs).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -68,6 +69,7 @@ ToastView* Build() {
 }  // namespace
 
 void Toast::Show(const std::string& text) {
+    Log::Info("toast: " + text);
     ToastView* v = view().Get();
     if (!v) {
         v = Build();

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Picture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -242,4 +243,68 @@ TEST_F(CharacterPopups, AMessageDrawsOverThePurchaseOverTheCharacterPanel) {
     for (auto& h : hits)
         if (std::string o = owner(h.gameObject); o != "other" && (order.empty() || order.back() != o)) order.push_back(o);
     EXPECT_EQ(order, (std::vector<std::string>{"PanelInfo", "PanelBuyChar", "PanelCharacterSelect"}));
+}
+
+// A purchase is made only once it is saved: a failed save charges nothing, changes no cell, says
+// so, and leaves the offer up; the next try, with the disk back, buys once.
+TEST_F(CharacterPopups, AFailedSaveChargesNothingAndTheNextTryBuysOnce) {
+    OpenMainScreen([](UserData& r) { r.coins = 300; });
+    ShowCharacters();
+    TapAndSettle(CellName(2));
+    failSaves = true;
+    TapAndSettle(CONFIRM);
+    EXPECT_EQ(TextOf("PanelInfo/Card/textInfo"), "Could not save. Try again.");
+    EXPECT_EQ(Record().coins, 300);
+    EXPECT_FALSE(Record().listChars[2]->unlockedStatus);
+    EXPECT_TRUE(LockShown(Cell(2)));
+    EXPECT_EQ(Cell(2)->textPrice->text, "300");
+    EXPECT_EQ(CoinText(), "300");
+    EXPECT_EQ(Saved().coins, 300);
+    EXPECT_FALSE(Saved().listChars.at(2)->unlockedStatus);
+    EXPECT_TRUE(Shown(ui->panelBuyChar->gameObject())) << "the offer stays up for another try";
+    EXPECT_FALSE(Logged("bought character"));
+
+    failSaves = false;
+    TapAndSettle(ACCEPT);
+    TapAndSettle(CONFIRM);
+    EXPECT_EQ(TextOf("PanelInfo/Card/textInfo"), "You unlocked this character!");
+    EXPECT_EQ(Record().coins, 0);
+    EXPECT_EQ(Saved().coins, 0);
+    EXPECT_TRUE(Saved().listChars.at(2)->unlockedStatus);
+    EXPECT_EQ(CountLogged("bought character"), 1u);
+}
+
+// Two taps on Buy in one frame, and one more during the pop-up's fade-out, buy once.
+TEST_F(CharacterPopups, RepeatedBuyTapsBuyOnce) {
+    OpenMainScreen([](UserData& r) { r.coins = 1000; });
+    ShowCharacters();
+    TapAndSettle(CellName(1));  // 150
+    Button* confirm = ui->panelBuyChar->gameObject()->Find("Card/btnConfirm")->GetComponent<Button>();
+    confirm->onClick.Invoke();
+    confirm->onClick.Invoke();
+    StepSeconds(0.1);
+    ASSERT_TRUE(Shown(ui->panelBuyChar->gameObject())) << "still fading out";
+    confirm->onClick.Invoke();
+    StepSeconds(0.6);
+    EXPECT_EQ(Record().coins, 850);
+    EXPECT_EQ(Saved().coins, 850);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(CountLogged("bought character"), 1u);
+    EXPECT_EQ(TextOf("PanelInfo/Card/textInfo"), "You unlocked this character!");
+}
+
+TEST_F(CharacterPopups, AnOwnedCharacterCannotBeBought) {
+    OpenMainScreen([](UserData& r) {
+        r.coins = 1000;
+        r.listChars[3]->unlockedStatus = true;
+    });
+    EXPECT_FALSE(data->CanBuyThisChar(*Record().listChars[3]));
+    EXPECT_TRUE(data->CanBuyThisChar(*Record().listChars[2]));
+    // Offered anyway (the offer was open when another path bought it): confirming charges nothing.
+    ShowCharacters();
+    ui->panelBuyChar->Show(Record().listChars[3], Cell(3), ui);
+    StepSeconds(0.6);
+    TapAndSettle(CONFIRM);
+    EXPECT_EQ(Record().coins, 1000);
+    EXPECT_EQ(saves, 0);
 }

@@ -24,8 +24,10 @@ void CharsTest::SetUp() {
     Storage::SetFaultInjector([this](Storage::Step step, const std::string& path) {
         const std::string name = "/" + SaveLoadController::baseFileNameJson;
         if (step == Storage::Step::Open && path.size() >= name.size() &&
-            path.compare(path.size() - name.size(), name.size(), name) == 0)
+            path.compare(path.size() - name.size(), name.size(), name) == 0) {
             ++saves;
+            return failSaves;
+        }
         return false;
     });
 }

@@ -44,6 +44,8 @@ protected:
     std::string TextOf(const std::string& path) const;
     /// Whole-record writes of user.json since the fixture started counting.
     int saves = 0;
+    /// While true, every write of user.json fails as a full or broken disk would make it fail.
+    bool failSaves = false;
     std::vector<AudioPlay> Plays(const std::string& clip) const;
 
     MainUIManager* ui = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Picture.h"
+#include "platform/services/Toast.h"
 #include "platform/ui/Image.h"
 #include "tests/chars/CharsFixture.h"
 
@@ -122,4 +123,32 @@ TEST_F(SettingsPopup, CloseBringsTheWorldListBack) {
     TapAndSettle("PanelSettings/closeBtn");
     EXPECT_FALSE(Shown(SettingsPanel()->gameObject()));
     EXPECT_TRUE(Shown(worlds));
+}
+
+// A switch whose save fails shows what is saved, the sound follows it, and the player is told.
+TEST_F(SettingsPopup, AFailedSaveLeavesTheSwitchAndTheSoundAsSaved) {
+    OpenMainScreen([](UserData&) {});  // a saved record to keep
+    ShowSettings();
+    PanelSettings* panel = SettingsPanel();
+    failSaves = true;
+    Tap(MUSIC);
+    EXPECT_TRUE(Record().musicActive);
+    ASSERT_TRUE(SaveLoadController::LocalLoadJson());
+    EXPECT_TRUE(SaveLoadController::LocalLoadJson()->musicActive);
+    EXPECT_TRUE(SwitchOn(panel->musicToggleStatus));
+    EXPECT_EQ(Toast::CurrentText(), "Could not save. Try again.");
+    Tap(SOUND);
+    EXPECT_TRUE(Record().soundActive);
+    EXPECT_TRUE(SwitchOn(panel->soundToggleStatus));
+    EXPECT_EQ(TrackOf(panel->soundToggleStatus), "Sprites/UI/switch_bg_on");
+    StepSeconds(0.7);
+    EXPECT_TRUE(Music()->enabled());
+    EXPECT_FLOAT_EQ(Music()->volume, 1);
+    EXPECT_TRUE(Effects()->enabled());
+
+    failSaves = false;  // the disk is back: a tap flips and saves
+    Tap(SOUND);
+    EXPECT_FALSE(Record().soundActive);
+    EXPECT_FALSE(SaveLoadController::LocalLoadJson()->soundActive);
+    EXPECT_FALSE(Effects()->enabled());
 }

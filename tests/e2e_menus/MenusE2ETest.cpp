@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,3 +98,83 @@ TEST_F(MenusE2E, PanelScreenshotsAreNotBlank) {
     }
 }
 }  // namespace
+
+namespace {
+/// Pixels of two screenshots that differ by more than a little in any channel, as a share.
+double DifferentShare(const std::string& a, const std::string& b) {
+    SDL_Surface* sa = IMG_Load(a.c_str());
+    SDL_Surface* sb = IMG_Load(b.c_str());
+    if (!sa || !sb) return 1;
+    SDL_Surface* ra = SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* rb = SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_RGBA32, 0);
+    long differ = 0, total = long(ra->w) * ra->h;
+    if (ra->w == rb->w && ra->h == rb->h) {
+        for (int y = 0; y < ra->h; ++y)
+            for (int x = 0; x < ra->w; ++x) {
+                const uint8_t* p = static_cast<const uint8_t*>(ra->pixels) + y * ra->pitch + x * 4;
+                const uint8_t* q = static_cast<const uint8_t*>(rb->pixels) + y * rb->pitch + x * 4;
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(p[c]) - int(q[c])) > 24) {
+                        ++differ;
+                        break;
+                    }
+            }
+    } else {
+        differ = total;
+    }
+    SDL_FreeSurface(ra);
+    SDL_FreeSurface(rb);
+    SDL_FreeSurface(sa);
+    SDL_FreeSurface(sb);
+    return double(differ) / double(total);
+}
+}  // namespace
+
+// Home on the level map, the world list's settings 0.1 s later, the pop-up closed, world 1
+// tapped: the level map is on screen as it was the first time.
+TEST_F(MenusE2E, SettingsDuringTheHomeSlideLeaveTheLevelMapOnScreen) {
+    const std::string first = dir + "/map-first.png", after = dir + "/map-after.png";
+    ProgramRun r = Run("--offscreen --window 540x960", std::string(TO_MAP) +
+                                                           "tap Panel_SelectWorld/WorldCell_1\nwait 0.7\n"
+                                                           "screenshot " + first + "\n"
+                                                           "tap ButtonHome\nwait 0.1\n"
+                                                           "tap settingBtn\nwait 0.7\n"
+                                                           "tap PanelSettings/closeBtn\nwait 0.7\n"
+                                                           "tap Panel_SelectWorld/WorldCell_1\nwait 0.7\n"
+                                                           "screenshot " + after + "\nframes 2\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_LT(DifferentShare(first, after), 0.01) << "the level map is not what it was: " << after;
+}
+
+// With no video to fill, a locked world's tap says so in a toast.
+TEST_F(MenusE2E, NoFillLockedWorldShowsTheNoVideoToast) {
+    ProgramRun r = Run("--headless --ads nofill", std::string(TO_MAP) +
+                                                      "wait-log reward video failed to load 5\n"
+                                                      "tap Panel_SelectWorld/WorldCell_2\n"
+                                                      "wait-log toast: 2\nframes 2\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    long tap = Find(r, "On click ad");
+    ASSERT_GE(tap, 0);
+    EXPECT_GE(Find(r, "toast: No video available right now. Try again later.", tap), 0);
+    EXPECT_GE(Find(r, "reward video: next load in 2 s"), 0) << "the failed load is tried again";
+}
+
+// The world list with its settings pop-up, then back three times a second apart: the pop-up
+// closes, the list goes to the title, the title shows the quit toast; the game still runs. A
+// fourth press within three seconds quits (the script would fail waiting otherwise).
+TEST_F(MenusE2E, BackStepsHomeAndTheTitleQuitsOnTheSecondPress) {
+    ProgramRun r = Run("--headless", std::string(TO_MAP) +
+                                         "tap settingBtn\nwait 0.7\n"
+                                         "back\nwait 1\nback\nwait 1\nback\nwait 1\n"
+                                         "wait-log toast: Press back again to quit 1\n"
+                                         "back\n"
+                                         "wait-log a line that never comes 10\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    long closed = Find(r, "back: closes PanelSettings");
+    long title = Find(r, "back: world list to title", closed);
+    long toast = Find(r, "toast: Press back again to quit", title);
+    ASSERT_GE(closed, 0);
+    ASSERT_GE(title, 0);
+    ASSERT_GE(toast, 0);
+    EXPECT_GE(Find(r, "toast: Press back again to quit", toast + 1), 0) << "the quitting press shows the toast too";
+}

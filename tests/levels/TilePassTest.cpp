@@ -10,7 +10,7 @@
 #include "platform/render/Tilemap.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "play/Level.h"
+#include "levels/Level.h"
 #include "runner/Coin.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/RunnerTemplates.h"

@@ -123,14 +123,36 @@ TEST_F(AdManagerTest, HandlersAttachedOnceHoweverOftenTheSetUpRuns) {
     EXPECT_EQ(CountLogged("reward video closed"), 1u);
 }
 
-TEST_F(AdManagerTest, FailedLoadStaysUnavailable) {
+// A failed load is tried again after 2, 4, 8 ... seconds, never more than 60; once the network
+// is back the next try loads a video, and a later failure starts the series again at 2 s.
+TEST_F(AdManagerTest, FailedLoadsAreTriedAgainAfterAGrowingWait) {
     StartAll(true, true, false);
     EXPECT_TRUE(Logged("reward video failed to load"));
     EXPECT_TRUE(Logged("Interstial ad failed to loaded"));
-    MobileAds::SetFill(true);  // the network is back, but no new request is made
-    StepSeconds(3);
+    // Each try takes LOAD_SECONDS to fail: the waits add up to about 2+4+8+16+32+60+60 s.
+    StepSeconds(2 + 4 + 8 + 16 + 32 + 60 + 60 + 8 * MobileAds::LOAD_SECONDS);
+    std::vector<std::string> waits;
+    for (const std::string& line : Log::Captured())
+        if (line.rfind("reward video: next load in ", 0) == 0) waits.push_back(line.substr(27));
+    EXPECT_EQ(waits, (std::vector<std::string>{"2 s", "4 s", "8 s", "16 s", "32 s", "60 s", "60 s", "60 s"}));
     EXPECT_FALSE(ads->IsRewardVideoLoaded());
-    EXPECT_EQ(CountLogged("init reward ad"), 1u);
+    EXPECT_EQ(CountLogged("interstitial: next load in 60 s"), 3u) << "the interstitial is tried again the same way";
+
+    MobileAds::SetFill(true);  // the network is back: the next try loads
+    StepSeconds(60 + MobileAds::LOAD_SECONDS + 0.5);
+    EXPECT_TRUE(ads->IsRewardVideoLoaded());
+    EXPECT_EQ(CountLogged("init reward ad"), 1u) << "tried again by the retry, not by a new set-up";
+
+    // A video watched, the next load fails: the wait starts at 2 s again.
+    MobileAds::SetFill(false);
+    ads->ShowRewardBasedVideoAd();
+    WatchToTheEnd();
+    CloseAd();
+    StepSeconds(MobileAds::LOAD_SECONDS + 0.5);
+    EXPECT_EQ(CountLogged("reward video: next load in 2 s"), 2u);
+    MobileAds::SetFill(true);
+    StepSeconds(2 + MobileAds::LOAD_SECONDS + 0.5);
+    EXPECT_TRUE(ads->IsRewardVideoLoaded());
 }
 
 // The player's switches survive a video: only what was enabled is disabled and given back.

@@ -34,7 +34,7 @@ MainGameController* ManagerTest::StartPlayScene() {
     // Inactive: the controller's own start-up (states, levels) is not what these tests drive.
     root->SetActive(false);
     auto* gc = root->AddComponent<MainGameController>();
-    gc->eventManager = std::make_unique<EventManager>();
+    gc->MakeEvents();
     gc->sceneNavigation = std::make_unique<SceneNavigation>(gc);
     sound->Init(gc);
     return gc;

@@ -1,106 +1,11 @@
-// The main screen as a scene: the real builder, the kept managers from their templates, the
-// simulated ads SDK, scripted taps and back presses.
+// The main screen: start-up, navigation, the back key, the world list and the level map.
 #include <gtest/gtest.h>
 
-#include "ads/GoogleMobileAdManager.h"
-#include "audio/SoundManager.h"
-#include "data/SaveLoadController.h"
-#include "data/UserDataController.h"
-#include "menus/LevelCell.h"
-#include "menus/LevelProgressViewController.h"
-#include "menus/MainUIManager.h"
-#include "menus/NavigateController.h"
-#include "menus/ResuseSelectLevelView.h"
-#include "menus/SelectMapViewController.h"
-#include "menus/SelectWorldViewController.h"
-#include "menus/WorldCellView.h"
-#include "platform/ads/MobileAds.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Application.h"
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
-#include "platform/input/Input.h"
-#include "platform/script/Script.h"
-#include "platform/services/Toast.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "scenes/Scenes.h"
-#include "tests/support/EngineTest.h"
+#include <climits>
+
+#include "tests/menus/MainScreenFixture.h"
 
 namespace {
-class MainScreenTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        AudioSystem::Init(false);
-        MobileAds::Reset();
-        Input::SetScreenSize(1080, 1920);
-        scenes::RegisterAll();
-    }
-    void TearDown() override {
-        MobileAds::Reset();
-        Application::ResetQuit();
-        EngineTest::TearDown();
-        AudioSystem::Shutdown();
-    }
-
-    /// A saved record with the shipped worlds, changed by `edit`.
-    void Save(const std::function<void(UserData&)>& edit) {
-        LoadMainScreen();
-        UserData& d = UserDataController::Instance->userData;
-        edit(d);
-        SaveLoadController::LocalSaveJson(d);
-    }
-    void LoadMainScreen() {
-        SceneManager::LoadScene("MainScreen");
-        Step(3);
-        ui = Engine::FindObjectOfType<MainUIManager>();
-        ASSERT_NE(ui, nullptr);
-    }
-    void Tap(const std::string& name) {
-        ScriptParse p = ParseScript("tap " + name);
-        ScriptRunner r(p.commands);
-        r.BeforeFrame();
-        Step();
-        r.BeforeFrame();
-        Step();
-        ASSERT_FALSE(r.failed()) << r.error();
-    }
-    void ToWorldList() {
-        StepSeconds(0.5);
-        Tap("Panel_MainTitle/ButtonPlay");
-        StepSeconds(0.5);
-    }
-    GameObject* Find(const std::string& name) const {
-        GameObject* found = nullptr;
-        Engine::ForEachRoot([&](GameObject* root) {
-            found = FindIn(root, name);
-            return found == nullptr;
-        });
-        return found;
-    }
-    static GameObject* FindIn(GameObject* go, const std::string& name) {
-        if (go->name == name) return go;
-        for (size_t i = 0; i < go->childCount(); ++i)
-            if (GameObject* f = FindIn(go->GetChild(i), name)) return f;
-        return nullptr;
-    }
-    std::string CellText(int worldId) const {
-        GameObject* cell = Find("WorldCell_" + std::to_string(worldId));
-        return cell ? cell->GetComponent<WorldCellView>()->txtWorldProgress->text : "<no cell>";
-    }
-    SelectMapViewController* Map() const { return ui->selectMapViewController.Get(); }
-    std::vector<LevelCell::Look> Looks() const {
-        std::vector<LevelCell::Look> out;
-        for (auto& c : Map()->currentView->buttons) out.push_back(c->look);
-        return out;
-    }
-
-    MainUIManager* ui = nullptr;
-};
-
 using Look = LevelCell::Look;
 }  // namespace
 
@@ -211,7 +116,8 @@ TEST_F(MainScreenTest, PriceThreeUnlocksAfterThreeRewardedVideos) {
     LoadMainScreen();
     StepSeconds(1.5);  // a video loads
     ToWorldList();
-    const char* expected[] = {"Watch video to unlock", "Watch video to unlock", "Progress: 1 / 200"};
+    EXPECT_EQ(CellText(4), "Watch 3 more videos to unlock");
+    const char* expected[] = {"Watch 2 more videos to unlock", "Watch video to unlock", "Progress: 1 / 200"};
     for (int video = 0; video < 3; ++video) {
         Tap("WorldCell_4");
         StepSeconds(MobileAds::COUNTDOWN_SECONDS + 0.5);
@@ -310,21 +216,60 @@ TEST_F(MainScreenTest, PagingLeftFromZeroAndQuickRightTaps) {
     EXPECT_EQ(Map()->currentView->startRange, 13);
 }
 
-TEST_F(MainScreenTest, AllLevelsWonOffersNoLevelPastTheEnd) {
+// A completed world's progress is one past its last level: nothing shows or starts a level past
+// the last one, and the world shows as completed.
+struct CompletedCase {
+    int levelCount;
+    int firstOnLastPage;
+    size_t cellsOnLastPage;
+};
+class CompletedWorldTest : public MainScreenTest, public ::testing::WithParamInterface<CompletedCase> {};
+
+TEST_P(CompletedWorldTest, ShowsTheLastLevelWonAndNothingPastIt) {
+    const CompletedCase c = GetParam();
+    Save([c](UserData& d) {
+        d.worldData[0]->levelCount = c.levelCount;
+        d.worldData[0]->progress = c.levelCount + 1;
+    });
+    LoadMainScreen();
+    ToWorldList();
+    EXPECT_EQ(CellText(1), Format("Progress: {0} / {0}", c.levelCount));
+    GameObject* tick = Find("WorldCell_1")->GetComponent<WorldCellView>()->imgDone->gameObject();
+    EXPECT_TRUE(tick->activeInHierarchy()) << "a completed world carries its tick";
+    Tap("WorldCell_1");
+    StepSeconds(0.5);
+    EXPECT_EQ(Map()->levelProgressView->txt_currentProgress->text, std::to_string(c.levelCount));
+    EXPECT_FLOAT_EQ(Map()->levelProgressView->sliderProgress->percent, 1.0f);
+    EXPECT_EQ(Map()->currentView->startRange, c.firstOnLastPage);
+    EXPECT_EQ(Map()->currentView->buttons.size(), c.cellsOnLastPage) << "no cell past the last level";
+    for (Look l : Looks()) EXPECT_EQ(l, Look::Achieve);
+    EXPECT_EQ(Find("LevelCell_" + std::to_string(c.levelCount + 1)), nullptr);
+    Map()->ButtonNavigateRight();
+    StepSeconds(0.5);
+    EXPECT_EQ(Map()->currentView->startRange, c.firstOnLastPage) << "no page past the last one";
+    Tap("Panel_SelectMap/ButtonPlay");
+    EXPECT_EQ(UserDataController::Instance->currentLoadedData.loadedLevel, c.levelCount);
+}
+INSTANTIATE_TEST_SUITE_P(LevelCounts, CompletedWorldTest,
+                         ::testing::Values(CompletedCase{12, 1, 12}, CompletedCase{100, 97, 4}, CompletedCase{13, 13, 1}));
+
+// A record whose numbers are huge (written by hand or damaged) opens a page near the largest int
+// without overflowing and without cells past the world's end.
+TEST_F(MainScreenTest, HugeProgressAndLevelCountStayInRange) {
     Save([](UserData& d) {
-        d.worldData[0]->levelCount = 12;
-        d.worldData[0]->progress = 13;
+        d.worldData[0]->levelCount = INT_MAX;
+        d.worldData[0]->progress = INT_MAX;
     });
     LoadMainScreen();
     ToWorldList();
     Tap("WorldCell_1");
     StepSeconds(0.5);
-    for (Look l : Looks()) EXPECT_EQ(l, Look::Lock) << "page 1 lies past the world's last level";
-    Map()->ButtonNavigateLeft();
+    const int first = (INT_MAX - 1) / 12 * 12 + 1;
+    EXPECT_EQ(Map()->currentView->startRange, first);
+    EXPECT_EQ(Map()->currentView->buttons.size(), size_t(INT_MAX - first + 1));
+    Map()->ButtonNavigateRight();
     StepSeconds(0.5);
-    for (Look l : Looks()) EXPECT_EQ(l, Look::Achieve);
-    Tap("Panel_SelectMap/ButtonPlay");
-    EXPECT_EQ(UserDataController::Instance->currentLoadedData.loadedLevel, 12);
+    EXPECT_EQ(Map()->currentView->startRange, first);
 }
 
 TEST_F(MainScreenTest, WonLevelRecordsItsNumberAndFadesBeforePlay) {

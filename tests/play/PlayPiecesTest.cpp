@@ -14,7 +14,7 @@
 #include "platform/ui/Text.h"
 #include "play/GameStateMachine.h"
 #include "play/InGameToolTip.h"
-#include "play/Level.h"
+#include "levels/Level.h"
 #include "play/LoadingTooltip.h"
 #include "play/Panel.h"
 #include "play/UIAnimation.h"

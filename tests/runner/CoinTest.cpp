@@ -16,7 +16,7 @@ protected:
         if (!coinTemplate) coinTemplate = scenes::CreateCoinTemplate(holder);
         GameObject* coin = GameObject::Clone(*coinTemplate, at, {0, 0, 0});
         Coin* c = coin->GetComponent<Coin>();
-        c->Init(controller);
+        c->Init(MainGameController::RunnerContext(controller));
         c->UpdateSprite();
         return coin;
     }

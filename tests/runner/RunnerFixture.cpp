@@ -60,8 +60,9 @@ void RunnerTest::BuildScene() {
     cameraManager = root->GetComponent<CameraManager>();
     actions = root->GetComponent<ActionsController>();
     coinTheme = root->GetComponent<CoinTheme>();
+    actions->tileMapGroup = tileMapGroup;
 
-    controller->eventManager = std::make_unique<EventManager>();
+    controller->MakeEvents();
     controller->sceneNavigation = std::make_unique<SceneNavigation>(controller);
     controller->actionsController = actions;
     controller->cameraManager = cameraManager;
@@ -127,7 +128,7 @@ GameObject* RunnerTest::MakeLevel(const std::string& name, const std::vector<Vec
 
 void RunnerTest::SpawnRunner(GameObject* level, int levelNumber) {
     currentLevel = level;
-    players->InitPlayer(0, level->Find("SpawnPos"), controller);
+    players->InitPlayer(0, level->Find("SpawnPos"), MainGameController::RunnerContext(controller));
     movement = players->movement.Get();
     movement->UpdateSpeed(levelNumber);
     actions->AddAction(0);

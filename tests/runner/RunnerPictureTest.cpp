@@ -11,6 +11,7 @@
 #include "platform/render/Picture.h"
 #include "platform/render/Tilemap.h"
 #include "platform/sdl/SdlBackend.h"
+#include "play/MainGameController.h"
 #include "runner/Actions.h"
 #include "runner/Coin.h"
 #include "runner/PlayerManager.h"
@@ -91,7 +92,7 @@ TEST_F(RunnerPictureTest, DISABLED_TheRunnerOnItsTrackLooksLikeTheGame) {
     scenes::PlaceCoinTemplate(*coinTemplate);
     for (Vec3 p : {Vec3{12, 0, 0}, Vec3{16, 4, 0}, Vec3{16, 12, 0}}) {
         GameObject* coin = GameObject::Clone(*coinTemplate, p, {0, 0, 0}, level);
-        coin->GetComponent<Coin>()->Init(controller);
+        coin->GetComponent<Coin>()->Init(MainGameController::RunnerContext(controller));
         coin->GetComponent<Coin>()->UpdateSprite();
     }
 

@@ -11,6 +11,7 @@
 
 #include "levels/LevelFileData.h"
 #include "platform/core/Storage.h"
+#include "tests/support/EngineTest.h"
 #include "tools/soak/SoakRun.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::string Describe(const SoakResult& r) {
 
 TEST_P(ShortSoak, PerfectPlayerWinsTenLevelsInARow) {
     const int from = GetParam();
-    auto base = std::filesystem::temp_directory_path() / ("switchback-short-soak-" + std::to_string(from));
+    std::filesystem::path base = MakeTempDir("short-soak-" + std::to_string(from));
     SoakOptions o;
     o.world = 1;
     o.fromLevel = from;
@@ -79,7 +80,7 @@ std::string ReadKept(const std::string& name) {
 }
 
 SoakOptions ThirtyFpsWorld4(const std::string& tag) {
-    auto base = std::filesystem::temp_directory_path() / ("switchback-soak-case-" + tag);
+    std::filesystem::path base = MakeTempDir("soak-case-" + tag);
     SoakOptions o;
     o.world = 4;
     o.fps = 30;

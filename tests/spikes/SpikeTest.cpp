@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, MovingSpikeTest, ::testing::ValuesIn(MOVING_SPI
 // Frames that stand still (0, negative, not a number) mixed into a perfect player's run through
 // real generated levels: nothing is skipped, nothing is lost.
 TEST(SpikeSoak, FramesThatCountAsNothingNeverCostThePerfectPlayerALevel) {
-    auto base = std::filesystem::temp_directory_path() / "switchback-spike-soak";
+    std::filesystem::path base = MakeTempDir("spike-soak");
     SoakOptions o;
     o.world = 2;
     o.fromLevel = 5;

@@ -1,4 +1,4 @@
-#include "play/Level.h"
+#include "levels/Level.h"
 
 #include "platform/core/Tween.h"
 
