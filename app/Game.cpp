@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Storage.h"
+#include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/audio/AudioSystem.h"
@@ -37,6 +39,11 @@ std::string DefaultResources(const char* argv0) {
     }
     return "resources";
 }
+
+// SIGTERM and SIGINT end the game the way its Quit button does: the handler only notes the
+// signal, and the frame loop quits, so the record is saved on the way out.
+volatile std::sig_atomic_t quitSignal = 0;
+extern "C" void OnQuitSignal(int sig) { quitSignal = sig; }
 
 std::string DefaultDataDir() {
     char* p = SDL_GetPrefPath("Quillmere", "Switchback");
@@ -69,8 +76,9 @@ int RunGame(const Options& o, const char* argv0) {
         if (int n = Storage::RemoveStaleTemporaries())
             Log::Info(Format("removed {0} temporary files left by an interrupted save", n));
     } catch (const std::exception& e) {
+        // Still a game: it plays with its record in memory, and the main screen says so.
         std::fprintf(stderr, "switchback: %s\n", e.what());
-        return 1;
+        SaveLoadController::TurnSavingOff(e.what());
     }
     Random::Seed(o.seed.value_or(uint64_t(SDL_GetPerformanceCounter())));
     if (o.playWorld) {
@@ -135,7 +143,15 @@ int RunGame(const Options& o, const char* argv0) {
     cfg.maxFrames = o.frames;
     std::unique_ptr<Autoplay> autoplay;
     if (o.autoplay) autoplay = std::make_unique<Autoplay>(o.autoplayMiss);
+    quitSignal = 0;
+    std::signal(SIGTERM, OnQuitSignal);
+    std::signal(SIGINT, OnQuitSignal);
     cfg.beforeFrame = [&script, &autoplay] {
+        if (quitSignal) {
+            Log::Info(Format("quitting on signal {0}", int(quitSignal)));
+            Application::Quit(128 + quitSignal);
+            return;
+        }
         if (script) script->BeforeFrame();
         if (autoplay) autoplay->BeforeFrame();
     };
@@ -147,6 +163,11 @@ int RunGame(const Options& o, const char* argv0) {
         Engine::Frame(0);  // the first frame builds scene 0
     }
     backend->Run(cfg);
+    // However the game ends (Quit, the window closed, a signal, the last frame), the record is
+    // kept as it is now: coins of an unfinished level too.
+    if (UserDataController* udc = UserDataController::Instance) udc->OnQuit();
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
     Storage::WaitForWrites();  // nothing handed to the writer is lost at quit
     FrameTimes::Finish();
     FrameTimes::SetLevelSource(nullptr);

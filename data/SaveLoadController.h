@@ -1,11 +1,18 @@
 #pragma once
 // The save store: the player record as one JSON file, "user.json", in the per-user data folder.
 //
-// Saving keeps the previous file beside it as "user.json.bak" (moved, not copied, so a save costs
-// one rename and one atomic write). Loading takes "user.json"; a file that does not parse, or
-// whose values have the wrong types, is kept aside under a new name ("user.json.corrupt-N", never
-// overwritten) and the backup is tried instead. Only when neither is sound does loading report
-// no record, and the game starts as on a first start.
+// Saving keeps the previous file beside it as "user.json.bak" (a second name for it, so a save
+// costs one link and one atomic write). Loading takes "user.json". A file that is damaged (it does
+// not parse, is nested deeper than any record, has a value of the wrong type, or lacks a key of
+// the record or of one of its worlds or characters) or that cannot be read at all is kept aside
+// under a new name ("user.json.corrupt-N", never overwritten) and the backup is tried instead.
+// A key that neither copy holds (a record of an older game) takes its construction value.
+//
+// A save that fails (a full disk, a folder that cannot be written) never stops the game: it is
+// logged, a toast tells the player once, and the next save point writes the whole record again,
+// so saving resumes by itself when the disk has room. Saving is off for the session when there is
+// no data directory, or when a record exists but neither copy of it can be read: the unreadable
+// file is never overwritten, and the game plays on with its record in memory.
 #include <optional>
 #include <string>
 
@@ -19,21 +26,42 @@ public:
     static const std::string baseFileNameJson;  ///< "user.json"
     static const std::string backupFileNameJson;  ///< "user.json.bak"
 
-    /// Writes `data` whole; done before returning. Throws StorageError when the write fails, in
-    /// which case the file on disk is the one from before the call.
-    static void LocalSaveJson(const UserData& data);
+    /// Toasts shown when a save fails or saving is off.
+    static const std::string TOAST_STORAGE_FULL;  ///< "Storage is full: progress cannot be saved"
+    static const std::string TOAST_CANNOT_SAVE;   ///< "Progress cannot be saved"
+
+    /// Saves `data` whole, done before returning; true when it is on disk. On failure the file
+    /// on disk is the one from before the call, the failure is logged, and the first failure after
+    /// a good save shows a toast. While saving is off nothing is written and the result is false.
+    static bool LocalSaveJson(const UserData& data);
     /// Same for the running game's record (UserDataController::Instance's).
-    static void LocalSaveJson();
+    static bool LocalSaveJson();
     /// The same save, handed to the storage writer so that no frame waits for the disk: the text
-    /// is made now, written in order after everything handed over before it, and `done` runs on
-    /// the main thread once it landed (empty error: saved). With `afterPrevious` it is skipped
-    /// when the write handed over just before it failed (see Storage::RunAsync).
-    static void LocalSaveJsonAsync(const UserData& data, Storage::Done done, bool afterPrevious = false);
-    /// The saved record, or nothing: no save file (logs "file: user.json not found!"), or neither
-    /// the file nor its backup is sound.
+    /// is made now and written in order after everything handed over before it. Once it landed,
+    /// on the main thread, a failure is reported as LocalSaveJson reports it (the log line, the
+    /// toast) and `done` runs with the outcome. With `afterPrevious` it is not written when the
+    /// write handed over just before it failed (see Storage::RunAsync). False, with nothing
+    /// handed over, while saving is off.
+    static bool LocalSaveJsonAsync(const UserData& data, std::function<void(bool saved)> done = nullptr,
+                                   bool afterPrevious = false);
+    /// The write itself: throws StorageError when it fails. A backup that cannot be replaced does
+    /// not stop the save (logged once until a backup succeeds again).
+    static void WriteRecord(const UserData& data);
+    /// The saved record, or nothing: no save file (logs "file: user.json not found!"), or no copy
+    /// can be used. Out-of-range values are repaired, each with a log line.
     static std::optional<UserData> LocalLoadJson();
 
+    /// The last save in this data directory failed; the next one tries again.
+    static bool SavePending();
+    /// Saving is off in this data directory (see above).
+    static bool SavingOff();
+    /// Turns saving off for the current data directory; `why` is logged, and the toast shown.
+    static void TurnSavingOff(const std::string& why);
+
 private:
-    /// Writes a record's text with its backup (the steps of LocalSaveJson).
-    static void SaveText(const std::string& text);
+    /// WriteRecord's steps for a record's text (they also run on the storage writer's thread).
+    static void WriteRecordText(const std::string& text);
+    /// A save's outcome, on the main thread: the log line and toast of a failure, or the line
+    /// that saving works again.
+    static bool Report(const std::string& error, int code);
 };

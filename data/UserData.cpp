@@ -1,11 +1,16 @@
 #include "data/UserData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <span>
 #include <stdexcept>
 #include <string_view>
+#include <variant>
 
 #include "data/JsonFields.h"
 #include "data/SaveLoadController.h"
+#include "platform/core/Log.h"
 
 void WorldData::UnlockAd() {
     price = price - 1;
@@ -16,52 +21,124 @@ void WorldData::UnlockAd() {
     SaveLoadController::LocalSaveJson();
 }
 
-Json ToJson(const WorldData& w) {
-    Json j = Json::object();
-    j["id"] = w.id;
-    j["worldName"] = w.worldName;
-    j["unlockedStatus"] = w.unlockedStatus;
-    j["progress"] = w.progress;
-    j["levelCount"] = w.levelCount;
-    j["mode"] = w.mode;
-    j["unlockType"] = w.unlockType;
-    j["price"] = w.price;
-    j["generatedLevel"] = w.generatedLevel;
-    return j;
-}
-
-Json ToJson(const CharData& c) {
-    Json j = Json::object();
-    j["id"] = c.id;
-    j["charName"] = c.charName;
-    j["unlockedStatus"] = c.unlockedStatus;
-    j["price"] = c.price;
-    j["color"] = c.color;
-    return j;
-}
-
-Json ToJson(const UserData& u) {
-    Json j = Json::object();
-    Json worlds = Json::array();
-    for (const auto& w : u.worldData)
-        if (w) worlds.push_back(ToJson(*w));
-    j["worldData"] = std::move(worlds);
-    j["coins"] = u.coins;
-    Json chars = Json::array();
-    for (const auto& c : u.listChars)
-        if (c) chars.push_back(ToJson(*c));
-    j["listChars"] = std::move(chars);
-    j["choosenChar"] = u.choosenChar ? ToJson(*u.choosenChar) : Json(nullptr);
-    j["minLevel"] = u.minLevel;
-    j["completeTutor"] = u.completeTutor;
-    j["soundActive"] = u.soundActive;
-    j["musicActive"] = u.musicActive;
-    return j;
-}
-
 namespace {
+using WorldList = std::vector<std::shared_ptr<WorldData>>;
+using CharList = std::vector<std::shared_ptr<CharData>>;
+using CharPtr = std::shared_ptr<CharData>;
+
+// Each record's fields, listed once, in the order of its JSON keys. Reading, the tree form and
+// the saved text all walk these tables; a missing key leaves the construction value.
+template <class R>
+struct Field {
+    const char* key;
+    std::variant<int R::*, bool R::*, std::string R::*, WorldList R::*, CharList R::*, CharPtr R::*> member;
+};
+
+const Field<WorldData> WORLD_FIELDS[] = {
+    {"id", &WorldData::id},
+    {"worldName", &WorldData::worldName},
+    {"unlockedStatus", &WorldData::unlockedStatus},
+    {"progress", &WorldData::progress},
+    {"levelCount", &WorldData::levelCount},
+    {"mode", &WorldData::mode},
+    {"unlockType", &WorldData::unlockType},
+    {"price", &WorldData::price},
+    {"generatedLevel", &WorldData::generatedLevel},
+};
+
+const Field<CharData> CHAR_FIELDS[] = {
+    {"id", &CharData::id},
+    {"charName", &CharData::charName},
+    {"unlockedStatus", &CharData::unlockedStatus},
+    {"price", &CharData::price},
+    {"color", &CharData::color},
+};
+
+const Field<UserData> USER_FIELDS[] = {
+    {"worldData", &UserData::worldData},
+    {"coins", &UserData::coins},
+    {"listChars", &UserData::listChars},
+    {"choosenChar", &UserData::choosenChar},
+    {"minLevel", &UserData::minLevel},
+    {"completeTutor", &UserData::completeTutor},
+    {"soundActive", &UserData::soundActive},
+    {"musicActive", &UserData::musicActive},
+};
+
+std::span<const Field<WorldData>> FieldsOf(const WorldData*) { return WORLD_FIELDS; }
+std::span<const Field<CharData>> FieldsOf(const CharData*) { return CHAR_FIELDS; }
+std::span<const Field<UserData>> FieldsOf(const UserData*) { return USER_FIELDS; }
+
+/// Calls f(key, field) for each field of `r`, in key order.
+template <class R, class F>
+void ForEachField(R& r, F&& f) {
+    using Plain = std::remove_const_t<R>;
+    for (const Field<Plain>& field : FieldsOf(static_cast<const Plain*>(nullptr)))
+        std::visit([&](auto member) { f(field.key, r.*member); }, field.member);
+}
+
+// --- reading ---
+
+template <class R>
+R RecordFromJson(const Json& j, const char* what, const std::string& path, std::vector<std::string>* missing);
+
+template <class R>
+void ReadList(const Json& j, const char* key, std::vector<std::shared_ptr<R>>& out, const char* what,
+              const std::string& path, std::vector<std::string>* missing) {
+    const Json* list = JsonArrayField(j, key);
+    if (!list) return;
+    out.clear();
+    for (size_t i = 0; i < list->size(); ++i)
+        out.push_back(std::make_shared<R>(
+            RecordFromJson<R>((*list)[i], what, path + key + "[" + std::to_string(i) + "].", missing)));
+}
+
+template <class R>
+R RecordFromJson(const Json& j, const char* what, const std::string& path, std::vector<std::string>* missing) {
+    RequireJsonObject(j, what);
+    R r;
+    ForEachField(r, [&](const char* key, auto& value) {
+        using T = std::remove_reference_t<decltype(value)>;
+        if (missing && !j.contains(key)) missing->push_back(path + key);
+        if constexpr (std::is_same_v<T, WorldList>) {
+            ReadList(j, key, value, "world", path, missing);
+        } else if constexpr (std::is_same_v<T, CharList>) {
+            ReadList(j, key, value, "character", path, missing);
+        } else if constexpr (std::is_same_v<T, CharPtr>) {
+            if (auto it = j.find(key); it != j.end() && !it->is_null())
+                value = std::make_shared<CharData>(RecordFromJson<CharData>(*it, "character", path + key + ".", missing));
+        } else {
+            ReadJsonField(j, key, value);
+        }
+    });
+    return r;
+}
+
+// --- the tree form ---
+
+template <class R>
+Json RecordToJson(const R& r) {
+    Json j = Json::object();
+    ForEachField(r, [&](const char* key, const auto& value) {
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, WorldList> || std::is_same_v<T, CharList>) {
+            Json list = Json::array();
+            for (const auto& e : value)
+                if (e) list.push_back(RecordToJson(*e));
+            j[key] = std::move(list);
+        } else if constexpr (std::is_same_v<T, CharPtr>) {
+            j[key] = value ? RecordToJson(*value) : Json(nullptr);
+        } else {
+            j[key] = value;
+        }
+    });
+    return j;
+}
+
+// --- the saved text ---
 // The record is saved at every save point on the main thread, so its text is written directly
 // rather than through a JSON tree; the output is the same as DumpJson(ToJson(u)).
+
 void Put(std::string& out, int v) {
     char buf[16];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -69,7 +146,7 @@ void Put(std::string& out, int v) {
     out.append(buf, end);
 }
 void Put(std::string& out, bool b) { out.append(b ? "true" : "false"); }
-void PutString(std::string& out, const std::string& s) {
+void Put(std::string& out, const std::string& s) {
     bool plain = true;
     for (unsigned char ch : s)
         if (ch < 0x20 || ch >= 0x80) { plain = false; break; }
@@ -84,98 +161,109 @@ void PutString(std::string& out, const std::string& s) {
     }
     out.push_back('"');
 }
-void PutWorld(std::string& out, const WorldData& w) {
-    out.append("{\"id\":"); Put(out, w.id);
-    out.append(",\"worldName\":"); PutString(out, w.worldName);
-    out.append(",\"unlockedStatus\":"); Put(out, w.unlockedStatus);
-    out.append(",\"progress\":"); Put(out, w.progress);
-    out.append(",\"levelCount\":"); Put(out, w.levelCount);
-    out.append(",\"mode\":"); PutString(out, w.mode);
-    out.append(",\"unlockType\":"); PutString(out, w.unlockType);
-    out.append(",\"price\":"); Put(out, w.price);
-    out.append(",\"generatedLevel\":"); Put(out, w.generatedLevel);
-    out.push_back('}');
+
+template <class R>
+void PutRecord(std::string& out, const R& r);
+
+template <class T>
+void Put(std::string& out, const std::vector<std::shared_ptr<T>>& list) {
+    out.push_back('[');
+    bool first = true;
+    for (const auto& e : list) {
+        if (!e) continue;
+        if (!first) out.push_back(',');
+        first = false;
+        PutRecord(out, *e);
+    }
+    out.push_back(']');
 }
-void PutChar(std::string& out, const CharData& c) {
-    out.append("{\"id\":"); Put(out, c.id);
-    out.append(",\"charName\":"); PutString(out, c.charName);
-    out.append(",\"unlockedStatus\":"); Put(out, c.unlockedStatus);
-    out.append(",\"price\":"); Put(out, c.price);
-    out.append(",\"color\":"); PutString(out, c.color);
+void Put(std::string& out, const CharPtr& c) {
+    if (c) PutRecord(out, *c);
+    else out.append("null");
+}
+
+template <class R>
+void PutRecord(std::string& out, const R& r) {
+    char open = '{';
+    ForEachField(r, [&](const char* key, const auto& value) {
+        out.push_back(open);
+        open = ',';
+        out.push_back('"');
+        out.append(key);
+        out.append("\":");
+        Put(out, value);
+    });
     out.push_back('}');
 }
 }  // namespace
 
+Json ToJson(const WorldData& w) { return RecordToJson(w); }
+Json ToJson(const CharData& c) { return RecordToJson(c); }
+Json ToJson(const UserData& u) { return RecordToJson(u); }
+
 std::string UserDataToText(const UserData& u) {
     std::string out;
     out.reserve(256 + 200 * u.worldData.size() + 120 * u.listChars.size());
-    out.append("{\"worldData\":[");
-    bool first = true;
-    for (const auto& w : u.worldData) {
-        if (!w) continue;
-        if (!first) out.push_back(',');
-        first = false;
-        PutWorld(out, *w);
-    }
-    out.append("],\"coins\":"); Put(out, u.coins);
-    out.append(",\"listChars\":[");
-    first = true;
-    for (const auto& c : u.listChars) {
-        if (!c) continue;
-        if (!first) out.push_back(',');
-        first = false;
-        PutChar(out, *c);
-    }
-    out.append("],\"choosenChar\":");
-    if (u.choosenChar) PutChar(out, *u.choosenChar);
-    else out.append("null");
-    out.append(",\"minLevel\":"); Put(out, u.minLevel);
-    out.append(",\"completeTutor\":"); Put(out, u.completeTutor);
-    out.append(",\"soundActive\":"); Put(out, u.soundActive);
-    out.append(",\"musicActive\":"); Put(out, u.musicActive);
-    out.push_back('}');
+    PutRecord(out, u);
     return out;
 }
 
-WorldData WorldDataFromJson(const Json& j) {
-    RequireJsonObject(j, "world");
-    WorldData w;
-    ReadJsonField(j, "id", w.id);
-    ReadJsonField(j, "worldName", w.worldName);
-    ReadJsonField(j, "unlockedStatus", w.unlockedStatus);
-    ReadJsonField(j, "progress", w.progress);
-    ReadJsonField(j, "levelCount", w.levelCount);
-    ReadJsonField(j, "mode", w.mode);
-    ReadJsonField(j, "unlockType", w.unlockType);
-    ReadJsonField(j, "price", w.price);
-    ReadJsonField(j, "generatedLevel", w.generatedLevel);
-    return w;
+WorldData WorldDataFromJson(const Json& j, std::vector<std::string>* missing) {
+    return RecordFromJson<WorldData>(j, "world", "", missing);
 }
 
-CharData CharDataFromJson(const Json& j) {
-    RequireJsonObject(j, "character");
-    CharData c;
-    ReadJsonField(j, "id", c.id);
-    ReadJsonField(j, "charName", c.charName);
-    ReadJsonField(j, "unlockedStatus", c.unlockedStatus);
-    ReadJsonField(j, "price", c.price);
-    ReadJsonField(j, "color", c.color);
-    return c;
+CharData CharDataFromJson(const Json& j, std::vector<std::string>* missing) {
+    return RecordFromJson<CharData>(j, "character", "", missing);
 }
 
-UserData UserDataFromJson(const Json& j) {
-    RequireJsonObject(j, "player record");
-    UserData u;
-    if (const Json* worlds = JsonArrayField(j, "worldData"))
-        for (const Json& w : *worlds) u.worldData.push_back(std::make_shared<WorldData>(WorldDataFromJson(w)));
-    ReadJsonField(j, "coins", u.coins);
-    if (const Json* chars = JsonArrayField(j, "listChars"))
-        for (const Json& c : *chars) u.listChars.push_back(std::make_shared<CharData>(CharDataFromJson(c)));
-    if (auto it = j.find("choosenChar"); it != j.end() && !it->is_null())
-        u.choosenChar = std::make_shared<CharData>(CharDataFromJson(*it));
-    ReadJsonField(j, "minLevel", u.minLevel);
-    ReadJsonField(j, "completeTutor", u.completeTutor);
-    ReadJsonField(j, "soundActive", u.soundActive);
-    ReadJsonField(j, "musicActive", u.musicActive);
-    return u;
+UserData UserDataFromJson(const Json& j, std::vector<std::string>* missing) {
+    return RecordFromJson<UserData>(j, "player record", "", missing);
+}
+
+int AddCoins(int coins, long long amount) {
+    // Within the long long range: an int plus any amount that is itself an int sum.
+    long long limit = 1LL << 40, sum = coins + std::clamp(amount, -limit, limit);
+    return int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+namespace {
+void Repair(std::vector<std::string>& lines, const std::string& what, int& value, int low, int high) {
+    int repaired = std::clamp(value, low, high);
+    if (repaired == value) return;
+    lines.push_back(Format("{0} was {1}, out of range {2} ... {3}: set to {4}", what, value, low, high, repaired));
+    value = repaired;
+}
+}  // namespace
+
+std::vector<std::string> RepairUserData(UserData& u) {
+    std::vector<std::string> lines;
+    Repair(lines, "coins", u.coins, 0, INT_MAX);
+    for (const auto& w : u.worldData) {
+        if (!w) continue;
+        const std::string name = Format("world {0} ", w->id);
+        Repair(lines, name + "levelCount", w->levelCount, 0, INT_MAX);
+        // levelCount + 1 is the progress of a world whose every level has been won.
+        Repair(lines, name + "progress", w->progress, 1, w->levelCount == INT_MAX ? INT_MAX : w->levelCount + 1);
+        Repair(lines, name + "generatedLevel", w->generatedLevel, 1, std::max(1, w->levelCount));
+    }
+    for (const auto& c : u.listChars)
+        if (c) Repair(lines, Format("character {0} price", c->id), c->price, 0, INT_MAX);
+    if (u.choosenChar) Repair(lines, "chosen character price", u.choosenChar->price, 0, INT_MAX);
+
+    auto known = [&u](const CharData& c) {
+        return std::any_of(u.listChars.begin(), u.listChars.end(), [&c](const auto& e) { return e && e->id == c.id; });
+    };
+    if (!u.listChars.empty() && (!u.choosenChar || !known(*u.choosenChar))) {
+        std::shared_ptr<CharData> pick;
+        for (const auto& c : u.listChars)
+            if (c && c->unlockedStatus) { pick = c; break; }
+        if (!pick) pick = u.listChars.front();
+        if (pick) {
+            lines.push_back(Format("the chosen character {0} is not one of the characters: set to {1}",
+                                   u.choosenChar ? std::to_string(u.choosenChar->id) : std::string("(none)"),
+                                   pick->id));
+            u.choosenChar = std::make_shared<CharData>(*pick);
+        }
+    }
+    return lines;
 }

@@ -66,9 +66,20 @@ Json ToJson(const WorldData& w);
 Json ToJson(const CharData& c);
 Json ToJson(const UserData& u);
 /// Readers: a missing key keeps the construction value; a value of the wrong type throws
-/// std::runtime_error naming the key.
-WorldData WorldDataFromJson(const Json& j);
-CharData CharDataFromJson(const Json& j);
-UserData UserDataFromJson(const Json& j);
+/// std::runtime_error naming the key. When `missing` is given, each missing key is added to it as
+/// a path ("coins", "worldData[1].progress", "choosenChar.color").
+WorldData WorldDataFromJson(const Json& j, std::vector<std::string>* missing = nullptr);
+CharData CharDataFromJson(const Json& j, std::vector<std::string>* missing = nullptr);
+UserData UserDataFromJson(const Json& j, std::vector<std::string>* missing = nullptr);
 /// The compact JSON text of the whole record, as it is saved.
 std::string UserDataToText(const UserData& u);
+
+/// Puts values that no play can give back in range, and returns one line for each change:
+/// coins below 0; a character price below 0; a level count below 0; a
+/// world's progress outside 1 ... levelCount + 1 (levelCount + 1: every level won) and its
+/// generated level outside 1 ... levelCount; a chosen character that is not in listChars (the
+/// first owned one, or the first one, takes its place).
+std::vector<std::string> RepairUserData(UserData& u);
+
+/// `coins` + `amount`, held within the int range instead of wrapping.
+int AddCoins(int coins, long long amount);

@@ -7,6 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Storage.h"
+#include "platform/services/Toast.h"
 
 UserDataController* UserDataController::Instance = nullptr;
 
@@ -66,8 +68,24 @@ void UserDataController::OnApplicationPause(bool paused) {
     SaveLoadController::LocalSaveJson(userData);
 }
 
+void UserDataController::OnQuit() {
+    if (Instance != this || !recordComplete_) return;
+    if (SaveLoadController::LocalSaveJson(userData)) Log::Info("saved the player record on quitting");
+}
+
 void UserDataController::LoadDataFromLocal(std::function<void()> callback) {
-    if (std::optional<UserData> saved = SaveLoadController::LocalLoadJson()) {
+    if (recordComplete_ && (SaveLoadController::SavePending() || SaveLoadController::SavingOff()) &&
+        !SaveLoadController::LocalSaveJson(userData)) {
+        Log::Info("the player record could not be saved: playing on with the record in memory");
+        if (callback) callback();
+        return;
+    }
+    std::optional<UserData> saved = SaveLoadController::LocalLoadJson();
+    if (SaveLoadController::SavingOff() && !toldSavingOff_) {
+        toldSavingOff_ = true;
+        Toast::Show(SaveLoadController::TOAST_CANNOT_SAVE);
+    }
+    if (saved) {
         Log::Info("load userdata from saved");
         userData = std::move(*saved);
         recordComplete_ = true;
@@ -124,7 +142,14 @@ void UserDataController::SubscribeScore(Event<>& scoredEvent) {
     scoredEvent.AddListener(this, &UserDataController::OnScore);
 }
 
-void UserDataController::OnScore() { userData.coins = userData.coins + 1; }
+void UserDataController::Init(Ref<MainGameController> controller, Event<>& scoredEvent) {
+    gameController = controller;
+    SubscribeScore(scoredEvent);
+}
+
+void UserDataController::OnScore() { AddCoins(1); }
+
+void UserDataController::AddCoins(int amount) { userData.coins = ::AddCoins(userData.coins, amount); }
 
 std::shared_ptr<WorldData> UserDataController::GetWorldDataBy(int id) {
     for (const auto& w : userData.worldData) {
@@ -172,8 +197,13 @@ void UserDataController::UnlockChar(int id) {
         throw std::out_of_range(Format("UnlockChar: no character at position {0}", id));
     CharData& c = *userData.listChars[size_t(id)];
     c.unlockedStatus = true;
-    userData.coins = userData.coins - c.price;
-    SaveLoadController::LocalSaveJson(userData);
+    userData.coins = ::AddCoins(userData.coins, -static_cast<long long>(c.price));
+    SaveChange();
+}
+
+void UserDataController::SaveChange() {
+    if (!SaveLoadController::LocalSaveJson(userData) && !SaveLoadController::SavingOff())
+        throw StorageError("the player record could not be saved");
 }
 
 void UserDataController::SetCharId(std::shared_ptr<CharData> charData) {
@@ -183,12 +213,12 @@ void UserDataController::SetCharId(std::shared_ptr<CharData> charData) {
 
 void UserDataController::SetMusicStatus() {
     userData.musicActive = !userData.musicActive;
-    SaveLoadController::LocalSaveJson();
+    SaveChange();
 }
 
 void UserDataController::SetSoundStatus() {
     userData.soundActive = !userData.soundActive;
-    SaveLoadController::LocalSaveJson();
+    SaveChange();
 }
 
 void UserDataController::SetTutorStatus(bool status) {
@@ -199,11 +229,21 @@ void UserDataController::SetTutorStatus(bool status) {
 bool UserDataController::CheckShippedData(std::string& error) {
     try {
         size_t worlds = 0, chars = 0;
-        ForEachRecord(ReadShippedFile("DefaultData.json"), "DefaultData.json",
-                      [&](const Json& e) { WorldDataFromJson(e); ++worlds; });
+        // The shipped files carry every key: a missing one is a broken file, not an older one.
+        std::vector<std::string> missing;
+        auto complete = [&missing](const char* what, size_t n) {
+            if (!missing.empty())
+                throw std::runtime_error(Format("{0} {1} lacks the key \"{2}\"", what, n, missing.front()));
+        };
+        ForEachRecord(ReadShippedFile("DefaultData.json"), "DefaultData.json", [&](const Json& e) {
+            WorldDataFromJson(e, &missing);
+            complete("world", ++worlds);
+        });
         if (worlds == 0) throw std::runtime_error("shipped data file DefaultData.json holds no world");
-        ForEachRecord(ReadShippedFile("Characters.json"), "Characters.json",
-                      [&](const Json& e) { CharDataFromJson(e); ++chars; });
+        ForEachRecord(ReadShippedFile("Characters.json"), "Characters.json", [&](const Json& e) {
+            CharDataFromJson(e, &missing);
+            complete("character", ++chars);
+        });
         if (chars == 0) throw std::runtime_error("shipped data file Characters.json holds no character");
     } catch (const std::exception& e) {
         error = e.what();

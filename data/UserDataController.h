@@ -35,7 +35,11 @@ public:
     const UserData& GetUserData() const { return userData; }
     /// Installs a record and runs `callback` once it is complete: before returning when a save
     /// exists, otherwise after IELoadData has read the shipped files (a frame or more later).
+    /// A complete record whose last save failed, or that cannot be saved at all, is newer than
+    /// any file: it is saved first when it can be, and kept in memory when it cannot.
     void LoadDataFromLocal(std::function<void()> callback);
+    /// The game is quitting: the record is saved as it is (coins of an unfinished level too).
+    void OnQuit();
     /// Builds a new player's record from "DefaultData.json" and "Characters.json", then `callback`.
     Task IELoadData(std::function<void()> callback);
     /// Each reads one shipped data file and hands its text to `callback` one frame later.
@@ -48,13 +52,14 @@ public:
     void ExtractCharData(const std::string& jsonData);
 
     // --- play scene ---
-    /// Keeps the play scene's controller and counts its coins. Defined with the play scene, which
-    /// hands its scored event to SubscribeScore.
-    void Init(MainGameController* gameController);
+    /// Keeps the play scene's controller and counts the coins of its scored event.
+    void Init(Ref<MainGameController> gameController, Event<>& scoredEvent);
     /// Adds OnScore to `scoredEvent` once (a second call for the same event does not add it again).
     void SubscribeScore(Event<>& scoredEvent);
     /// One more coin; not saved until the next save point.
     void OnScore();
+    /// Adds `amount` coins (held at the largest int, never wrapping); not saved here.
+    void AddCoins(int amount);
 
     // --- worlds and levels ---
     /// The first world with that id, which becomes the loaded world; null (loaded world kept)
@@ -75,12 +80,15 @@ public:
     std::shared_ptr<CharData> GetUnlockedCharData(int id);
     /// The character is not owned yet and the coins cover its price.
     bool CanBuyThisChar(const CharData& charData) const;
-    /// Buys the character at position `id` (coins are not checked here) and saves.
+    /// Buys the character at position `id` (coins are not checked here) and saves. Throws
+    /// StorageError when the save fails (the caller puts the purchase back); while saving is off
+    /// the purchase holds in memory.
     void UnlockChar(int id);
     /// Chooses the character and saves.
     void SetCharId(std::shared_ptr<CharData> charData);
 
-    // --- settings and tutorial (each saves) ---
+    // --- settings and tutorial (each saves; the two switches throw StorageError, as UnlockChar
+    // does, when the save fails) ---
     void SetMusicStatus();
     void SetSoundStatus();
     void SetTutorStatus(bool status);
@@ -96,7 +104,12 @@ public:
 
 private:
     void OnApplicationPause(bool paused);
+    /// Saves a change its caller undoes when it is not saved: throws StorageError when the save
+    /// fails, not when saving is off.
+    void SaveChange();
     /// False while a new player's record is still being built: saving it then would keep a
     /// record without worlds.
     bool recordComplete_ = false;
+    /// The toast that progress cannot be saved has been shown (once a session).
+    bool toldSavingOff_ = false;
 };

@@ -323,10 +323,8 @@ void LevelController::SaveRecord() {
     if (!udc) return;
     if (currentWorld) udc->SetLoadedDataToUserData(currentWorld->id);
     // Handed to the storage writer: the run goes on at once, and on a failure it goes on too (the
-    // record is written again at the next save point).
-    SaveLoadController::LocalSaveJsonAsync(udc->userData, [](const std::string& error) {
-        if (!error.empty()) Log::Info(Format("saving the player record failed: {0}", error));
-    });
+    // failure is reported in a later frame; the record is written again at the next save point).
+    SaveLoadController::LocalSaveJsonAsync(udc->userData);
 }
 
 void LevelController::FinishWorld() {

@@ -63,7 +63,7 @@ void PanelCharacterSelect::OnTitleBtn() {
     if (touchTitleCount <= TITLE_TAPS_BEFORE_COINS) return;
     MainUIManager* ui = uIManager.Get();
     if (UserDataController* udc = ui ? ui->userDataController.Get() : nullptr) {
-        udc->GetUserData().coins += TITLE_TAP_COINS;
+        udc->AddCoins(TITLE_TAP_COINS);
         UpdateTextCoin();
     }
 }

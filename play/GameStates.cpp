@@ -118,9 +118,7 @@ void EndGameState::Enter() {
     // The coins picked up in this run are kept: the record is saved now, not only at the next
     // won level.
     if (UserDataController* udc = UserDataController::Instance)
-        SaveLoadController::LocalSaveJsonAsync(udc->GetUserData(), [](const std::string& error) {
-            if (!error.empty()) Log::Info(Format("saving the player record failed: {0}", error));
-        });
+        SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
 }
 
 void EndGameState::Exit() {

@@ -49,7 +49,7 @@ void MainGameController::Update() {
 void MainGameController::Init() {
     MakeEvents();
     userDataController = UserDataController::Instance;
-    if (UserDataController* udc = userDataController.Get()) udc->Init(this);
+    if (UserDataController* udc = userDataController.Get()) udc->Init(this, eventManager->scoredEvent);
     GameObject* root = gameObject();
     cameraManager = root->GetComponent<CameraManager>();
     actionsController = root->GetComponent<ActionsController>();
@@ -79,10 +79,4 @@ RunContext MainGameController::RunnerContext(MainGameController* controller) {
                           MainGameController* c = self.Get();
                           if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
                       }};
-}
-
-// The player data owner counts the coins of each play scene; the scene hands it its event.
-void UserDataController::Init(MainGameController* controller) {
-    gameController = controller;
-    if (controller && controller->eventManager) SubscribeScore(controller->eventManager->scoredEvent);
 }

@@ -58,9 +58,7 @@ void TutorialManagement::SetUserCompleteTutor() {
     // Saved by the storage writer: the tap that ends the tutorial does not wait for the disk.
     if (UserDataController* udc = userDataController.Get()) {
         udc->userData.completeTutor = true;
-        SaveLoadController::LocalSaveJsonAsync(udc->userData, [](const std::string& error) {
-            if (!error.empty()) Log::Info(Format("saving the player record failed: {0}", error));
-        });
+        SaveLoadController::LocalSaveJsonAsync(udc->userData);
     }
 }
 

@@ -46,6 +46,7 @@ struct Job {
 struct Finished {
     Storage::Done done;
     std::string error;
+    int code = 0;
 };
 
 // The single writer thread, its queue in hand-over order, and the texts not yet landed.
@@ -116,6 +117,7 @@ private:
         onWriter = true;
         Log::HoldLinesOfThisThread(true);
         std::string lastError;
+        int lastCode = 0;
         for (;;) {
             Job job;
             {
@@ -126,11 +128,16 @@ private:
                 queue_.pop_front();
             }
             std::string error;
+            int code = 0;
             if (job.afterPrevious && !lastError.empty()) {
                 error = "not written after an earlier failure: " + lastError;
+                code = lastCode;
             } else {
                 try {
                     job.work();
+                } catch (const StorageError& e) {
+                    error = e.what();
+                    code = e.code();
                 } catch (const std::exception& e) {
                     error = e.what();
                     if (error.empty()) error = "write failed";
@@ -139,12 +146,13 @@ private:
                 }
             }
             lastError = error;
+            lastCode = code;
             std::lock_guard lock(mutex_);
             for (const std::string& p : job.paths) {
                 auto it = overlay_.find(p);
                 if (it != overlay_.end() && it->second.seq == job.seq) overlay_.erase(it);
             }
-            finished_.push_back({std::move(job.done), std::move(error)});
+            finished_.push_back({std::move(job.done), std::move(error), code});
             if (--pending_ == 0) idle_.notify_all();
         }
     }
@@ -172,6 +180,7 @@ void WaitForWriter() {
 
 std::string Resolve(const std::string& path) {
     const std::string& root = St().root;
+    if (root.empty()) throw StorageError("no data directory for " + path);
     if (!path.empty() && path[0] == '/') {
         if (path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/'))
             return path;
@@ -185,7 +194,7 @@ std::string Resolve(const std::string& path) {
 bool Fails(Storage::Step step, const std::string& path) { return St().fault && St().fault(step, path); }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
-    throw StorageError(what + " " + path + ": " + (err ? std::strerror(err) : "failed"));
+    throw StorageError(what + " " + path + ": " + (err ? std::strerror(err) : "failed"), err);
 }
 }  // namespace
 
@@ -193,7 +202,10 @@ void Storage::SetRoot(const std::string& dir) {
     WaitForWriter();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir)) throw StorageError("cannot create data directory " + dir);
+    if (!fs::is_directory(dir)) {
+        St().root.clear();
+        throw StorageError("cannot create data directory " + dir + (ec ? ": " + ec.message() : ""));
+    }
     std::string r = fs::absolute(dir).lexically_normal().string();
     while (r.size() > 1 && r.back() == '/') r.pop_back();
     St().root = r;
@@ -203,6 +215,7 @@ const std::string& Storage::Root() { return St().root; }
 std::string Storage::PathOf(const std::string& relative) { return St().root + "/" + relative; }
 
 bool Storage::Exists(const std::string& path) {
+    if (St().root.empty()) return false;
     std::string full = Resolve(path);
     if (!onWriter && W().Pending(full)) return true;
     std::error_code ec;
@@ -388,7 +401,7 @@ void Storage::DeliverFinished() {
     if (onWriter) return;
     Log::FlushHeld();
     while (auto f = W().TakeFinished())
-        if (f->done) f->done(f->error);
+        if (f->done) f->done(f->error, f->code);
 }
 
 size_t Storage::PendingWrites() { return W().PendingCount(); }

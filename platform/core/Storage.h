@@ -22,12 +22,17 @@
 
 class StorageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StorageError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+    /// The system's error number (ENOSPC: the disk is full), or 0.
+    int code() const { return code_; }
+private:
+    int code_;
 };
 
 class Storage {
 public:
-    /// Sets the data directory (created when missing). Throws StorageError when it cannot be made.
+    /// Sets the data directory (created when missing). Throws StorageError when it cannot be made;
+    /// then there is no data directory (Root() is empty) and every file access fails.
     static void SetRoot(const std::string& dir);
     /// The data directory, always ending without a slash.
     static const std::string& Root();
@@ -49,8 +54,9 @@ public:
     static void Rename(const std::string& from, const std::string& to);
     static void Remove(const std::string& path);
 
-    /// What a write handed to the writer reports: empty on success, else the StorageError's text.
-    using Done = std::function<void(const std::string& error)>;
+    /// What a write handed to the writer reports: `error` empty on success, else the error's
+    /// text and `code` its system error number (StorageError::code, 0 when there is none).
+    using Done = std::function<void(const std::string& error, int code)>;
     /// Writes `text` to `path` on the writer, as WriteText would. A bad path fails at once (throws).
     static void WriteTextAsync(const std::string& path, std::string text, Done done = nullptr);
     /// A text that a job will write, seen by ReadText/Exists until the job has run.

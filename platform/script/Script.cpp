@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -158,6 +159,12 @@ ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands) : commands_(std:
 ScriptRunner::~ScriptRunner() { Log::SetListener(nullptr, nullptr); }
 
 std::unique_ptr<ScriptRunner> ScriptRunner::Load(const std::string& path, std::string& error) {
+    // A folder opens as a stream on some systems and reads as nothing: it is not an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "script: " + path + " is a folder, not a script file";
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "script: cannot read " + path;
@@ -165,6 +172,10 @@ std::unique_ptr<ScriptRunner> ScriptRunner::Load(const std::string& path, std::s
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = "script: cannot read " + path;
+        return nullptr;
+    }
     ScriptParse p = ParseScript(ss.str());
     if (!p.error.empty()) {
         error = p.error;

@@ -105,7 +105,7 @@ TEST_F(StorageTest, HandedOverWritesLandInOrderAndReadsSeeTheNewestText) {
     std::vector<std::string> outcomes;
     Storage::WriteText("user.json", "v0");
     for (int i = 1; i <= 50; ++i) {
-        Storage::WriteTextAsync("user.json", "v" + std::to_string(i), [&outcomes, i](const std::string& error) {
+        Storage::WriteTextAsync("user.json", "v" + std::to_string(i), [&outcomes, i](const std::string& error, int) {
             outcomes.push_back(std::to_string(i) + ":" + error);
         });
         EXPECT_EQ(Storage::ReadText("user.json").value(), "v" + std::to_string(i));
@@ -137,16 +137,18 @@ TEST_F(StorageTest, FailuresComeBackInTheNextFrameAndAFollowingJobCanDependOnThe
         return s == Storage::Step::Flush && path.find("level_") != std::string::npos;
     });
     std::string levelError = "not called", recordError = "not called", laterError = "not called";
-    Storage::WriteTextAsync("level_3.json", "new level", [&](const std::string& e) { levelError = e; });
+    int levelCode = 0;
+    Storage::WriteTextAsync("level_3.json", "new level", [&](const std::string& e, int code) { levelError = e; levelCode = code; });
     Storage::RunAsync({{"user.json", "new record"}}, [] { Storage::WriteText("user.json", "new record"); },
-                      [&](const std::string& e) { recordError = e; }, true);
+                      [&](const std::string& e, int) { recordError = e; }, true);
     Storage::RunAsync({{"user.json", "later record"}}, [] { Storage::WriteText("user.json", "later record"); },
-                      [&](const std::string& e) { laterError = e; }, false);
+                      [&](const std::string& e, int) { laterError = e; }, false);
     EXPECT_EQ(Storage::ReadText("user.json").value(), "later record");
     while (Storage::PendingWrites() > 0) std::this_thread::yield();
     EXPECT_EQ(levelError, "not called") << "outcomes wait for a frame on the main thread";
     Step();
     EXPECT_NE(levelError.find("level_3.json"), std::string::npos) << levelError;
+    EXPECT_EQ(levelCode, EIO) << "the system's error number comes back too (a full disk is told apart)";
     EXPECT_NE(recordError.find("not written after an earlier failure"), std::string::npos) << recordError;
     EXPECT_EQ(laterError, "");
     Storage::SetFaultInjector(nullptr);

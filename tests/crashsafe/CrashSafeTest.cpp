@@ -38,11 +38,11 @@ UserData Record(int n) {
         w->id = id;
         w->worldName = "World " + std::to_string(id);
         w->unlockedStatus = id == 1;
-        w->progress = id == 1 ? 1 + n : 1;
+        w->progress = id == 1 ? 1 + n % 100 : 1;  // within the world, as every loaded record is
         w->levelCount = 100 + 20 * id;
         w->unlockType = "ad";
         w->price = id - 1;
-        w->generatedLevel = id == 1 ? 3 + n : 3;
+        w->generatedLevel = id == 1 ? 3 + n % 100 : 3;
         u.worldData.push_back(w);
     }
     for (int id = 0; id < 3; ++id) {
@@ -124,13 +124,15 @@ TEST_P(RefusedStepTest, EverySaveLeavesTheLastGoodOrTheNewRecord) {
     for (int n = 2; n <= 6; ++n) {
         SCOPED_TRACE("save of record " + std::to_string(n));
         Storage::SetFaultInjector(injector);
-        bool failed = false;
-        try {
-            SaveLoadController::LocalSaveJson(Record(n));
-        } catch (const StorageError& e) {
-            failed = true;
+        Log::ClearCapture();
+        // A refused save does not stop the game: it says so in the log, naming the file.
+        const bool failed = !SaveLoadController::LocalSaveJson(Record(n));
+        if (failed) {
             ++failures;
-            EXPECT_NE(std::string(e.what()).find(dataDir + "/user.json"), std::string::npos) << e.what();
+            long at = Log::FindCaptured("saving the player record failed");
+            ASSERT_GE(at, 0);
+            EXPECT_NE(Log::Captured()[size_t(at)].find(dataDir + "/user.json"), std::string::npos)
+                << Log::Captured()[size_t(at)];
         }
         // The next start of the game: no refusals any more.
         Storage::SetFaultInjector(nullptr);
@@ -180,11 +182,7 @@ TEST_F(CrashSafeTest, KilledAtRandomMomentsWhileSavingTheSaveLoadsAsTheOldOrTheN
             for (int n = first;; ++n) {
                 int start = n, end = -n;
                 if (::write(pipeFds[1], &start, sizeof start) != sizeof start) ::_exit(3);
-                try {
-                    SaveLoadController::LocalSaveJson(Record(n));
-                } catch (...) {
-                    ::_exit(4);
-                }
+                if (!SaveLoadController::LocalSaveJson(Record(n))) ::_exit(4);
                 if (::write(pipeFds[1], &end, sizeof end) != sizeof end) ::_exit(3);
             }
         }

@@ -2,10 +2,14 @@
 // losing the player's progress.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "data/SaveLoadController.h"
 #include "platform/core/Storage.h"
+#include "platform/services/Toast.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/EngineTest.h"
 
@@ -79,7 +83,8 @@ TEST_F(SaveLoadTest, FailedWriteLeavesTheSaveAsItWas) {
     SaveLoadController::LocalSaveJson(a);
     for (Storage::Step step : {Storage::Step::Open, Storage::Step::Write, Storage::Step::Rename}) {
         Storage::SetFaultInjector([step](Storage::Step s, const std::string&) { return s == step; });
-        EXPECT_THROW(SaveLoadController::LocalSaveJson(b), StorageError);
+        EXPECT_THROW(SaveLoadController::WriteRecord(b), StorageError);
+        EXPECT_FALSE(SaveLoadController::LocalSaveJson(b));  // the game's save: no throw, a false
         Storage::SetFaultInjector(nullptr);
         EXPECT_EQ(Read("user.json"), UserDataToText(a)) << int(step);
     }
@@ -143,15 +148,271 @@ TEST_F(SaveLoadTest, DamagedFilesNeverOverwriteEarlierOnesAndSavingGoesOn) {
     EXPECT_EQ(Read("user.json.corrupt-3"), "garbage");
 }
 
-TEST_F(SaveLoadTest, MissingKeysAreNotDamage) {
-    Write("user.json", R"({"coins":7,"completeTutor":true})");
-    std::optional<UserData> u = SaveLoadController::LocalLoadJson();
-    ASSERT_TRUE(u.has_value());
-    EXPECT_EQ(u->coins, 7);
-    EXPECT_TRUE(u->completeTutor);
-    EXPECT_EQ(u->minLevel, 10);
-    EXPECT_TRUE(u->soundActive && u->musicActive);
-    EXPECT_TRUE(u->worldData.empty());
-    EXPECT_TRUE(Storage::Exists("user.json"));
+// A flipped bit in a key name ("coins" -> "coinr") must not lose the value: every key of the
+// record, of each world and of each character, misspelt in user.json, brings the backup back.
+TEST_F(SaveLoadTest, AMissingKeyIsDamageWhileTheBackupHoldsIt) {
+    const UserData good = MakeFullRecord();
+    const std::string goodText = UserDataToText(good);
+    std::vector<size_t> keyEnds;  // the closing quote of each key
+    for (size_t at = goodText.find("\":"); at != std::string::npos; at = goodText.find("\":", at + 1))
+        keyEnds.push_back(at);
+    ASSERT_EQ(keyEnds.size(), 8u + 2 * 9u + 4 * 5u);  // the record, two worlds, three characters + the chosen one
+    for (size_t end : keyEnds) {
+        std::string damaged = goodText;
+        damaged[end - 1] = char(damaged[end - 1] ^ 0x01);
+        SCOPED_TRACE(damaged.substr(goodText.rfind('"', end - 1), end - goodText.rfind('"', end - 1) + 1));
+        for (auto& f : Files()) Storage::Remove(f);
+        Log::ClearCapture();
+        Write("user.json", damaged);
+        Write("user.json.bak", goodText);
+        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        ASSERT_TRUE(loaded.has_value());
+        ExpectSameRecord(good, *loaded);
+        EXPECT_EQ(Read("user.json.corrupt-1"), damaged);
+        EXPECT_TRUE(Logged("user.json is damaged (missing key "));
+        // The session's saves keep the backup's values in both files.
+        EXPECT_TRUE(SaveLoadController::LocalSaveJson(*loaded));
+        EXPECT_EQ(Read("user.json"), goodText);
+        EXPECT_EQ(Read("user.json.bak"), goodText);
+    }
+}
+
+// A record of an older game lacks keys in every copy: those take their construction values.
+TEST_F(SaveLoadTest, KeysThatNoCopyHoldsTakeTheirFirstValues) {
+    const std::string older = R"({"worldData":[],"coins":7,"listChars":[],"choosenChar":null,"completeTutor":true})";
+    struct Case {
+        const char* what;
+        std::optional<std::string> main, backup;
+        std::vector<std::string> filesAfter;
+    };
+    const Case cases[] = {
+        {"no backup", older, std::nullopt, {"user.json"}},
+        {"an older backup", older, older, {"user.json", "user.json.bak"}},
+        {"a damaged backup", older, std::string("[broken"), {"user.json", "user.json.bak.corrupt-1"}},
+        {"only the backup, older", std::string("[broken"), older, {"user.json.bak", "user.json.corrupt-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& f : Files()) Storage::Remove(f);
+        Log::ClearCapture();
+        if (c.main) Write("user.json", *c.main);
+        if (c.backup) Write("user.json.bak", *c.backup);
+        std::optional<UserData> u = SaveLoadController::LocalLoadJson();
+        ASSERT_TRUE(u.has_value());
+        EXPECT_EQ(u->coins, 7);
+        EXPECT_TRUE(u->completeTutor);
+        EXPECT_EQ(u->minLevel, 10);
+        EXPECT_TRUE(u->soundActive && u->musicActive);
+        EXPECT_EQ(Files(), c.filesAfter);
+        EXPECT_TRUE(Logged("without some keys (missing key minLevel, soundActive, musicActive)"));
+    }
+}
+
+TEST_F(SaveLoadTest, ValuesOutOfRangeAreRepairedOnLoadWithALogLine) {
+    struct Case {
+        const char* what;
+        std::function<void(UserData&)> damage, expect;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"coins below 0", [](UserData& u) { u.coins = -5; }, [](UserData& u) { u.coins = 0; }, "coins was -5"},
+        {"progress 0", [](UserData& u) { u.worldData[0]->progress = 0; },
+         [](UserData& u) { u.worldData[0]->progress = 1; }, "world 1 progress was 0"},
+        {"progress far past the world", [](UserData& u) { u.worldData[0]->progress = 2147483647; },
+         [](UserData& u) { u.worldData[0]->progress = 101; }, "world 1 progress was 2147483647"},
+        {"generated level 0", [](UserData& u) { u.worldData[1]->generatedLevel = 0; },
+         [](UserData& u) { u.worldData[1]->generatedLevel = 1; }, "world 2 generatedLevel was 0"},
+        {"generated level past the world", [](UserData& u) { u.worldData[1]->generatedLevel = 2147483647; },
+         [](UserData& u) { u.worldData[1]->generatedLevel = 150; }, "world 2 generatedLevel was 2147483647"},
+        {"level count below 0", [](UserData& u) { u.worldData[1]->levelCount = -4; },
+         [](UserData& u) { u.worldData[1]->levelCount = 0; u.worldData[1]->generatedLevel = 1; },
+         "world 2 levelCount was -4"},
+        {"a character price below 0", [](UserData& u) { u.listChars[2]->price = -300; },
+         [](UserData& u) { u.listChars[2]->price = 0; }, "character 2 price was -300"},
+        {"a chosen character that does not exist",
+         [](UserData& u) {
+             u.choosenChar = std::make_shared<CharData>(*u.choosenChar);
+             u.choosenChar->id = 9;
+         },
+         [](UserData& u) { u.choosenChar = std::make_shared<CharData>(*u.listChars[0]); },
+         "the chosen character 9 is not one of the characters: set to 0"},
+        {"no chosen character", [](UserData& u) { u.choosenChar = nullptr; },
+         [](UserData& u) { u.choosenChar = std::make_shared<CharData>(*u.listChars[0]); },
+         "the chosen character (none) is not one of the characters: set to 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::ClearCapture();
+        UserData damaged = MakeFullRecord(), expected = MakeFullRecord();
+        c.damage(damaged);
+        c.expect(expected);
+        Write("user.json", UserDataToText(damaged));
+        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        ASSERT_TRUE(loaded.has_value());
+        ExpectSameRecord(expected, *loaded);
+        EXPECT_TRUE(Logged(c.logged));
+        EXPECT_FALSE(Storage::Exists("user.json.corrupt-1"));  // repaired, not damaged
+    }
+    // Sound values are left alone, a finished world's progress (levelCount + 1) among them.
+    UserData finished = MakeFullRecord();
+    finished.worldData[0]->progress = 101;
+    finished.worldData[0]->generatedLevel = 100;
+    Write("user.json", UserDataToText(finished));
+    Log::ClearCapture();
+    ExpectSameRecord(finished, *SaveLoadController::LocalLoadJson());
+    EXPECT_FALSE(Logged("player record: "));
+}
+
+// user.json (or its backup) is something that cannot be read as a file.
+enum class Blocker { Folder, SymlinkLoop, NoPermission };
+void Block(const std::string& dir, const std::string& file, Blocker how) {
+    namespace fs = std::filesystem;
+    const fs::path p = fs::path(dir) / file;
+    switch (how) {
+        case Blocker::Folder: fs::create_directories(p / "inside"); break;
+        case Blocker::SymlinkLoop: fs::create_symlink(p, p); break;
+        case Blocker::NoPermission:
+            Storage::WriteText(file, UserDataToText(MakeFullRecord()));
+            fs::permissions(p, fs::perms::none);
+            break;
+    }
+}
+
+TEST_F(SaveLoadTest, AnUnreadableSaveFallsBackToTheBackupAndIsKeptAside) {
+    const UserData good = MakeFullRecord();
+    for (Blocker how : {Blocker::Folder, Blocker::SymlinkLoop, Blocker::NoPermission}) {
+        SCOPED_TRACE(int(how));
+        if (how == Blocker::NoPermission && ::geteuid() == 0) continue;  // root reads it anyway
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        Log::ClearCapture();
+        Block(dataDir, "user.json", how);
+        Write("user.json.bak", UserDataToText(good));
+        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        ASSERT_TRUE(loaded.has_value());
+        ExpectSameRecord(good, *loaded);
+        EXPECT_TRUE(Logged("user.json cannot be read"));
+        const auto aside = std::filesystem::path(dataDir) / "user.json.corrupt-1";
+        EXPECT_TRUE(std::filesystem::is_symlink(aside) || std::filesystem::exists(aside));
+        // Out of the way, so the session saves as usual.
+        EXPECT_FALSE(SaveLoadController::SavingOff());
+        UserData won = good;
+        won.worldData[0]->progress = 8;
+        EXPECT_TRUE(SaveLoadController::LocalSaveJson(won));
+        EXPECT_EQ(SaveLoadController::LocalLoadJson()->worldData[0]->progress, 8);
+    }
+}
+
+TEST_F(SaveLoadTest, WhenNoCopyCanBeReadTheRecordStaysInMemoryAndNothingIsOverwritten) {
+    struct Case {
+        const char* what;
+        bool mainBlocked;
+        std::optional<std::string> backup;  // written when the backup is not blocked
+        bool backupBlocked;
+    };
+    const Case cases[] = {
+        {"a folder, no backup", true, std::nullopt, false},
+        {"a folder, a damaged backup", true, std::string("[cut"), false},
+        {"both folders", true, std::nullopt, true},
+        {"a sound-looking save, the backup a folder, the save damaged", false, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        Storage::SetRoot(dataDir + "/" + std::to_string(&c - cases));  // a directory of its own
+        const std::string dir = Storage::Root();
+        Log::ClearCapture();
+        if (c.mainBlocked) Block(dir, "user.json", Blocker::Folder);
+        else Write("user.json", "{\"coins\":");
+        if (c.backupBlocked) Block(dir, "user.json.bak", Blocker::Folder);
+        else if (c.backup) Write("user.json.bak", *c.backup);
+        EXPECT_FALSE(SaveLoadController::LocalLoadJson().has_value());
+        EXPECT_TRUE(SaveLoadController::SavingOff());
+        EXPECT_TRUE(Logged("progress cannot be saved: no copy of the player record can be read"));
+        EXPECT_FALSE(SaveLoadController::LocalSaveJson(MakeFullRecord()));
+        if (c.mainBlocked) {
+            EXPECT_TRUE(std::filesystem::is_directory(dir + "/user.json/inside"));
+        }
+        if (c.backupBlocked) {
+            EXPECT_TRUE(std::filesystem::is_directory(dir + "/user.json.bak/inside"));
+        }
+    }
+    // A new data directory starts with saving on.
+    Storage::SetRoot(dataDir + "/fresh");
+    EXPECT_FALSE(SaveLoadController::SavingOff());
+    EXPECT_TRUE(SaveLoadController::LocalSaveJson(MakeFullRecord()));
+}
+
+TEST_F(SaveLoadTest, ABackupThatCannotBeReplacedDoesNotStopTheSave) {
+    Block(dataDir, "user.json.bak", Blocker::Folder);
+    for (int won = 2; won <= 4; ++won) {
+        UserData u = MakeFullRecord();
+        u.worldData[0]->progress = won;
+        EXPECT_TRUE(SaveLoadController::LocalSaveJson(u)) << won;
+        EXPECT_EQ(Read("user.json"), UserDataToText(u));
+    }
+    EXPECT_EQ(CountLogged("the backup user.json.bak cannot be replaced"), 1u);
+    EXPECT_EQ(SaveLoadController::LocalLoadJson()->worldData[0]->progress, 4);
+    // Once the backup can be written again, it is kept again (and a later failure logged again).
+    std::filesystem::remove_all(dataDir + "/user.json.bak");
+    EXPECT_TRUE(SaveLoadController::LocalSaveJson(MakeFullRecord()));
+    EXPECT_TRUE(SaveLoadController::LocalSaveJson(MakeFullRecord()));
+    EXPECT_TRUE(Storage::Exists("user.json.bak"));
+}
+
+TEST_F(SaveLoadTest, AFullDiskToastsOnceAndSavingResumesWhenThereIsRoom) {
+    UserData a = MakeFullRecord(), b = MakeFullRecord();
+    b.coins = 4321;
+    SaveLoadController::LocalSaveJson(a);
+    Storage::SetFaultInjector([](Storage::Step s, const std::string&) { return s == Storage::Step::Write; });
+    EXPECT_FALSE(SaveLoadController::LocalSaveJson(b));
+    EXPECT_TRUE(SaveLoadController::SavePending());
+    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_STORAGE_FULL);
+    StepSeconds(Toast::SECONDS + 0.5);
+    ASSERT_FALSE(Toast::IsShowing());
+    EXPECT_FALSE(SaveLoadController::LocalSaveJson(b));
+    EXPECT_FALSE(Toast::IsShowing()) << "told once, not at every save point";
+    EXPECT_EQ(Read("user.json"), UserDataToText(a));
+
+    Storage::SetFaultInjector(nullptr);  // room again
+    EXPECT_TRUE(SaveLoadController::LocalSaveJson(b));
+    EXPECT_FALSE(SaveLoadController::SavePending());
+    EXPECT_TRUE(Logged("the player record is saved again"));
+    EXPECT_EQ(Read("user.json"), UserDataToText(b));
+    // Another failure later is told again; one that is not a full disk says only that.
+    Storage::SetFaultInjector([](Storage::Step s, const std::string&) { return s == Storage::Step::Open; });
+    EXPECT_FALSE(SaveLoadController::LocalSaveJson(a));
+    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_CANNOT_SAVE);
+}
+
+TEST_F(SaveLoadTest, NoDataDirectoryMeansNoSavingAndNoCrash) {
+    Write("file", "x");
+    EXPECT_THROW(Storage::SetRoot(dataDir + "/file/data"), StorageError);
+    EXPECT_EQ(Storage::Root(), "");
+    EXPECT_TRUE(SaveLoadController::SavingOff());
+    EXPECT_FALSE(SaveLoadController::LocalLoadJson().has_value());
+    EXPECT_FALSE(SaveLoadController::LocalSaveJson(MakeFullRecord()));
+    EXPECT_FALSE(std::filesystem::exists("user.json")) << "written in the working folder instead";
+    Storage::SetRoot(dataDir);
+}
+
+// Nesting far deeper than any record: damaged (the backup is loaded), never a stack overflow.
+TEST_F(SaveLoadTest, DeepNestingIsDamageNotACrash) {
+    const std::string goodText = UserDataToText(MakeFullRecord());
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string deepObjects;
+    for (int i = 0; i < 100000; ++i) deepObjects += "{\"a\":";
+    deepObjects += "1" + std::string(100000, '}');
+    for (const std::string& nested : {"{\"worldData\":" + deep + "}", deepObjects, deep.substr(0, 70000)}) {
+        for (auto& f : Files()) Storage::Remove(f);
+        Write("user.json", nested);
+        Write("user.json.bak", goodText);
+        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(UserDataToText(*loaded), goodText);
+        EXPECT_TRUE(Storage::Exists("user.json.corrupt-1"));
+    }
+    EXPECT_TRUE(Logged("nested deeper than 64 levels"));
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Storage.h"
+#include "platform/services/Toast.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/EngineTest.h"
 
@@ -247,13 +248,13 @@ TEST_F(UserDataControllerTest, UnlockAdCountsVideosAndSavesEveryTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);
         UserData u;
-        u.worldData = {MakeWorld(2, "Locked", false, 0, 120, c.price)};
+        u.worldData = {MakeWorld(2, "Locked", false, 5, 120, c.price)};
         LoadSaved(u);
         WorldData& w = *controller->GetWorldDataBy(2);
         w.UnlockAd();
         EXPECT_EQ(w.price, c.priceAfterFirst);
         EXPECT_EQ(w.unlockedStatus, c.unlockedAfterFirst);
-        EXPECT_EQ(w.progress, c.unlockedAfterFirst ? 1 : 0);
+        EXPECT_EQ(w.progress, c.unlockedAfterFirst ? 1 : 5);
         EXPECT_EQ(*Saved().worldData[0], w);  // saved whether or not it unlocked
         if (!c.unlockedAfterFirst) {
             w.UnlockAd();
@@ -323,5 +324,94 @@ TEST_F(UserDataControllerTest, CheckShippedDataNamesABrokenFile) {
         std::filesystem::remove_all(dir);
     }
     Resources::SetRoot(SWITCHBACK_RESOURCES_DIR);
+}
+
+TEST_F(UserDataControllerTest, CheckShippedDataNamesAMissingKey) {
+    const char* world = R"([{"id":1,"worldName":"A","unlockedStatus":true,"progress":1,"levelCount":100,)"
+                        R"("mode":"normal","unlockType":"ad","price":0}])";
+    const char* chars = R"([{"id":0,"charName":"Pip","unlockedStatus":true,"price":0,"color":"#2E86AB"}])";
+    std::string dir = MakeResources(world, chars), error;
+    Resources::SetRoot(dir);
+    EXPECT_FALSE(UserDataController::CheckShippedData(error));
+    EXPECT_NE(error.find("DefaultData.json: world 1 lacks the key \"generatedLevel\""), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+    Resources::SetRoot(SWITCHBACK_RESOURCES_DIR);
+}
+
+TEST_F(UserDataControllerTest, CoinsAddWithoutWrapping) {
+    UserData u = MakeFullRecord();
+    u.coins = 2147483646;
+    LoadSaved(u);
+    Event<> scored;
+    controller->Init(nullptr, scored);
+    for (int i = 0; i < 3; ++i) scored.Invoke();
+    EXPECT_EQ(controller->GetUserData().coins, 2147483647);
+    controller->AddCoins(20000);
+    EXPECT_EQ(controller->GetUserData().coins, 2147483647);
+    controller->AddCoins(-2147483647);
+    EXPECT_EQ(controller->GetUserData().coins, 0);
+    // A purchase takes the price off within the int range too.
+    controller->GetUserData().coins = 5;
+    controller->GetUserData().listChars[2]->price = 2147483647;
+    controller->UnlockChar(2);
+    EXPECT_EQ(controller->GetUserData().coins, 5 - 2147483647);
+    struct Case { int coins; long long amount; int expected; };
+    const Case cases[] = {{0, 1, 1}, {2147483647, 1, 2147483647}, {-2147483647 - 1, -1, -2147483647 - 1},
+                          {10, -2147483648LL, -2147483638}, {0, 1LL << 62, 2147483647}, {0, -(1LL << 62), -2147483647 - 1}};
+    for (const Case& c : cases) EXPECT_EQ(AddCoins(c.coins, c.amount), c.expected) << c.coins << " + " << c.amount;
+}
+
+TEST_F(UserDataControllerTest, QuittingSavesTheRecordAsItIs) {
+    LoadSaved(MakeFullRecord());
+    Event<> scored;
+    controller->Init(nullptr, scored);
+    scored.Invoke();  // a coin of an unfinished level
+    controller->OnQuit();
+    EXPECT_EQ(Saved().coins, 1235);
+    EXPECT_TRUE(Logged("saved the player record on quitting"));
+}
+
+TEST_F(UserDataControllerTest, QuittingWhileANewRecordIsBuiltWritesNothing) {
+    controller->LoadDataFromLocal(nullptr);
+    controller->OnQuit();
+    EXPECT_FALSE(Storage::Exists("user.json"));
+}
+
+// A save that failed leaves the newer record in memory only: the next main screen keeps it
+// rather than going back to the older file, and saves it as soon as there is room.
+TEST_F(UserDataControllerTest, ARecordThatCouldNotBeSavedIsKeptUntilItIs) {
+    LoadSaved(MakeFullRecord());
+    controller->GetWorldDataBy(1)->progress = 9;  // a won level
+    Storage::SetFaultInjector([](Storage::Step s, const std::string&) { return s == Storage::Step::Write; });
+    EXPECT_FALSE(SaveLoadController::LocalSaveJson());
+    int calls = 0;
+    controller->LoadDataFromLocal([&] { ++calls; });  // back on the main screen, the disk still full
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(controller->GetUserData().worldData[0]->progress, 9);
+    Storage::SetFaultInjector(nullptr);
+    controller->LoadDataFromLocal([&] { ++calls; });  // room again: saved, then loaded as usual
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(controller->GetUserData().worldData[0]->progress, 9);
+    EXPECT_EQ(Saved().worldData[0]->progress, 9);
+    EXPECT_FALSE(SaveLoadController::SavePending());
+}
+
+TEST_F(UserDataControllerTest, AnUnreadableRecordIsNeverOverwrittenAndThePlayerIsTold) {
+    std::filesystem::create_directories(dataDir + "/user.json/inside");
+    int calls = 0;
+    controller->LoadDataFromLocal([&] { ++calls; });
+    Step(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(controller->GetUserData().worldData.empty());  // a fresh record, in memory
+    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_CANNOT_SAVE);
+    controller->SetMusicStatus();
+    Application::SetPaused(true);
+    controller->OnQuit();
+    EXPECT_TRUE(std::filesystem::is_directory(dataDir + "/user.json/inside"));
+    EXPECT_FALSE(Storage::Exists("user.json.bak"));
+    // The next main screen keeps the record of this session.
+    controller->GetUserData().coins = 77;
+    controller->LoadDataFromLocal(nullptr);
+    EXPECT_EQ(controller->GetUserData().coins, 77);
 }
 }  // namespace

@@ -98,4 +98,17 @@ TEST(UserDataJson, ChosenCharacterReadsBackAsASeparateObjectWithTheSameId) {
     EXPECT_NE(back.choosenChar, back.listChars[1]);
     EXPECT_EQ(*back.choosenChar, *back.listChars[1]);
 }
+
+TEST(UserDataJson, ParsingStopsAtSixtyFourLevelsOfNesting) {
+    auto nested = [](int depth, const char* inner) {
+        return std::string(size_t(depth), '[') + inner + std::string(size_t(depth), ']');
+    };
+    EXPECT_NO_THROW(ParseJson(nested(MAX_JSON_DEPTH, "1"), "t"));
+    EXPECT_THROW(ParseJson(nested(MAX_JSON_DEPTH + 1, "1"), "t"), std::runtime_error);
+    EXPECT_THROW(ParseJson(nested(1000000, ""), "t"), std::runtime_error);
+    // Brackets inside strings, escaped quotes among them, are text.
+    EXPECT_NO_THROW(ParseJson(nested(MAX_JSON_DEPTH, ("\"" + std::string(200, '[') + "\\\"{{\"").c_str()), "t"));
+    // Closing brackets before any opening one do not buy depth.
+    EXPECT_THROW(ParseJson(std::string(100, ']') + nested(MAX_JSON_DEPTH + 1, ""), "t"), std::runtime_error);
+}
 }  // namespace

@@ -1,6 +1,9 @@
 // Scripted input: the parser's table of good and bad lines, and the runner driving frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -190,4 +193,21 @@ TEST_F(ScriptRun, ScreenshotUsesTheHandlerOrFails) {
     EXPECT_EQ(taken, std::vector<std::string>{"b.png"});
 }
 
+}  // namespace
+
+namespace {
+TEST(ScriptLoad, AFolderOrAMissingFileIsAnErrorNotAnEmptyScript) {
+    const std::string dir = MakeTempDir("script");
+    std::string error;
+    EXPECT_EQ(ScriptRunner::Load(dir, error), nullptr);
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    error.clear();
+    EXPECT_EQ(ScriptRunner::Load(dir + "/none.txt", error), nullptr);
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+    // A real empty file is a script with nothing to do.
+    { std::ofstream(dir + "/empty.txt"); }
+    error.clear();
+    EXPECT_NE(ScriptRunner::Load(dir + "/empty.txt", error), nullptr) << error;
+    std::filesystem::remove_all(dir);
+}
 }  // namespace
