@@ -77,28 +77,14 @@ void LevelController::Init(std::function<void()> callback) {
             pm->InitPlayer(0, spawnPos.Get(), MainGameController::RunnerContext(mainGameController.Get()));
             playerMovement = pm->movement;
         }
-        if (PlayerMovement* m = playerMovement.Get()) m->speed = m->baseSpeed + float(currentLevel / 10);
+        if (PlayerMovement* m = playerMovement.Get()) m->UpdateSpeed(currentLevel);
         if (callback) callback();
     });
 }
 
-bool LevelController::GeneratorWouldMake(int fileNumber) const {
-    const WorldData* w = currentWorld.get();
-    if (!w || fileNumber < 0 || fileNumber >= w->levelCount) return false;
-    if (MainGameController* gc = mainGameController.Get())
-        if (LevelGeneratorReborn* g = gc->levelGeneratorReborn.Get())
-            if (g->stoppedOnError) return false;  // it could not write or read: another try fails too
-    // The generator runs while its mark is behind progress + 50 and the world's end, writing ten
-    // files from the mark on each start of the scene; follow it to where it stops.
-    int mark = w->generatedLevel;
-    if (w->progress == 1 || fileNumber < mark) return false;
-    while (mark < w->progress + 50 && mark < w->levelCount) {
-        int last = std::min(mark + 10, w->levelCount) - 1;
-        if (fileNumber <= last) return true;
-        if (last == mark) break;
-        mark = last;
-    }
-    return false;
+LevelGeneratorReborn* LevelController::Generator() const {
+    MainGameController* gc = mainGameController.Get();
+    return gc ? gc->levelGeneratorReborn.Get() : nullptr;
 }
 
 void LevelController::LeaveForMainScreen(const std::string& why) {
@@ -108,19 +94,6 @@ void LevelController::LeaveForMainScreen(const std::string& why) {
         gc->sceneNavigation->LoadScene(scenes::MAIN_SCREEN);
     else
         SceneManager::LoadScene(scenes::MAIN_SCREEN);
-}
-
-std::optional<std::string> LevelController::InvalidLevelReason(const TileMapJsonData& data) const {
-    if (data.listTileJsonData.empty()) return std::string("its tile list is empty");
-    const TilemapManager* t = tilemapManager.Get();
-    for (const TileJsonData& tile : data.listTileJsonData)
-        if (t && !t->tileDict.count(tile.tileType)) return "the tile kind \"" + tile.tileType + "\" is not known";
-    size_t us = data.name.find('_');
-    bool numbered = us != std::string::npos && us + 1 < data.name.size();
-    for (size_t i = us + 1; numbered && i < data.name.size(); ++i)
-        if (data.name[i] < '0' || data.name[i] > '9') numbered = false;
-    if (!numbered) return "its name \"" + data.name + "\" does not end in a number";
-    return std::nullopt;
 }
 
 void LevelController::OnLoadLevelNew(int level, int loadCount, std::function<void()> then) {
@@ -135,42 +108,19 @@ void LevelController::OnLoadLevelNew(int level, int loadCount, std::function<voi
     currentLevel += loadCount;
 
     const bool firstLoad = !nextTilemap;
-    const int worldId = currentWorld ? currentWorld->id : 0;
     const int levelCount = currentWorld ? currentWorld->levelCount : 0;
     MainGameController* gc = mainGameController.Get();
     for (int i = level + 1; i <= level + loadCount; ++i) {
-        const std::string path = resourceUrlJson + std::to_string(i);
         // A world's last level is followed by the finish platform, never by a file.
         const bool isNext = !(firstLoad && i == level + 1);
         if (isNext && i >= levelCount) {
             levelLoadStack.push_back(CreateFinishPlatform(i));
             continue;
         }
-        std::optional<std::string> text = LoadLevelText(worldId, i);
-        if (!text) {
-            if (GeneratorWouldMake(i)) {
-                Log::Info(Format("file: {0} not found!", path));
-                if (gc && gc->sceneNavigation) gc->sceneNavigation->ReloadScene();
-                else SceneManager::ReloadActiveScene();
-                leaving_ = true;
-            } else {
-                LeaveForMainScreen(Format("level file {0} does not exist and will not be generated", path));
-            }
-            return;
-        }
-        TileMapJsonData data;
-        try {
-            data = ParseLevelFile(*text, path);
-        } catch (const std::exception& e) {
-            LeaveForMainScreen(Format("level file {0} is not a level: {1}", path, e.what()));
-            return;
-        }
-        if (std::optional<std::string> why = InvalidLevelReason(data)) {
-            LeaveForMainScreen(Format("level file {0} is not a level: {1}", path, *why));
-            return;
-        }
-        Log::Info("loaded level " + data.name);
-        levelLoadStack.push_back(CreateTileMapFromJsonData(data));
+        std::optional<TileMapJsonData> data = ReadLevel(i);
+        if (!data) return;  // the scene is on its way out
+        Log::Info("loaded level " + data->name);
+        levelLoadStack.push_back(CreateTileMapFromJsonData(*data));
         if (i % 5 == 0 && gc)
             if (CoinTheme* theme = gc->coinTheme.Get()) theme->ChangeTheme();
     }
@@ -195,6 +145,54 @@ void LevelController::OnLoadLevelNew(int level, int loadCount, std::function<voi
     levelCollider = current ? current->GetComponent<TilemapCollider2D>() : nullptr;
     levelLoadStack = {};
     if (then) then();
+}
+
+std::optional<TileMapJsonData> LevelController::ReadLevel(int fileNumber) {
+    const int worldId = currentWorld ? currentWorld->id : 0;
+    const std::string path = resourceUrlJson + std::to_string(fileNumber);
+    LevelGeneratorReborn* generator = Generator();
+    std::optional<LevelSource> source;
+    try {
+        source = FindLevelFile(worldId, fileNumber);
+    } catch (const std::exception& e) {
+        // A folder in its place, an I/O error: nothing here can mend it.
+        LeaveForMainScreen(Format("level file {0} cannot be read: {1}", path, e.what()));
+        return std::nullopt;
+    }
+    if (source) {
+        try {
+            TileMapJsonData data = ParseLevelFile(source->text, source->path);
+            if (std::optional<std::string> why = LevelFault(data)) throw std::runtime_error(*why);
+            return data;
+        } catch (const std::exception& e) {
+            if (source->shipped) {
+                LeaveForMainScreen(Format("level file {0} is not a level: {1}", path, e.what()));
+                return std::nullopt;
+            }
+            // A file this game made: set aside and made again, as a missing one would be.
+            try {
+                std::string aside = SetAsideLevelFile(worldId, fileNumber);
+                Log::Info(Format("level file {0} is damaged ({1}); kept it as {2}", source->path, e.what(), aside));
+            } catch (const std::exception& moveError) {
+                LeaveForMainScreen(Format("level file {0} is not a level and cannot be set aside: {1}", path, moveError.what()));
+                return std::nullopt;
+            }
+            if (generator) generator->FilesChanged();
+        }
+    }
+    // Made in this scene but not written (the storage refused it): played from memory.
+    if (generator)
+        if (const TileMapJsonData* kept = generator->LevelInMemory(fileNumber)) return *kept;
+    if (generator && generator->WillMake(fileNumber)) {
+        Log::Info(Format("file: {0} not found!", path));
+        MainGameController* gc = mainGameController.Get();
+        if (gc && gc->sceneNavigation) gc->sceneNavigation->ReloadScene();
+        else SceneManager::ReloadActiveScene();
+        leaving_ = true;
+    } else {
+        LeaveForMainScreen(Format("level file {0} does not exist and will not be generated", path));
+    }
+    return std::nullopt;
 }
 
 GameObject* LevelController::CreateTileMapFromJsonData(const TileMapJsonData& data) {
@@ -276,7 +274,10 @@ bool LevelController::CheckColliderForCurrentLevel() {
 
     GameObject* next = nextTilemap.Get();
     nextCollider = next ? next->GetComponent<TilemapCollider2D>() : nullptr;
-    if (!CheckPlayerOutsideLevel(nextCollider.Get(), p1, p2)) {
+    // The next level is reached only through its start tile, where the current level hands
+    // over: where its track merely crosses or touches the current one, a runner that missed a
+    // move is off the track.
+    if (!CheckPlayerOutsideLevel(nextCollider.Get(), p1, p2) || !OnStartTile(next, p1) || !OnStartTile(next, p2)) {
         OnGameOver();
         return false;
     }
@@ -288,6 +289,16 @@ bool LevelController::CheckColliderForCurrentLevel() {
     FrameTimes::Mark("chain");
     OnLoadLevelNew(currentLevel - 2, 1, [this] { WinFollowUp(); });
     return true;
+}
+
+bool LevelController::OnStartTile(const GameObject* level, Vec3 point) {
+    if (!level) return false;
+    const GameObject* start = level->Find("SpawnPos");
+    if (!start) return false;
+    // The start tile is 16 cells wide, centred on the level's start point.
+    const Vec3 c = start->Position();
+    constexpr float HALF = START_TILE_SCALE / 2.0f;
+    return std::abs(point.x - c.x) <= HALF && std::abs(point.y - c.y) <= HALF;
 }
 
 void LevelController::OnGameOver() {
@@ -314,7 +325,7 @@ void LevelController::WinFollowUp() {
     if (UIManager* ui = uIManager.Get())
         if (PanelRunningGame* panel = ui->panelRunningGame.Get()) panel->UpdateLevelText();
     UserDataController* udc = userDataController.Get();
-    if (movement && udc) movement->speed = movement->baseSpeed + float(udc->currentLoadedData.loadedLevel / 10);
+    if (movement && udc) movement->UpdateSpeed(udc->currentLoadedData.loadedLevel);
     SaveRecord();
 }
 
@@ -322,9 +333,12 @@ void LevelController::SaveRecord() {
     UserDataController* udc = userDataController.Get();
     if (!udc) return;
     if (currentWorld) udc->SetLoadedDataToUserData(currentWorld->id);
-    // Handed to the storage writer: the run goes on at once, and on a failure it goes on too (the
-    // failure is reported in a later frame; the record is written again at the next save point).
-    SaveLoadController::LocalSaveJsonAsync(udc->userData);
+    try {
+        SaveLoadController::LocalSaveJson(udc->userData);
+    } catch (const StorageError& e) {
+        // The run goes on; the record is written again at the next save point.
+        Log::Info(Format("saving the player record failed: {0}", e.what()));
+    }
 }
 
 void LevelController::FinishWorld() {
@@ -351,7 +365,8 @@ void LevelController::FinishWorld() {
     if (UIManager* ui = uIManager.Get())
         if (PanelRunningGame* panel = ui->panelRunningGame.Get()) panel->UpdateLevelText();
     SaveRecord();
-    Log::Info(Format("world {0} finished", currentWorld ? currentWorld->id : 0));
+    Log::Info(Format("world {0} complete", currentWorld ? currentWorld->id : 0));
+    if (MainGameController* gc = mainGameController.Get(); gc && gc->eventManager) gc->eventManager->worldCompleteEvent.Invoke();
     StartTask(ReturnToMainScreen(finishDelay));
 }
 

@@ -26,6 +26,7 @@ class PlayerManager;
 class PlayerMovement;
 class UIManager;
 class TilemapManager;
+class LevelGeneratorReborn;
 class MainGameController;
 class SoundManager;
 class UserDataController;
@@ -96,8 +97,6 @@ public:
     void OnGameOver();
     void OnWin();
 
-    /// Why a level record cannot be played, or nothing when it can.
-    std::optional<std::string> InvalidLevelReason(const TileMapJsonData& data) const;
     /// True once the runner has reached the finish platform (the scene is on its way out).
     bool finished() const { return finished_; }
 
@@ -106,8 +105,13 @@ private:
     void WinFollowUp();
     void FinishWorld();
     Task ReturnToMainScreen(float delay);
-    /// Whether the generator would make this missing file on the next start of the scene.
-    bool GeneratorWouldMake(int fileNumber) const;
+    LevelGeneratorReborn* Generator() const;
+    /// File n of the world, checked: a missing one, one the storage cannot read, or a damaged
+    /// one starts the scene again (when the generator makes it) or returns to the main screen,
+    /// and gives nothing. A damaged generated file is set aside first, to be made again.
+    std::optional<TileMapJsonData> ReadLevel(int fileNumber);
+    /// Whether a point lies on the start tile of `level` (in its tile map).
+    static bool OnStartTile(const GameObject* level, Vec3 point);
     void LeaveForMainScreen(const std::string& why);
     /// Writes the player record; a failed write is logged and the game goes on.
     void SaveRecord();

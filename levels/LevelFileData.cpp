@@ -46,12 +46,22 @@ Json ToJson(const TileMapJsonData& m) {
     return j;
 }
 
+namespace {
+/// Every key of a level file is written by this game: one that is missing marks a damaged file.
+void RequireKeys(const Json& j, std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+        if (!j.contains(key)) throw std::runtime_error(std::string("key \"") + key + "\" is missing");
+}
+}  // namespace
+
 TileJsonData TileJsonDataFromJson(const Json& j) {
     RequireJsonObject(j, "tile");
+    RequireKeys(j, {"tileType", "position", "scale", "angle", "blank", "jump"});
     TileJsonData t;
     ReadJsonField(j, "tileType", t.tileType);
     if (auto it = j.find("position"); it != j.end()) {
         const Json& p = RequireJsonObject(*it, "tile position");
+        RequireKeys(p, {"x", "y", "z"});
         ReadJsonField(p, "x", t.position.x);
         ReadJsonField(p, "y", t.position.y);
         ReadJsonField(p, "z", t.position.z);
@@ -65,11 +75,13 @@ TileJsonData TileJsonDataFromJson(const Json& j) {
 
 ActionJsonData ActionJsonDataFromJson(const Json& j) {
     RequireJsonObject(j, "action");
+    RequireKeys(j, {"angle", "jump", "position"});
     ActionJsonData a;
     ReadJsonField(j, "angle", a.angle);
     ReadJsonField(j, "jump", a.jump);
     if (auto it = j.find("position"); it != j.end()) {
         const Json& p = RequireJsonObject(*it, "action position");
+        RequireKeys(p, {"x", "y"});
         ReadJsonField(p, "x", a.position.x);
         ReadJsonField(p, "y", a.position.y);
     }
@@ -78,6 +90,7 @@ ActionJsonData ActionJsonDataFromJson(const Json& j) {
 
 TileMapJsonData TileMapJsonDataFromJson(const Json& j) {
     RequireJsonObject(j, "level file");
+    RequireKeys(j, {"name", "listTileJsonData", "listActionJsonData"});
     TileMapJsonData m;
     ReadJsonField(j, "name", m.name);
     if (const Json* tiles = JsonArrayField(j, "listTileJsonData"))
@@ -124,6 +137,38 @@ std::optional<int> LevelLabelNumber(std::string_view name) {
 std::optional<std::string> LoadLevelText(int worldId, int fileNumber) {
     if (auto shipped = Resources::LoadText(ShippedLevelPath(worldId, fileNumber))) return shipped;
     return Storage::ReadText(GeneratedLevelPath(worldId, fileNumber));
+}
+
+std::optional<LevelSource> FindLevelFile(int worldId, int fileNumber) {
+    if (auto shipped = Resources::LoadText(ShippedLevelPath(worldId, fileNumber)))
+        return LevelSource{std::move(*shipped), true, ShippedLevelPath(worldId, fileNumber)};
+    const std::string generated = GeneratedLevelPath(worldId, fileNumber);
+    if (auto text = Storage::ReadText(generated)) return LevelSource{std::move(*text), false, Storage::PathOf(generated)};
+    return std::nullopt;
+}
+
+std::optional<std::string> LevelFault(const TileMapJsonData& level) {
+    if (level.listTileJsonData.empty()) return std::string("its tile list is empty");
+    for (const TileJsonData& tile : level.listTileJsonData)
+        if (tile.tileType != START_TILE && tile.tileType != BASE_TILE && tile.tileType != JUMP_TILE)
+            return "the tile kind \"" + tile.tileType + "\" is not known";
+    size_t us = level.name.find('_');
+    bool numbered = us != std::string::npos && us + 1 < level.name.size();
+    for (size_t i = us + 1; numbered && i < level.name.size(); ++i)
+        if (level.name[i] < '0' || level.name[i] > '9') numbered = false;
+    if (!numbered) return "its name \"" + level.name + "\" does not end in a number";
+    return std::nullopt;
+}
+
+std::string SetAsideLevelFile(int worldId, int fileNumber) {
+    const std::string generated = GeneratedLevelPath(worldId, fileNumber);
+    for (int n = 1;; ++n) {
+        std::string aside = generated + ".corrupt-" + std::to_string(n);
+        if (!Storage::Exists(aside)) {
+            Storage::Rename(generated, aside);
+            return aside;
+        }
+    }
 }
 
 bool LevelFileExists(int worldId, int fileNumber) {

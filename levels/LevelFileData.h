@@ -18,6 +18,8 @@
 inline constexpr const char* START_TILE = "cirle_big_2";
 inline constexpr const char* BASE_TILE = "BaseTile";
 inline constexpr const char* JUMP_TILE = "JumpTile";
+/// The start tile's size factor (16 cells wide); every other tile is 4.
+inline constexpr int START_TILE_SCALE = 16;
 
 /// One tile of a level's track.
 class TileJsonData {
@@ -107,8 +109,22 @@ std::optional<int> LevelLabelNumber(std::string_view name);
 // --- lookup ---
 
 /// The text of file n of a world: the shipped resource when there is one, else the generated file;
-/// nothing when neither exists.
+/// nothing when neither exists. Throws StorageError when the generated file cannot be read.
 std::optional<std::string> LoadLevelText(int worldId, int fileNumber);
+/// A level file's text and where it came from.
+struct LevelSource {
+    std::string text;
+    bool shipped = false;  ///< among the read-only resources (else made on this device)
+    std::string path;      ///< for messages: the resource path or the file's full path
+};
+/// As LoadLevelText, telling where the text came from.
+std::optional<LevelSource> FindLevelFile(int worldId, int fileNumber);
+/// Why a parsed level cannot be played (no tiles, a tile kind outside the table, a name without a
+/// number), or nothing when it can.
+std::optional<std::string> LevelFault(const TileMapJsonData& level);
+/// Moves a damaged generated file aside, to the first free "<name>.json.corrupt-N" beside it, so
+/// that it is made again as a missing one would be; gives the new name.
+std::string SetAsideLevelFile(int worldId, int fileNumber);
 /// True when file n of a world exists, shipped or generated.
 bool LevelFileExists(int worldId, int fileNumber);
 /// File n of a world, parsed; nothing when it does not exist. Throws when it does not parse.

@@ -60,7 +60,7 @@ public:
 
     bool Level(TileMapJsonData& m) {
         unsigned seen = 0;
-        if (!Object([&](std::string_view key) {
+        if (!Object(seen, 7, [&](std::string_view key) {
                 if (key == "name") return Once(seen, 1) && String(m.name);
                 if (key == "listTileJsonData")
                     return Once(seen, 2) && Array([&] {
@@ -88,11 +88,11 @@ private:
 
     bool Tile(TileJsonData& t) {
         unsigned seen = 0;
-        return Object([&](std::string_view key) {
+        return Object(seen, 63, [&](std::string_view key) {
             if (key == "tileType") return Once(seen, 1) && String(t.tileType);
             if (key == "position") {
                 unsigned pos = 0;
-                return Once(seen, 2) && Object([&](std::string_view k) {
+                return Once(seen, 2) && Object(pos, 7, [&](std::string_view k) {
                            if (k == "x") return Once(pos, 1) && Int(t.position.x);
                            if (k == "y") return Once(pos, 2) && Int(t.position.y);
                            if (k == "z") return Once(pos, 4) && Int(t.position.z);
@@ -109,12 +109,12 @@ private:
 
     bool Action(ActionJsonData& a) {
         unsigned seen = 0;
-        return Object([&](std::string_view key) {
+        return Object(seen, 7, [&](std::string_view key) {
             if (key == "angle") return Once(seen, 1) && Int(a.angle);
             if (key == "jump") return Once(seen, 2) && Bool(a.jump);
             if (key == "position") {
                 unsigned pos = 0;
-                return Once(seen, 4) && Object([&](std::string_view k) {
+                return Once(seen, 4) && Object(pos, 3, [&](std::string_view k) {
                            if (k == "x") return Once(pos, 1) && Float(a.position.x);
                            if (k == "y") return Once(pos, 2) && Float(a.position.y);
                            return false;
@@ -124,16 +124,20 @@ private:
         });
     }
 
-    // '{' [ "key" ':' value { ',' "key" ':' value } ] '}', each value read by `member(key)`.
+    // '{' [ "key" ':' value { ',' "key" ':' value } ] '}', each value read by `member(key)`, which
+    // marks the keys it has read in `seen`; an object without all of `all` is for the library
+    // to refuse.
     template <class Member>
-    bool Object(Member&& member) {
+    bool Object(const unsigned& seen, unsigned all, Member&& member) {
         if (!Take('{')) return false;
-        if (Take('}')) return true;
-        do {
-            std::string_view key;
-            if (!StringView(key) || !Take(':') || !member(key)) return false;
-        } while (Take(','));
-        return Take('}');
+        if (!Take('}')) {
+            do {
+                std::string_view key;
+                if (!StringView(key) || !Take(':') || !member(key)) return false;
+            } while (Take(','));
+            if (!Take('}')) return false;
+        }
+        return seen == all;
     }
 
     template <class Element>

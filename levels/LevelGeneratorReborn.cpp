@@ -1,6 +1,7 @@
 #include "levels/LevelGeneratorReborn.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "data/SaveLoadController.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Storage.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TilemapCollider2D.h"
 #include "platform/render/Tilemap.h"
@@ -31,6 +33,49 @@ Vec3Int LevelGeneratorReborn::AngleToVector(int angle) {
     return {int(4 * std::lround(std::cos(a))), int(4 * std::lround(std::sin(a))), 0};
 }
 
+namespace {
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+/// Seconds (real time) between tries to write a level whose file could not be written.
+constexpr double RETRY_SECONDS = 5;
+}  // namespace
+
+struct LevelGeneratorReborn::Job {
+    Job(int fileNumber, int startHeading, RandomStream* given, int worldId, const LevelGeneratorReborn& g)
+        : fileNumber(fileNumber),
+          startHeading(startHeading),
+          own(LevelSeed(Random::SeedValue(), worldId, fileNumber)),
+          draws(given ? given : &own) {
+        // In 64 bits: a damaged record may name any file or world.
+        tileLimit = int(std::clamp<int64_t>(int64_t(g.baseTileLimit) + fileNumber, 2, MAX_TILE_LIMIT));
+        difficulty = int(std::clamp<int64_t>(int64_t(g.baseDifficult) - fileNumber / 10 - 2 * int64_t(worldId), 4, 100));
+        endMargin = tileLimit - 5;
+        turnThreshold = tileLimit / difficulty;
+    }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    enum class Phase { Start, Laying, Walking, Done };
+    int fileNumber, startHeading;
+    int tileLimit = 0, difficulty = 4, endMargin = 0, turnThreshold = 0;
+    RandomStream own;
+    RandomStream* draws;
+    Phase phase = Phase::Start;
+    int attempt = 0;
+    TileMapJsonData level;
+    std::optional<LevelWalker> walker;
+    bool made = false;
+};
+
+uint64_t LevelGeneratorReborn::LevelSeed(uint64_t gameSeed, int worldId, int fileNumber) {
+    // splitmix64 over the three, so neighbouring files get unrelated streams.
+    uint64_t z = gameSeed ^ (uint64_t(uint32_t(worldId)) << 32) ^ uint64_t(uint32_t(fileNumber));
+    z += 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
 void LevelGeneratorReborn::Init(MainGameController* controller) {
     gameController = controller;
     userDataController = controller ? controller->userDataController : Ref<UserDataController>();
@@ -45,13 +90,22 @@ void LevelGeneratorReborn::Init(MainGameController* controller) {
     const WorldData& world = *currentWorldData;
     savePath = Storage::PathOf(WorldFolderPath(world.id));
     resourceUrlJson = WorldFolderPath(world.id) + "level_";
-    minLevel = world.generatedLevel;
-    maxLevel = std::min(minLevel + 10, world.levelCount);
-    Log::Info(Format("min level: {0}", minLevel));
     layerMask = LayerMask::NameToLayer(layerName);
     stoppedOnError = false;
 
-    if (world.progress != 1 && minLevel < world.progress + 50 && minLevel < world.levelCount) {
+    // The files this scene needs at once: the level to play and the one attached after it, and
+    // the files before them that they continue. When one of them is missing the player has
+    // outrun the making ahead (or a file went missing): make the missing files from the first,
+    // ten at least, behind the loading tooltip.
+    const int level = udc->currentLoadedData.loadedLevel;
+    const int last = int(std::clamp<int64_t>(int64_t(level), 0, int64_t(world.levelCount) - 1));
+    const int first = FirstMissing(1, last);
+    minLevel = first >= 0 ? first : world.generatedLevel;
+    maxLevel = int(std::min<int64_t>(std::max<int64_t>(int64_t(minLevel) + 10, int64_t(last) + 1), world.levelCount));
+    Log::Info(Format("min level: {0}", minLevel));
+
+    StartTask(MakeAhead());
+    if (first >= 0 && WillMake(first)) {
         running_ = true;
         if (UIManager* ui = controller->uIManager.Get()) panelRunningGame = ui->panelRunningGame;
         if (PanelRunningGame* panel = panelRunningGame.Get()) {
@@ -62,6 +116,26 @@ void LevelGeneratorReborn::Init(MainGameController* controller) {
     } else {
         FinishGenerate();
     }
+}
+
+bool LevelGeneratorReborn::WillMake(int fileNumber) const {
+    const WorldData* w = currentWorldData.get();
+    // File 0 has no level before it to continue; every world ships it.
+    return w && !stoppedOnError && fileNumber >= 1 && fileNumber < w->levelCount;
+}
+
+const TileMapJsonData* LevelGeneratorReborn::LevelInMemory(int fileNumber) const {
+    const std::string name = LevelFileName(fileNumber);
+    for (const TileMapJsonData& level : unsaved_)
+        if (level.name == name) return &level;
+    return nullptr;
+}
+
+int LevelGeneratorReborn::FirstMissing(int from, int to) const {
+    const int worldId = currentWorldData ? currentWorldData->id : 0;
+    for (int n = from; n <= to && n >= 0; ++n)
+        if (!LevelFileExists(worldId, n) && !LevelInMemory(n)) return n;
+    return -1;
 }
 
 Task LevelGeneratorReborn::DelayRunFunc(float seconds) {
@@ -86,47 +160,32 @@ Tilemap* LevelGeneratorReborn::CreateNewTimemap() {
 }
 
 void LevelGeneratorReborn::GenerateLevel() {
-    // One level a pass; the levels of a run are made back to back within this frame.
+    // One level a pass; the levels of a run are made back to back within this frame. Files that
+    // exist already are kept as they are.
+    const int worldId = currentWorldData ? currentWorldData->id : 0;
     while (true) {
-        CreateNewTimemap();
-        listTileJsonData.clear();
-        listActionJsonData.clear();
-        tileCount = 0;
-        std::optional<int> heading = InitLevel();
-        if (!heading) return;  // the run has been stopped
-        std::optional<TileMapJsonData> level = LayOutLevel(minLevel, *heading);
-        if (!level) {
-            StopRun(Format("level_{0} could not be laid out; the run ends with level_{1}", minLevel, minLevel - 1));
-            return;
-        }
-        FinishLevelBox();
-        currentTileMapJsonData = std::move(*level);
-        currentTileMapJsonData.name = Format("level_{0}", minLevel);
-        if (Tilemap* map = currentTile.Get()) map->gameObject()->name = currentTileMapJsonData.name;
-
-        const std::string file = savePath + currentTileMapJsonData.name + ".json";
-        FrameTimes::Mark("make");
-        try {
-            Storage::CreateFolders(savePath);
-            Storage::WriteText(file, LevelFileText(currentTileMapJsonData));
-        } catch (const std::exception& e) {
-            stoppedOnError = true;
-            StopRun(Format("level file {0} could not be written: {1}", file, e.what()));
-            return;
-        }
-        UserDataController* udc = userDataController.Get();
-        if (udc) {
-            udc->SetMinLevelUserData(minLevel);
-            udc->SetLoadedDataToUserData(currentWorldData->id);
-            try {
-                SaveLoadController::LocalSaveJson();
-            } catch (const std::exception& e) {
-                stoppedOnError = true;
-                StopRun(Format("the player record could not be saved after {0}: {1}", file, e.what()));
+        if (!LevelFileExists(worldId, minLevel) && !LevelInMemory(minLevel)) {
+            CreateNewTimemap();
+            listTileJsonData.clear();
+            listActionJsonData.clear();
+            tileCount = 0;
+            std::optional<int> heading = InitLevel();
+            if (!heading) return;  // the run has been stopped
+            std::optional<TileMapJsonData> level = LayOutLevel(minLevel, *heading);
+            if (!level) {
+                StopRun(Format("level_{0} could not be laid out; the run ends with level_{1}", minLevel, minLevel - 1));
+                return;
+            }
+            FinishLevelBox();
+            FrameTimes::Mark("make");
+            currentTileMapJsonData = std::move(*level);
+            if (Tilemap* map = currentTile.Get()) map->gameObject()->name = currentTileMapJsonData.name;
+            if (!WriteLevel(currentTileMapJsonData)) {
+                // The scene runs it from memory, and making ahead goes on the same way.
+                StopRun(Format("the run ends at level_{0}, which is kept in memory", minLevel));
                 return;
             }
         }
-
         minLevel += 1;
         if (minLevel >= maxLevel) break;
         const int percent = (minLevel - maxLevel) * 10 + 100;
@@ -136,10 +195,38 @@ void LevelGeneratorReborn::GenerateLevel() {
     FinishGenerate();
 }
 
+bool LevelGeneratorReborn::WriteLevel(const TileMapJsonData& level) {
+    const int n = LevelLabelNumber(level.name).value_or(0) - 1;
+    const std::string file = savePath + level.name + ".json";
+    try {
+        SaveLevelFile(currentWorldData->id, level);
+    } catch (const std::exception& e) {
+        // Played from memory in this scene; written again when the storage takes it.
+        if (!LevelInMemory(n)) {
+            unsaved_.push_back(level);
+            Log::Info(Format("level file {0} could not be written: {1}", file, e.what()));
+        }
+        nextRetry_ = Time::unscaledTime() + RETRY_SECONDS;
+        return false;
+    }
+    std::erase_if(unsaved_, [&](const TileMapJsonData& l) { return l.name == level.name; });
+    if (UserDataController* udc = userDataController.Get()) {
+        // The mark is the last file written; a file made below it (one that went missing) leaves it.
+        if (n > currentWorldData->generatedLevel) udc->SetMinLevelUserData(n);
+        udc->SetLoadedDataToUserData(currentWorldData->id);
+        try {
+            SaveLoadController::LocalSaveJson();
+        } catch (const std::exception& e) {
+            Log::Info(Format("the player record could not be saved after {0}: {1}", file, e.what()));
+        }
+    }
+    return true;
+}
+
 std::optional<int> LevelGeneratorReborn::InitLevel() {
     const int n = minLevel - 1;
     const std::string shipped = resourceUrlJson + std::to_string(n);
-    // Within a run the level before is the one this run has just written: its record is still
+    // Within a run the level before is the one this run has just made: its record is still
     // here, so it is not read and parsed back (a quarter of a run's time). It has been placed
     // already, since the run's first level placed its own predecessor.
     if (initFirstTilemap && currentTileMapJsonData.name == LevelFileName(n) &&
@@ -147,46 +234,139 @@ std::optional<int> LevelGeneratorReborn::InitLevel() {
         Log::Info("read: " + shipped);
         return currentTileMapJsonData.listTileJsonData.back().angle;
     }
-    std::optional<std::string> text = Resources::LoadText(shipped);
-    std::string source = shipped;
-    try {
-        if (!text) {
-            Log::Info("read: " + shipped);
-            source = Storage::PathOf(shipped + ".json");
-            text = Storage::ReadText(shipped + ".json");
-        }
-    } catch (const std::exception& e) {
-        stoppedOnError = true;
-        StopRun(Format("the level before level_{0} cannot be read: {1}", minLevel, e.what()));
-        return std::nullopt;
-    }
-    if (!text) {
-        stoppedOnError = true;
-        StopRun(Format("the level before level_{0} does not exist: {1}", minLevel, source));
-        return std::nullopt;
-    }
     TileMapJsonData before;
-    try {
-        before = ParseLevelFile(*text, source);
-        LevelController* lc = gameController ? gameController->levelController.Get() : nullptr;
-        if (lc)
-            if (std::optional<std::string> why = lc->InvalidLevelReason(before)) throw std::runtime_error(*why);
-        if (before.listTileJsonData.empty()) throw std::runtime_error("its tile list is empty");
-        if (!initFirstTilemap) {
-            initFirstTilemap = true;
-            if (lc) {
-                GameObject* placed = lc->CreateTileMapFromJsonData(before);
-                placed->SetParent(grid.Get(), true);
-                if (GameObject* last = placed->Find("LastPos"))
-                    if (Tilemap* map = currentTile.Get()) map->gameObject()->SetPosition(last->Position());
+    if (const TileMapJsonData* kept = LevelInMemory(n)) {
+        before = *kept;
+    } else {
+        std::optional<std::string> text = Resources::LoadText(shipped);
+        std::string source = shipped;
+        try {
+            if (!text) {
+                Log::Info("read: " + shipped);
+                source = Storage::PathOf(shipped + ".json");
+                text = Storage::ReadText(shipped + ".json");
             }
+        } catch (const std::exception& e) {
+            stoppedOnError = true;
+            StopRun(Format("the level before level_{0} cannot be read: {1}", minLevel, e.what()));
+            return std::nullopt;
         }
-    } catch (const std::exception& e) {
-        stoppedOnError = true;
-        StopRun(Format("the level before level_{0} is not a level: {1}: {2}", minLevel, source, e.what()));
-        return std::nullopt;
+        if (!text) {
+            stoppedOnError = true;
+            StopRun(Format("the level before level_{0} does not exist: {1}", minLevel, source));
+            return std::nullopt;
+        }
+        try {
+            before = ParseLevelFile(*text, source);
+            if (std::optional<std::string> why = LevelFault(before)) throw std::runtime_error(*why);
+        } catch (const std::exception& e) {
+            stoppedOnError = true;
+            StopRun(Format("the level before level_{0} is not a level: {1}: {2}", minLevel, source, e.what()));
+            return std::nullopt;
+        }
+    }
+    if (!initFirstTilemap) {
+        initFirstTilemap = true;
+        LevelController* lc = gameController ? gameController->levelController.Get() : nullptr;
+        if (lc) {
+            GameObject* placed = lc->CreateTileMapFromJsonData(before);
+            placed->SetParent(grid.Get(), true);
+            if (GameObject* last = placed->Find("LastPos"))
+                if (Tilemap* map = currentTile.Get()) map->gameObject()->SetPosition(last->Position());
+        }
     }
     return before.listTileJsonData.back().angle;
+}
+
+// --- making ahead ---
+
+Task LevelGeneratorReborn::MakeAhead() {
+    while (!aheadStopped_) {
+        co_await NextFrame();
+        if (running_) continue;  // the scene-start run first
+        const double sliceEnd = Now() + SLICE_SECONDS;
+        // A level kept in memory is written again once in a while, before anything new is made.
+        if (!unsaved_.empty()) {
+            if (Time::unscaledTime() >= nextRetry_) {
+                TileMapJsonData level = unsaved_.front();
+                WriteLevel(level);
+            }
+        }
+        const int n = NextFileAhead();
+        if (n < 0) continue;
+        std::optional<int> heading = HeadingBefore(n);
+        if (!heading) continue;
+        Job job(n, *heading, nullptr, currentWorldData ? currentWorldData->id : 0, *this);
+        double deadline = sliceEnd;
+        while (!Advance(job, deadline)) {
+            co_await NextFrame();
+            deadline = Now() + SLICE_SECONDS;
+        }
+        if (!job.made) {
+            aheadStopped_ = true;
+            Log::Info(Format("level_{0} could not be laid out; nothing more is made ahead in this scene", n));
+            co_return;
+        }
+        ++madeAheadCount;
+        // The text and the record are written in a slice of their own.
+        if (Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
+        currentTileMapJsonData = job.level;
+        WriteLevel(currentTileMapJsonData);  // when it fails, the level is run from memory
+        if (n == knownReady_ + 1) knownReady_ = n;
+    }
+}
+
+int LevelGeneratorReborn::NextFileAhead() {
+    UserDataController* udc = userDataController.Get();
+    const WorldData* w = currentWorldData.get();
+    if (!udc || !w || stoppedOnError) return -1;
+    const int current = LevelFileNumber(udc->currentLoadedData.loadedLevel);
+    const int64_t target = std::min<int64_t>(int64_t(w->levelCount) - 1, int64_t(current) + AHEAD);
+    // Only files not yet known to exist are looked at: the disk is asked once for each.
+    for (int64_t n = std::max<int64_t>(int64_t(current) + 1, int64_t(knownReady_) + 1); n <= target; ++n) {
+        if (LevelFileExists(w->id, int(n)) || LevelInMemory(int(n))) {
+            knownReady_ = int(n);
+            continue;
+        }
+        return WillMake(int(n)) ? int(n) : -1;
+    }
+    return -1;
+}
+
+std::optional<int> LevelGeneratorReborn::HeadingBefore(int n) {
+    if (currentTileMapJsonData.name == LevelFileName(n - 1) && !currentTileMapJsonData.listTileJsonData.empty())
+        return currentTileMapJsonData.listTileJsonData.back().angle;
+    if (const TileMapJsonData* kept = LevelInMemory(n - 1)) return kept->listTileJsonData.back().angle;
+    const int worldId = currentWorldData->id;
+    std::optional<LevelSource> source;
+    try {
+        source = FindLevelFile(worldId, n - 1);
+    } catch (const std::exception& e) {
+        aheadStopped_ = true;
+        Log::Info(Format("making ahead stops: the level before level_{0} cannot be read: {1}", n, e.what()));
+        return std::nullopt;
+    }
+    if (!source) {
+        aheadStopped_ = true;
+        Log::Info(Format("making ahead stops: the level before level_{0} does not exist", n));
+        return std::nullopt;
+    }
+    try {
+        TileMapJsonData before = ParseLevelFile(source->text, source->path);
+        if (std::optional<std::string> why = LevelFault(before)) throw std::runtime_error(*why);
+        return before.listTileJsonData.back().angle;
+    } catch (const std::exception& e) {
+        if (source->shipped) {
+            aheadStopped_ = true;
+            Log::Info(Format("making ahead stops: the level before level_{0} is not a level: {1}", n, e.what()));
+            return std::nullopt;
+        }
+        // A damaged file this game made: set aside and made again, as a missing one would be.
+        std::string aside = SetAsideLevelFile(worldId, n - 1);
+        Log::Info(Format("level file {0} is damaged ({1}); kept it as {2}", source->path, e.what(), aside));
+        FilesChanged();
+        return std::nullopt;
+    }
 }
 
 void LevelGeneratorReborn::StartTrack(int h) {
@@ -199,59 +379,102 @@ void LevelGeneratorReborn::StartTrack(int h) {
 }
 
 std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber, int startHeading) {
-    const int worldId = currentWorldData ? currentWorldData->id : 0;
-    const int tileLimit = baseTileLimit + fileNumber;
-    const int difficulty = std::clamp(baseDifficult - (fileNumber / 10) - 2 * worldId, 4, 100);
-    for (int attempt = 1; attempt <= MAX_LAYOUT_TRIES; ++attempt) {
-        StartTrack(startHeading);
-        if (LayOutOnce(tileLimit, difficulty) == Layout::Blocked) {
-            Log::Info(Format("level_{0}: all four headings are blocked", fileNumber));
-            return std::nullopt;
-        }
-        TileMapJsonData level(LevelFileName(fileNumber), listTileJsonData, listActionJsonData);
-        LevelWalkResult walk = WalkLevel(level);
-        if (walk) {
-            ++laidCount;
-            return level;
-        }
-        ++relaidCount;
-        Log::Info(Format("level_{0} cannot be won ({1}); laying it out again", fileNumber, walk.reason));
-    }
-    Log::Info(Format("level_{0}: no winnable layout in {1} tries", fileNumber, MAX_LAYOUT_TRIES));
-    return std::nullopt;
+    Job job(fileNumber, startHeading, nullptr, currentWorldData ? currentWorldData->id : 0, *this);
+    Advance(job, 0);
+    if (!job.made) return std::nullopt;
+    return std::move(job.level);
 }
 
-LevelGeneratorReborn::Layout LevelGeneratorReborn::LayOutOnce(int tileLimit, int difficulty) {
-    if (tileCount >= tileLimit) return Layout::Done;
-    const int endMargin = tileLimit - 5;
-    const int turnThreshold = tileLimit / difficulty;
+std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber, int startHeading, RandomStream& draws) {
+    Job job(fileNumber, startHeading, &draws, currentWorldData ? currentWorldData->id : 0, *this);
+    Advance(job, 0);
+    if (!job.made) return std::nullopt;
+    return std::move(job.level);
+}
+
+bool LevelGeneratorReborn::Advance(Job& job, double deadline) {
+    // Judged points of the walk, and passes of the layout, between looks at the clock.
+    constexpr size_t WALK_POINTS = 512;
+    constexpr int LAYOUT_PASSES = 32;
+    int passes = 0;
     while (true) {
-        const int r = Random::Range(0, tileLimit);
-        const TileJsonData last = listTileJsonData.back();
-        const bool inside = tileCount >= 5 && tileCount < endMargin;
-        if (last.jump) {
-            CreateTileJson(last.angle, last.position + AngleToVector(last.angle), 4, *jumpTile, true, false);
-            if (tileCount >= tileLimit) return Layout::Done;
-            continue;
+        switch (job.phase) {
+            case Job::Phase::Start:
+                if (job.attempt >= MAX_LAYOUT_TRIES) {
+                    Log::Info(Format("level_{0}: no winnable layout in {1} tries", job.fileNumber, MAX_LAYOUT_TRIES));
+                    job.phase = Job::Phase::Done;
+                    return true;
+                }
+                ++job.attempt;
+                StartTrack(job.startHeading);
+                job.phase = Job::Phase::Laying;
+                break;
+            case Job::Phase::Laying: {
+                const Pass pass = tileCount >= job.tileLimit
+                                      ? Pass::Done
+                                      : LayOutPass(job.tileLimit, job.endMargin, job.turnThreshold, *job.draws);
+                if (pass == Pass::Blocked) {
+                    // Laid out again with the next draws, as a new run would.
+                    Log::Info(Format("level_{0}: all four headings are blocked", job.fileNumber));
+                    job.phase = Job::Phase::Start;
+                } else if (pass == Pass::Done) {
+                    job.level = TileMapJsonData(LevelFileName(job.fileNumber), listTileJsonData, listActionJsonData);
+                    job.walker.emplace(job.level);
+                    job.phase = Job::Phase::Walking;
+                }
+                if (++passes < LAYOUT_PASSES) continue;
+                break;
+            }
+            case Job::Phase::Walking:
+                if (job.walker->Run(WALK_POINTS)) {
+                    const LevelWalkResult& walk = job.walker->result();
+                    if (walk) {
+                        ++laidCount;
+                        job.made = true;
+                        job.walker.reset();
+                        job.phase = Job::Phase::Done;
+                        return true;
+                    }
+                    ++relaidCount;
+                    Log::Info(Format("level_{0} cannot be won ({1}); laying it out again", job.fileNumber, walk.reason));
+                    job.walker.reset();
+                    job.phase = Job::Phase::Start;
+                }
+                break;
+            case Job::Phase::Done:
+                return true;
         }
-        if (!last.blank && r < turnThreshold && inside) {
-            if (!MakeTurn(last)) return Layout::Blocked;
-        } else if (!last.blank && r >= turnThreshold && r < turnThreshold + 5 && inside) {
-            const Vec3Int p = last.position + AngleToVector(last.angle);
-            CreateActionJson(last.angle, p, true);
-            CreateTileJson(last.angle, p, 4, *baseTile, false, true);
-        } else {
-            CreateTileJson(last.angle, last.position + AngleToVector(last.angle), 4, *baseTile);
-        }
-        tileCount += 1;
-        if (tileCount >= tileLimit) return Layout::Done;
+        passes = 0;
+        if (deadline > 0 && Now() >= deadline) return false;
     }
 }
 
-bool LevelGeneratorReborn::MakeTurn(const TileJsonData& last) {
+LevelGeneratorReborn::Pass LevelGeneratorReborn::LayOutPass(int tileLimit, int endMargin, int turnThreshold,
+                                                            RandomStream& draws) {
+    const int r = draws.Range(0, tileLimit);
+    const TileJsonData last = listTileJsonData.back();
+    const bool inside = tileCount >= 5 && tileCount < endMargin;
+    if (last.jump) {
+        CreateTileJson(last.angle, last.position + AngleToVector(last.angle), 4, *jumpTile, true, false);
+        return tileCount >= tileLimit ? Pass::Done : Pass::More;
+    }
+    if (!last.blank && r < turnThreshold && inside) {
+        if (!MakeTurn(last, draws)) return Pass::Blocked;
+    } else if (!last.blank && r >= turnThreshold && r < turnThreshold + 5 && inside) {
+        const Vec3Int p = last.position + AngleToVector(last.angle);
+        CreateActionJson(last.angle, p, true);
+        CreateTileJson(last.angle, p, 4, *baseTile, false, true);
+    } else {
+        CreateTileJson(last.angle, last.position + AngleToVector(last.angle), 4, *baseTile);
+    }
+    tileCount += 1;
+    return tileCount >= tileLimit ? Pass::Done : Pass::More;
+}
+
+bool LevelGeneratorReborn::MakeTurn(const TileJsonData& last, RandomStream& draws) {
     dirArray.assign(baseDirArray.begin(), baseDirArray.end());
     while (true) {
-        const int i = Random::Range(0, int(dirArray.size()));
+        const int i = draws.Range(0, int(dirArray.size()));
         const int heading = dirArray[size_t(i)];
         dirArray.erase(dirArray.begin() + i);
         const Vec3Int checkPos = last.position + AngleToVector(heading);

@@ -1,15 +1,25 @@
 #pragma once
-// Makes sure the level files ahead of the player exist. On each start of the play scene it
-// compares the world's generation mark with the player's progress and, when the mark has fallen
-// behind, lays out up to ten tracks one after another, each continuing the heading on which the
-// level before it ended, writes each as a level file and saves the new mark, behind a loading
-// tooltip. Then it hands over to the init state.
+// Makes sure the level files ahead of the player exist, each track continuing the heading on
+// which the level before it ended.
+//
+// While the play scene runs, the files a player will need are made ahead of the runner: whenever
+// fewer than AHEAD files lie written after the level being played, the next one is laid out,
+// walked and written in slices of at most SLICE_SECONDS a frame (a task on the main thread, so it
+// may read the scene's physics like the scene-start run, and runs the same on every target; a
+// phone's browser has no threads). Each written file moves the generation mark and saves the
+// record. Once every file up to the world's last level exists nothing is made again, and a written
+// file is never rewritten.
+//
+// The scene-start run is the fallback for a player who outran the making (or a file that went
+// missing): when a file the scene needs at once is missing, up to ten files are made from it in
+// one frame behind the loading tooltip, after a second's wait. Then it hands over to the init state.
 //
 // Every laid-out track is walked as a perfect player would run it before it is written; a track
-// that cannot be won (it runs over itself so that a gap, a later tile or its own end breaks it) is
-// laid out again with new draws. A run always ends in the init state: on four blocked headings, a
-// level that keeps failing, an unreadable predecessor file or a failed write, it keeps what it has
-// written and stops.
+// that cannot be won (it runs over itself so that a gap, a later tile or its own end breaks it), or
+// that meets four blocked headings at a turn, is laid out again with new draws. Each file draws
+// from a stream of its own, seeded from the game's seed, the world and the file number, so a file
+// is the same whenever and however it is made. A file that could not be written is kept in memory
+// for the play scene to run (LevelInMemory) and written again later.
 #include <array>
 #include <memory>
 #include <optional>
@@ -20,6 +30,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Random.h"
 
 class GameObject;
 class Tilemap;
@@ -65,6 +76,14 @@ public:
 
     /// Most layouts of one level tried before the run gives up.
     static constexpr int MAX_LAYOUT_TRIES = 100;
+    /// Files kept written after the level being played.
+    static constexpr int AHEAD = 5;
+    /// CPU time a frame gives to making ahead.
+    static constexpr double SLICE_SECONDS = 0.0015;
+    /// Longest track laid, in counted tiles (a damaged record can claim any file number).
+    static constexpr int MAX_TILE_LIMIT = 20000;
+    /// Levels made ahead of the runner while the scene ran.
+    int madeAheadCount = 0;
     /// Layouts that failed the walk and were made again, since the component was created.
     int relaidCount = 0;
     /// Levels laid out (each counted once however often it was laid out again).
@@ -74,8 +93,14 @@ public:
     bool stoppedOnError = false;
 
     /// Starts the run for the loaded world; changes to the init state before returning when
-    /// nothing needs generating.
+    /// nothing needs generating. Making ahead starts with the next frame.
     void Init(MainGameController* gameController);
+    /// Whether file `fileNumber` of the loaded world is one this generator makes when it is missing.
+    bool WillMake(int fileNumber) const;
+    /// A level made in this scene whose file could not be written, or nothing.
+    const TileMapJsonData* LevelInMemory(int fileNumber) const;
+    /// Forgets what it knows of the files ahead (one was set aside or found missing).
+    void FilesChanged() { knownReady_ = -1; }
     /// Destroys every child of grid (scratch maps and the predecessor level).
     void RemoveGridChild();
 
@@ -86,30 +111,60 @@ public:
     /// The scratch tile map "Current Tile" under grid.
     Tilemap* CreateNewTimemap();
     /// Lays out level `fileNumber` starting on `startHeading`, again and again until the walk
-    /// finds it winnable (at most MAX_LAYOUT_TRIES); nothing when it could not be made (four
-    /// blocked headings, or no winnable layout). The ray test sees the scene's colliders, so the
-    /// scene must be set up; the tool that makes the shipped level files uses it too.
+    /// finds it winnable (at most MAX_LAYOUT_TRIES); nothing when no layout could be made. Draws
+    /// from the file's own stream. The ray test sees the scene's colliders, so the scene must be
+    /// set up.
     std::optional<TileMapJsonData> LayOutLevel(int fileNumber, int startHeading);
+    /// The same with the given draws (the tool that makes the shipped level files draws every
+    /// file of a world from one stream).
+    std::optional<TileMapJsonData> LayOutLevel(int fileNumber, int startHeading, RandomStream& draws);
+    /// The seed of a file's own stream.
+    static uint64_t LevelSeed(uint64_t gameSeed, int worldId, int fileNumber);
 
     void CreateTileJson(int angle, Vec3Int position, int scale, const TileBase& tile);
     void CreateTileJson(int angle, Vec3Int position, int scale, const TileBase& tile, bool blank, bool jump);
     void CreateActionJson(int angle, Vec3Int position, bool jump);
 
 private:
-    enum class Layout { Done, Blocked };
+    /// One level's making, resumable between frames.
+    struct Job;
+    enum class Pass { More, Done, Blocked };
+    /// Works on `job` until it is done or `deadline` (steady clock seconds, 0: none) has passed;
+    /// true when done.
+    bool Advance(Job& job, double deadline);
     /// Reads the predecessor file (minLevel - 1), places it once, and gives its last heading.
     std::optional<int> InitLevel();
     /// The first two tiles of a track on heading h.
     void StartTrack(int h);
-    /// One layout attempt following the track rules.
-    Layout LayOutOnce(int tileLimit, int difficulty);
-    bool MakeTurn(const TileJsonData& last);
+    /// One pass of the layout loop following the track rules.
+    Pass LayOutPass(int tileLimit, int endMargin, int turnThreshold, RandomStream& draws);
+    bool MakeTurn(const TileJsonData& last, RandomStream& draws);
     bool HeadingBlocked(const TileJsonData& last, Vec3Int checkPos) const;
     void FinishLevelBox();
     Task DelayRunFunc(float seconds);
     void FinishGenerate();
     /// Ends the run early: logs why, keeps the files written so far.
     void StopRun(const std::string& why);
+    /// Writes a made level and saves the record with the mark; false (the level kept in memory)
+    /// when the file or the record could not be written.
+    bool WriteLevel(const TileMapJsonData& level);
+    /// The first missing file from `from` to `to`, or -1.
+    int FirstMissing(int from, int to) const;
+
+    // Making ahead while the scene runs.
+    Task MakeAhead();
+    /// The next file to make ahead of the level being played, or -1.
+    int NextFileAhead();
+    /// The last heading of file n - 1, from what this scene made or from its file; nothing when it
+    /// cannot be had (a damaged generated predecessor is set aside, to be made again).
+    std::optional<int> HeadingBefore(int n);
 
     bool running_ = false;
+    bool aheadStopped_ = false;
+    /// Files from the one after the level being played up to this one are known to exist.
+    int knownReady_ = -1;
+    int knownFrom_ = -1;
+    /// Levels made whose files could not be written yet.
+    std::vector<TileMapJsonData> unsaved_;
+    double nextRetry_ = 0;
 };

@@ -78,85 +78,147 @@ struct Heading {
 
 }  // namespace
 
-LevelWalkResult WalkLevel(const TileMapJsonData& level, float stepF) {
-    const double step = stepF > 0 ? stepF : 0.1;
-    LevelWalkResult result;
-    const auto& tiles = level.listTileJsonData;
-    if (tiles.empty()) {
-        result.reason = "no tiles";
-        return result;
-    }
-    for (size_t i = 1; i < tiles.size(); ++i) {
-        if (tiles[i].position == Vec3Int{0, 0, 0}) {
-            result.reason = Format("tile {0} lies on the start cell", i);
-            return result;
-        }
-    }
-    const SolidCells solid(level);
-    const TileJsonData& lastTile = tiles.back();
-    const Heading endHeading = Heading::Of(lastTile.angle);
-    // The next level's start tile: 16 cells wide, centred 8 cells beyond the last tile.
-    const Box nextStart{lastTile.position.x + 8 * endHeading.dx, lastTile.position.y + 8 * endHeading.dy, 8};
+// The walk as a resumable loop: each judged point is one unit of work. Along the moves it walks
+// each stretch to the next indicator, then past the last one it goes straight on until it leaves
+// the level.
+struct LevelWalker::State {
+    enum class Phase { Moves, Stretch, Beyond, Ended };
 
-    double x = 0, y = 0;
-    Heading h = Heading::Of(tiles.front().angle);
-    double air = 0;
-    size_t leftHint = SIZE_MAX, rightHint = SIZE_MAX;
-    auto onTrack = [&](double px, double py) {
-        return solid.Contains(px + h.vx * SIDE, py + h.vy * SIDE, leftHint) &&
-               solid.Contains(px - h.vx * SIDE, py - h.vy * SIDE, rightHint);
-    };
-    // Walks `distance` along the heading, judging every `step`; false (with the reason) when the
-    // runner leaves the track on the way.
-    auto walk = [&](double distance, size_t moveIndex) {
-        double done = 0;
-        while (done < distance) {
+    State(const TileMapJsonData& level, float stepF) : level(level), step(stepF > 0 ? stepF : 0.1) {
+        const auto& tiles = level.listTileJsonData;
+        if (tiles.empty()) {
+            End("no tiles");
+            return;
+        }
+        for (size_t i = 1; i < tiles.size(); ++i) {
+            if (tiles[i].position == Vec3Int{0, 0, 0}) {
+                End(Format("tile {0} lies on the start cell", i));
+                return;
+            }
+        }
+        solid = std::make_unique<SolidCells>(level);
+        const TileJsonData& lastTile = tiles.back();
+        const Heading endHeading = Heading::Of(lastTile.angle);
+        // The next level's start tile: 16 cells wide, centred 8 cells beyond the last tile.
+        nextStart = Box{lastTile.position.x + 8 * endHeading.dx, lastTile.position.y + 8 * endHeading.dy, 8};
+        h = Heading::Of(tiles.front().angle);
+    }
+
+    void End(std::string reason) {
+        result.reason = std::move(reason);
+        phase = Phase::Ended;
+    }
+    void Win() {
+        result.winnable = true;
+        phase = Phase::Ended;
+    }
+
+    bool OnTrack(double px, double py) {
+        return solid->Contains(px + h.vx * SIDE, py + h.vy * SIDE, leftHint) &&
+               solid->Contains(px - h.vx * SIDE, py - h.vy * SIDE, rightHint);
+    }
+
+    /// Takes the next move: checks it lies ahead, and starts the stretch to it.
+    void NextMove() {
+        if (move == level.listActionJsonData.size()) {
+            const TileJsonData& lastTile = level.listTileJsonData.back();
+            limit = std::abs(lastTile.position.x - x) + std::abs(lastTile.position.y - y) + 16 + step;
+            done = 0;
+            phase = Phase::Beyond;
+            return;
+        }
+        const ActionJsonData& a = level.listActionJsonData[move];
+        double ox = a.position.x - x, oy = a.position.y - y;
+        double along = ox * h.dx + oy * h.dy;
+        double across = ox * h.dy - oy * h.dx;
+        if (std::abs(across) > 1e-3 || along < -1e-3) {
+            End(Format("move {0} at ({1}, {2}) is not on the runner's way", move, a.position.x, a.position.y));
+            return;
+        }
+        distance = std::max(0.0, along);
+        done = 0;
+        phase = Phase::Stretch;
+    }
+
+    /// One judged point on the way to the next move; at the move, takes it.
+    void StretchStep() {
+        if (done < distance) {
             double d = std::min(step, distance - done);
             x += h.dx * d;
             y += h.dy * d;
             done += d;
             air = std::max(0.0, air - d);
-            if (air > 0) continue;
-            if (!onTrack(x, y)) {
-                result.reason = Format("off the track at ({0}, {1}) before move {2}", x, y, moveIndex);
-                return false;
+            if (air <= 0 && !OnTrack(x, y)) {
+                End(Format("off the track at ({0}, {1}) before move {2}", x, y, move));
             }
+            return;
         }
-        return true;
-    };
-
-    for (size_t k = 0; k < level.listActionJsonData.size(); ++k) {
-        const ActionJsonData& a = level.listActionJsonData[k];
-        double ox = a.position.x - x, oy = a.position.y - y;
-        double along = ox * h.dx + oy * h.dy;
-        double across = ox * h.dy - oy * h.dx;
-        if (std::abs(across) > 1e-3 || along < -1e-3) {
-            result.reason = Format("move {0} at ({1}, {2}) is not on the runner's way", k, a.position.x, a.position.y);
-            return result;
-        }
-        if (!walk(std::max(0.0, along), k)) return result;
+        const ActionJsonData& a = level.listActionJsonData[move];
         x = a.position.x;
         y = a.position.y;
         h = Heading::Of(a.angle);
         if (a.jump) air = AIR_DISTANCE;
+        ++move;
+        phase = Phase::Moves;
     }
 
-    // Past the last move the runner goes straight on: it must leave the level while both points
-    // are on the next level's start tile, or it is lost (or never leaves).
-    const double limit = std::abs(lastTile.position.x - x) + std::abs(lastTile.position.y - y) + 16 + step;
-    for (double done = 0; done <= limit; done += step) {
+    /// Past the last move the runner goes straight on: it must leave the level while both points
+    /// are on the next level's start tile, or it is lost (or never leaves).
+    void BeyondStep() {
+        if (!(done <= limit)) {
+            End("never leaves the level");
+            return;
+        }
         x += h.dx * step;
         y += h.dy * step;
         air = std::max(0.0, air - step);
-        if (air > 0 || onTrack(x, y)) continue;
+        done += step;
+        if (air > 0 || OnTrack(x, y)) return;
         double p1x = x + h.vx * SIDE, p1y = y + h.vy * SIDE, p2x = x - h.vx * SIDE, p2y = y - h.vy * SIDE;
         if (nextStart.Contains(p1x, p1y) && nextStart.Contains(p2x, p2y)) {
-            result.winnable = true;
-            return result;
+            Win();
+            return;
         }
-        result.reason = Format("leaves the level at ({0}, {1}) off the next start tile", x, y);
-        return result;
+        End(Format("leaves the level at ({0}, {1}) off the next start tile", x, y));
     }
-    result.reason = "never leaves the level";
-    return result;
+
+    const TileMapJsonData& level;
+    const double step;
+    LevelWalkResult result;
+    Phase phase = Phase::Moves;
+    std::unique_ptr<SolidCells> solid;
+    Box nextStart{0, 0, 0};
+    Heading h{};
+    double x = 0, y = 0, air = 0;
+    size_t move = 0;
+    double distance = 0, done = 0, limit = 0;
+    size_t leftHint = SIZE_MAX, rightHint = SIZE_MAX;
+};
+
+LevelWalker::LevelWalker(const TileMapJsonData& level, float step) : s_(std::make_unique<State>(level, step)) {}
+LevelWalker::~LevelWalker() = default;
+LevelWalker::LevelWalker(LevelWalker&&) noexcept = default;
+LevelWalker& LevelWalker::operator=(LevelWalker&&) noexcept = default;
+
+bool LevelWalker::Run(size_t maxPoints) {
+    for (size_t n = 0; n < maxPoints; ++n) {
+        switch (s_->phase) {
+            case State::Phase::Moves: s_->NextMove(); break;
+            case State::Phase::Stretch: s_->StretchStep(); break;
+            case State::Phase::Beyond: s_->BeyondStep(); break;
+            case State::Phase::Ended: return true;
+        }
+    }
+    return s_->phase == State::Phase::Ended;
+}
+
+bool LevelWalker::ended() const { return s_->phase == State::Phase::Ended; }
+
+const LevelWalkResult& LevelWalker::result() const { return s_->result; }
+
+LevelWalkResult WalkLevel(const TileMapJsonData& level, float step) {
+    LevelWalker walker(level, step);
+    while (!walker.Run(SIZE_MAX)) {
+    }
+    return walker.result();
 }

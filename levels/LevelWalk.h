@@ -6,6 +6,8 @@
 // one in its cell, gap cells have no shape); no tile after the first lies on the start cell; and
 // past the last tile the runner leaves the level while both points are inside the start tile that
 // the next level puts at the end point.
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "levels/LevelFileData.h"
@@ -18,3 +20,23 @@ struct LevelWalkResult {
 
 /// Walks `level`; `step` is the distance between judged points, in world units.
 LevelWalkResult WalkLevel(const TileMapJsonData& level, float step = 0.1f);
+
+/// The same walk taken a few judged points at a time, so that it can be spread over frames. The
+/// level must outlive the walker and stay unchanged while it walks.
+class LevelWalker {
+public:
+    explicit LevelWalker(const TileMapJsonData& level, float step = 0.1f);
+    ~LevelWalker();
+    LevelWalker(LevelWalker&&) noexcept;
+    LevelWalker& operator=(LevelWalker&&) noexcept;
+
+    /// Walks on for at most `maxPoints` judged points; true once the walk has ended.
+    bool Run(size_t maxPoints);
+    bool ended() const;
+    /// The verdict, once ended.
+    const LevelWalkResult& result() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};

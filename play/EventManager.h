@@ -9,6 +9,7 @@
 
 class EventManager : public RunEvents {
 public:
+    Event<> worldCompleteEvent;  ///< the world's last level was won and saved
     LoadSceneEvent loadSceneEvent;
 
     /// Adds obj->fn to `event` (owned by obj: dropped when obj is destroyed).

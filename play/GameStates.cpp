@@ -17,6 +17,7 @@
 #include "play/ReviveState.h"
 #include "play/UIManager.h"
 #include "play/WaitForStartState.h"
+#include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/CameraManager.h"
 #include "runner/PlayerManager.h"
@@ -116,9 +117,9 @@ void EndGameState::Enter() {
     uIManager = gameController->uIManager;
     if (UIManager* ui = uIManager.Get()) ui->ShowEndGameUI(1.0f);
     // The coins picked up in this run are kept: the record is saved now, not only at the next
-    // won level.
-    if (UserDataController* udc = UserDataController::Instance)
-        SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
+    // won level. It goes to the storage writer; a failed write is logged (in a later frame) and
+    // the end panel comes all the same.
+    if (UserDataController* udc = UserDataController::Instance) SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
 }
 
 void EndGameState::Exit() {
@@ -132,7 +133,18 @@ void ReviveState::Enter() {
     Log::Info("enter revive state");
     playerMovement = MovementOf(gameController);
     cameraManager = gameController->cameraManager;
-    if (PlayerMovement* pm = playerMovement.Get()) pm->Revive();
+    PlayerMovement* pm = playerMovement.Get();
+    if (!pm) return;
+    // Lost before the level's first move: no taken indicator is left to stand on, so the runner
+    // goes back to the level's start point (a paid revive is worth more than the free replay).
+    LevelController* lc = gameController->levelController.Get();
+    GameObject* start = lc ? lc->spawnPos.Get() : nullptr;
+    if (!pm->lastAction && start) {
+        Actions* heading = start->GetComponent<Actions>();
+        pm->ReviveAtStart(start->Position(), heading ? heading->angle : pm->lastAngle);
+    } else {
+        pm->Revive();
+    }
 }
 
 void ReviveState::UpdateInput() {

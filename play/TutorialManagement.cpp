@@ -75,6 +75,12 @@ void TutorialManagement::MoveAction() {
 }
 
 void TutorialManagement::OnResume() {
+    if (advancePending_) {
+        // The start tap came before the first message was accepted, and that accept is this
+        // click: the advance under way shows the second message, whose accept resumes as usual.
+        if (Tooltip* tip = tooltip.Get()) tip->AddOnClickListener([this] { OnResume(); });
+        return;
+    }
     StartAdvance();
     canTapNextTutor = true;
 }
@@ -86,7 +92,10 @@ void TutorialManagement::OnFinish() {
 }
 
 void TutorialManagement::StartAdvance() {
-    if (Scene* scene = SceneManager::ActiveScene()) scene->StartTask(Advance(gameController));
+    Scene* scene = SceneManager::ActiveScene();
+    if (!scene) return;
+    advancePending_ = true;
+    scene->StartTask(Advance(gameController));
 }
 
 Task TutorialManagement::Advance(Ref<MainGameController> controller) {
@@ -94,6 +103,7 @@ Task TutorialManagement::Advance(Ref<MainGameController> controller) {
     // The tutorial belongs to the controller: when the controller has gone, so has it.
     MainGameController* gc = controller.Get();
     if (!gc || !gc->tutorialManagement) co_return;
+    gc->tutorialManagement->advancePending_ = false;
     gc->tutorialManagement->RemoveTutor();
     gc->tutorialManagement->ShowNextTutor();
 }

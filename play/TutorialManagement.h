@@ -39,6 +39,8 @@ private:
     void OnResume();
     void OnFinish();
     void StartAdvance();
+    /// An advance has been started and has not shown its message yet.
+    bool advancePending_ = false;
     /// Waits one second of game time, then the next step. Runs on the scene.
     static Task Advance(Ref<MainGameController> gameController);
 };

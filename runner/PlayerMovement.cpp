@@ -113,11 +113,29 @@ void PlayerMovement::Revive() {
     self->localScale = {4, 4, 4};
 }
 
+void PlayerMovement::ReviveAtStart(Vec3 position, int heading) {
+    if (Animator* a = animator.Get()) a->SetTrigger("revive-trigger");
+    GameObject* self = gameObject();
+    rotateId.Cancel();
+    jumpId.Cancel();
+    jumping = false;
+    self->SetPosition({position.x, position.y, self->Position().z});
+    self->localEulerAngles = {0, 0, float(heading)};
+    self->localScale = {4, 4, 4};
+    lastAngle = heading;
+    revivedAtStart_ = true;
+}
+
 void PlayerMovement::StartMoveRevive() {
     Log::Info("start move");
     if (RunEvents* e = context.Events()) e->startedEvent.Invoke();
     if (Animator* a = animator.Get()) a->SetTrigger("run-trigger");
     protectTime = 1;
+    if (revivedAtStart_) {
+        revivedAtStart_ = false;  // off along the start heading; the level's first move still waits
+        if (CameraManager* cam = cameraManager.Get()) cam->RotateCamera(lastAngle);
+        return;
+    }
     PerformAction();
     if (CameraManager* cam = cameraManager.Get()) {
         Actions* now = currentAction.Get();

@@ -51,9 +51,15 @@ public:
     void OnGameOver();
     /// Puts the runner back on the last taken indicator (or reloads the scene without one).
     void Revive();
+    /// A revive where no taken indicator is left (a run lost before a level's first move): back on
+    /// the level's start point with its start heading; the revive tap sets it off along that.
+    void ReviveAtStart(Vec3 position, int heading);
     /// The tap after a revive: one second of protection and the re-added move taken at once.
     void StartMoveRevive();
 
     /// The direction of a heading in whole degrees.
     static Vec3 Direction(int degrees);
+
+private:
+    bool revivedAtStart_ = false;
 };

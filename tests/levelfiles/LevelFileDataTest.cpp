@@ -99,11 +99,24 @@ TEST(LevelFileJson, DirectReaderAgreesWithTheLibraryOrStandsAside) {
     const Case cases[] = {
         {small, true},
         {" \n\t{ \"listActionJsonData\" : [ ] , \"name\" : \"level_2\" , \"listTileJsonData\" : [ { \"jump\" : true ,"
-         " \"position\" : { \"z\" : 0 , \"x\" : -4 } , \"tileType\" : \"BaseTile\" } ] }\r\n",
+         " \"angle\" : 0 , \"blank\" : false , \"scale\" : 4 , \"position\" : { \"z\" : 0 , \"y\" : 8 , \"x\" : -4 } ,"
+         " \"tileType\" : \"BaseTile\" } ] }\r\n",
          true},
-        {R"({})", true},
-        {R"({"listActionJsonData":[{"position":{"x":0.5,"y":-1.25e2}},{"position":{"x":-0,"y":123456789012345}}]})", true},
-        {R"({"listTileJsonData":[{"scale":123456789,"angle":-123456789}]})", true},
+        {R"({"name":"","listTileJsonData":[],"listActionJsonData":[]})", true},
+        {R"({"name":"level_1","listTileJsonData":[],"listActionJsonData":[{"angle":0,"jump":false,"position":{"x":0.5,"y":-1.25e2}},)"
+         R"({"position":{"x":-0,"y":123456789012345},"jump":true,"angle":90}]})",
+         true},
+        {R"({"name":"level_1","listActionJsonData":[],"listTileJsonData":[{"tileType":"BaseTile","position":{"x":0,"y":0,"z":0},)"
+         R"("scale":123456789,"angle":-123456789,"blank":false,"jump":false}]})",
+         true},
+        // A key this game always writes, missing: a damaged file, which the library refuses.
+        {R"({})", false},
+        {R"({"name":"level_1","listTileJsonData":[]})", false},
+        {R"({"name":"level_1","listTileJsonData":[{"tileType":"BaseTile","position":{"x":0,"y":0,"z":0},"scale":4,)"
+         R"("blank":false,"jump":false}],"listActionJsonData":[]})",
+         false},
+        {R"({"name":"level_1","listTileJsonData":[],"listActionJsonData":[{"angle":0,"jump":false,"position":{"x":1}}]})",
+         false},
         // Left to the library: escapes, non-ASCII, unknown or repeated keys, numbers an integer
         // field cannot hold plainly, floats beyond the float range, nulls, a byte-order mark, junk.
         {R"({"name":"level\u0031"})", false},
@@ -154,7 +167,11 @@ TEST(LevelFileJson, DirectReaderAgreesWithTheLibraryOrStandsAside) {
 // A position outside the float range is a damaged file, not a float conversion gone wrong.
 TEST(LevelFileJson, PositionBeyondTheFloatRangeIsAnError) {
     EXPECT_THROW(ParseLevelFile(R"({"listActionJsonData":[{"position":{"x":1e39}}]})", "t"), std::runtime_error);
-    EXPECT_EQ(ParseLevelFile(R"({"listActionJsonData":[{"position":{"x":3e38}}]})", "t").listActionJsonData[0].position.x,
+    EXPECT_EQ(ParseLevelFile(R"({"name":"level_1","listTileJsonData":[],"listActionJsonData":[{"angle":0,"jump":false,)"
+                             R"("position":{"x":3e38,"y":0}}]})",
+                             "t")
+                  .listActionJsonData[0]
+                  .position.x,
               3e38f);
 }
 

@@ -180,10 +180,11 @@ protected:
 };
 }  // namespace
 
-TEST_F(GeneratorRunTest, TenFilesFromTheMarkWithTheirPercentages) {
-    MakePlayer({.progress = 5, .levelCount = 100, .generatedLevel = 20}, Range(0, 20));
+TEST_F(GeneratorRunTest, TenFilesFromTheFirstMissingOneTheSceneNeedsWithTheirPercentages) {
+    // A player who has outrun the making: the scene needs file 20, which does not exist.
+    MakePlayer({.progress = 21, .levelCount = 100, .generatedLevel = 19}, Range(0, 20));
     RecordWrites();
-    EnterPlay(5);
+    EnterPlay(21);
     Step(1);
     EXPECT_TRUE(Logged("min level: 20"));
     EXPECT_TRUE(TooltipShown());
@@ -209,13 +210,14 @@ TEST_F(GeneratorRunTest, TenFilesFromTheMarkWithTheirPercentages) {
     EXPECT_EQ(State(), Controller()->waitForStarState.get());
     Step(40);
     EXPECT_FALSE(TooltipShown()) << "hidden once the run is over";
-    EXPECT_EQ(Levels()->currentLevel, 7);
+    EXPECT_EQ(Levels()->currentLevel, 23);
+    EXPECT_EQ(writes.size(), 10u) << "the files ahead of level 21 exist: nothing more is made";
 }
 
-TEST_F(GeneratorRunTest, NearTheWorldsEndOnlyTheFilesBelowItsLevelCount) {
-    MakePlayer({.progress = 60, .levelCount = 100, .generatedLevel = 97}, Range(58, 97));
+TEST_F(GeneratorRunTest, AtTheWorldsEndOnlyFilesBelowItsLevelCountAndNothingIsMadeAgain) {
+    MakePlayer({.progress = 98, .levelCount = 100, .generatedLevel = 96}, Range(0, 97));
     RecordWrites();
-    EnterPlay(60);
+    EnterPlay(98);
     StepSeconds(1.1);
     ASSERT_EQ(writes.size(), 3u);
     EXPECT_EQ(writes[1], "level_98.json at 80%");
@@ -223,22 +225,28 @@ TEST_F(GeneratorRunTest, NearTheWorldsEndOnlyTheFilesBelowItsLevelCount) {
     EXPECT_EQ(Mark(), 99);
     EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, 100)));
 
-    // The next start of the play scene makes the last file again.
+    // Every file up to the last one exists: the next starts of the scene make nothing, and the
+    // last level stays as it is.
+    const std::string last = DataFile(GeneratedLevelPath(WORLD, 99));
     writes.clear();
-    SceneManager::LoadScene(scenes::MAIN_PLAY);
-    StepSeconds(1.2);
-    ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].substr(0, 13), "level_99.json");
+    for (int level : {98, 100}) {
+        udc->currentLoadedData.loadedLevel = level;
+        SceneManager::LoadScene(scenes::MAIN_PLAY);
+        StepSeconds(1.5);
+        EXPECT_EQ(State(), Controller()->waitForStarState.get()) << level;
+    }
+    EXPECT_TRUE(writes.empty());
+    EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 99)), last);
     EXPECT_EQ(Mark(), 99);
 }
 
-TEST_F(GeneratorRunTest, NothingIsMadeAtProgressOneOrWhenTheMarkIsFiftyAhead) {
+TEST_F(GeneratorRunTest, NothingIsMadeWhenTheFilesAheadExist) {
     struct Case {
         int progress, mark;
     } cases[] = {{1, 2}, {5, 55}};
     for (Case c : cases) {
         SCOPED_TRACE(Format("progress {0}, mark {1}", c.progress, c.mark));
-        MakePlayer({.progress = c.progress, .levelCount = 100, .generatedLevel = c.mark}, Range(0, 10));
+        MakePlayer({.progress = c.progress, .levelCount = 100, .generatedLevel = c.mark}, Range(0, 11));
         RecordWrites();
         writes.clear();
         EnterPlay(c.progress);
@@ -275,29 +283,52 @@ TEST_F(GeneratorRunTest, FourBlockedHeadingsEndTheRunAndTheMissingFileReloadsThe
     EXPECT_EQ(State(), Controller()->waitForStarState.get());
 }
 
-TEST_F(GeneratorRunTest, AFailedWriteEndsTheRunAndTheGameReturnsToTheMainScreen) {
+TEST_F(GeneratorRunTest, AFailedWriteKeepsTheLevelInMemoryAndPlayGoesOn) {
     MakePlayer({.progress = 3, .levelCount = 100, .generatedLevel = 3}, Range(0, 3));
     std::string before = DataFile("user.json");
-    Storage::SetFaultInjector([](Storage::Step step, const std::string& path) {
-        return step == Storage::Step::Write && path.find("level_") != std::string::npos;
+    bool refuse = true;
+    Storage::SetFaultInjector([&](Storage::Step step, const std::string& path) {
+        return refuse && step == Storage::Step::Write && path.find("level_") != std::string::npos;
     });
     EnterPlay(3);
     StepSeconds(1.1);
     EXPECT_TRUE(Logged("level file " + Storage::PathOf(GeneratedLevelPath(WORLD, 3)) + " could not be written"));
     EXPECT_EQ(Mark(), 3);
-    EXPECT_TRUE(Logged("level file Kits/Levels/world_9/json/level_3 does not exist and will not be generated"));
-    Step(1);
-    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
+    ASSERT_NE(Generator()->LevelInMemory(3), nullptr);
+    // The scene plays file 3 from memory; the record does not claim it.
+    EXPECT_TRUE(Logged("loaded level level_3"));
+    EXPECT_EQ(State(), Controller()->waitForStarState.get());
     EXPECT_EQ(DataFile("user.json"), before);
+    EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, 3)));
+
+    // The storage takes files again: the kept level is written, with the same text, and the mark.
+    const std::string kept = LevelFileText(*Generator()->LevelInMemory(3));
+    refuse = false;
+    const int last = 2 + LevelGeneratorReborn::AHEAD;  // the files ahead were made in memory too
+    ASSERT_TRUE(StepUntil([&] { return Storage::Exists(GeneratedLevelPath(WORLD, last)); }, 60 * 20));
+    EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3)), kept);
+    EXPECT_EQ(Generator()->LevelInMemory(3), nullptr);
+    EXPECT_EQ(SavedMark(), last);
+    Storage::SetFaultInjector(nullptr);
 }
 
-TEST_F(GeneratorRunTest, AnUnreadablePredecessorEndsTheRunAndPlayGoesOn) {
+TEST_F(GeneratorRunTest, ADamagedGeneratedFileAheadIsSetAsideAndMadeAgain) {
     MakePlayer({.progress = 3, .levelCount = 100, .generatedLevel = 5}, Range(0, 4));
     Storage::WriteText(GeneratedLevelPath(WORLD, 4), "{\"name\":\"level_4\",\"listTileJsonData\":[");
     EnterPlay(3);
-    StepSeconds(1.1);
-    EXPECT_TRUE(Logged("the level before level_5 is not a level"));
-    EXPECT_EQ(Mark(), 5);
+    const int last = 2 + LevelGeneratorReborn::AHEAD;
+    ASSERT_TRUE(StepUntil([&] { return Storage::Exists(GeneratedLevelPath(WORLD, last)); }, 60 * 20));
+    EXPECT_TRUE(Logged("level_4.json is damaged"));
+    EXPECT_TRUE(Storage::Exists(GeneratedLevelPath(WORLD, 4) + ".corrupt-1"));
     EXPECT_EQ(State(), Controller()->waitForStarState.get());
-    EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, 5)));
+    // Made again from file 3, and the files after it from it, up to five ahead of the level played.
+    for (int n = 4; n <= last; ++n) {
+        std::optional<TileMapJsonData> level = LoadLevelFile(WORLD, n);
+        ASSERT_TRUE(level) << n;
+        EXPECT_EQ(ShapeFault(*level, n), "") << n;
+        EXPECT_EQ(level->listTileJsonData.front().angle, LoadLevelFile(WORLD, n - 1)->listTileJsonData.back().angle) << n;
+    }
+    StepSeconds(0.5);
+    EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, last + 1)));
+    EXPECT_EQ(Mark(), last);
 }

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
 #include "platform/physics/TilemapCollider2D.h"
@@ -156,8 +160,17 @@ TEST_F(LevelControllerTest, TheLastLevelOfAWorldEndsOnTheFinishPlatformAndReturn
     LevelController* lc = Levels();
     EXPECT_EQ(CurrentName(), "level_2");
     EXPECT_EQ(NextName(), LevelController::FINISH_NAME);
+    int completions = 0;
+    std::string savedProgressAtEvent;
+    Controller()->eventManager->worldCompleteEvent.AddListener(lc, [&] {
+        ++completions;
+        savedProgressAtEvent = std::to_string(SaveLoadController::LocalLoadJson()->worldData.front()->progress);
+    });
     ASSERT_TRUE(WinUntil(4));
     EXPECT_TRUE(lc->finished());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(savedProgressAtEvent, "4") << "raised once the record is saved";
+    EXPECT_TRUE(Logged("world 9 complete"));
     EXPECT_EQ(CurrentName(), LevelController::FINISH_NAME);
     EXPECT_EQ(udc->currentLoadedData.loadedWorldData->progress, 4);
     EXPECT_EQ(SaveLoadController::LocalLoadJson()->worldData.front()->progress, 4);
@@ -172,17 +185,107 @@ TEST_F(LevelControllerTest, TheLastLevelOfAWorldEndsOnTheFinishPlatformAndReturn
 }
 
 TEST_F(LevelControllerTest, AMissingFileTheGeneratorWillNotMakeReturnsToTheMainScreenUntouched) {
-    MakePlayer({.progress = 5, .levelCount = 10, .generatedLevel = 10}, Range(0, 5));
+    // File 0 has no level before it: it ships with every world, and is never made.
+    MakePlayer({.progress = 1, .levelCount = 10, .generatedLevel = 10}, Range(1, 5));
     const std::string before = DataFile("user.json");
-    EnterPlay(5);
-    EXPECT_TRUE(Logged("level file Kits/Levels/world_9/json/level_5 does not exist and will not be generated"));
+    EnterPlay(1);
+    EXPECT_TRUE(Logged("level file Kits/Levels/world_9/json/level_0 does not exist and will not be generated"));
     EXPECT_FALSE(Logged("not found!"));
     Step(1);
     EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
     EXPECT_EQ(DataFile("user.json"), before);
 }
 
-TEST_F(LevelControllerTest, AFileThatIsNotALevelReturnsToTheMainScreenNamingIt) {
+TEST_F(LevelControllerTest, AMissingFileBelowTheMarkIsMadeAgainAndTheMarkStays) {
+    MakePlayer({.progress = 5, .levelCount = 10, .generatedLevel = 9}, Range(0, 5));
+    EnterPlay(5);
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->waitForStarState.get(); }, 60 * 5));
+    EXPECT_TRUE(Logged("min level: 5"));
+    for (int n = 5; n < 10; ++n) EXPECT_TRUE(LoadLevelFile(WORLD, n)) << n;
+    EXPECT_EQ(udc->currentLoadedData.loadedWorldData->generatedLevel, 9);
+}
+
+TEST_F(LevelControllerTest, AFileThatCannotBeReadReturnsToTheMainScreenWithOneLineNamingIt) {
+    MakePlayer({.progress = 3, .levelCount = 10, .generatedLevel = 9}, Range(0, 10));
+    std::filesystem::remove(Storage::PathOf(GeneratedLevelPath(WORLD, 3)));
+    std::filesystem::create_directories(Storage::PathOf(GeneratedLevelPath(WORLD, 3)));
+    const std::string before = DataFile("user.json");
+    EnterPlay(3);
+    Step(1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
+    int naming = 0;
+    for (const std::string& line : Log::Captured())
+        if (line.find("level_3") != std::string::npos) ++naming;
+    EXPECT_EQ(naming, 1);
+    EXPECT_TRUE(Logged("level file Kits/Levels/world_9/json/level_3 cannot be read"));
+    EXPECT_EQ(DataFile("user.json"), before);
+}
+
+TEST_F(LevelControllerTest, ADamagedGeneratedFileIsSetAsideMadeAgainAndPlayGoesOn) {
+    std::string noActions = LevelFileText(leveltest::FixtureLevel(3));
+    noActions = noActions.substr(0, noActions.find(",\"listActionJsonData\"")) + "}";
+    std::string noAngle = LevelFileText(leveltest::FixtureLevel(3));
+    noAngle.erase(noAngle.find(",\"angle\":0"), 10);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"garbage", "\x7f\x45LF garbage"},
+        {"truncated", LevelFileText(leveltest::FixtureLevel(3)).substr(0, 300)},
+        {"no indicator list", noActions},
+        {"a tile without its heading", noAngle},
+        {"nested 100,000 deep", std::string(100000, '[') + std::string(100000, ']')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::ClearCapture();
+        MakePlayer({.progress = 3, .levelCount = 10, .generatedLevel = 9}, Range(0, 10));
+        Storage::WriteText(GeneratedLevelPath(WORLD, 3), c.text);
+        EnterPlay(3);
+        EXPECT_TRUE(Logged("level_3.json is damaged"));
+        EXPECT_TRUE(Logged("file: Kits/Levels/world_9/json/level_3 not found!"));
+        EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3) + ".corrupt-1"), c.text);
+        // The scene starts again, the generator lays the file out again, and the level is played.
+        ASSERT_TRUE(StepUntil([&] { return State() && State() == Controller()->waitForStarState.get(); }, 60 * 5));
+        EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
+        std::optional<TileMapJsonData> made = LoadLevelFile(WORLD, 3);
+        ASSERT_TRUE(made);
+        EXPECT_FALSE(LevelFault(*made));
+        EXPECT_EQ(Levels()->nextTilemap->name, "level_3");
+        ASSERT_TRUE(WinUntil(4));
+        GameObject::Destroy(udc->gameObject());
+        std::filesystem::remove_all(Storage::PathOf(WorldFolderPath(WORLD)));
+        Step(1);
+    }
+}
+
+namespace {
+/// A resources folder that is the game's own, plus (or instead of) one file: every entry is a
+/// link to the real one except along the new file's path.
+std::string ResourcesWith(const std::string& base, const std::string& relative, const std::string& text) {
+    namespace fs = std::filesystem;
+    const fs::path real = Resources::Root();
+    fs::remove_all(base);
+    fs::path from = real, to = base;
+    fs::create_directories(to);
+    fs::path rel(relative);
+    for (auto it = rel.begin(); it != rel.end(); ++it) {
+        auto next = std::next(it);
+        if (fs::is_directory(from))
+            for (const auto& e : fs::directory_iterator(from))
+                if (e.path().filename() != *it) fs::create_directory_symlink(e.path(), to / e.path().filename());
+        if (next == rel.end()) break;
+        from /= *it;
+        to /= *it;
+        fs::create_directories(to);
+    }
+    std::ofstream(fs::path(base) / relative, std::ios::binary) << text;
+    return base;
+}
+}  // namespace
+
+TEST_F(LevelControllerTest, AShippedFileThatIsNotALevelReturnsToTheMainScreenNamingIt) {
     struct Case {
         const char* what;
         std::string text;
@@ -200,11 +303,12 @@ TEST_F(LevelControllerTest, AFileThatIsNotALevelReturnsToTheMainScreenNamingIt) 
         {"an unknown tile kind", LevelFileText(unknownKind), "LavaTile"},
         {"a name without a number", LevelFileText(unnamed), "does not end in a number"},
     };
+    const std::string realResources = Resources::Root();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Log::ClearCapture();
+        Resources::SetRoot(ResourcesWith(MakeTempDir("resources"), WorldFolderPath(WORLD) + "level_0.json", c.text));
         MakePlayer({.progress = 1}, Range(1, 3));
-        Storage::WriteText(GeneratedLevelPath(WORLD, 0), c.text);
         const std::string before = DataFile("user.json");
         EnterPlay(1);
         EXPECT_TRUE(Logged("level file Kits/Levels/world_9/json/level_0 is not a level"));
@@ -212,6 +316,44 @@ TEST_F(LevelControllerTest, AFileThatIsNotALevelReturnsToTheMainScreenNamingIt) 
         Step(1);
         EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
         EXPECT_EQ(DataFile("user.json"), before);
+        GameObject::Destroy(udc->gameObject());
+        Step(1);
+        Resources::SetRoot(realResources);
+    }
+}
+
+TEST_F(LevelControllerTest, AMissedTurnOntoTheNextLevelsTrackLosesTheRunAndTheTakenTurnWins) {
+    // Level 0 runs east and turns north at (40, 0); level 1, attached at its end (40, 48), runs
+    // back south in the column next to it, so that its track passes the cell east of the turn.
+    TileMapJsonData current = Track(0, "level_0").Straight(9).Turn(90).Straight(9).Level();
+    TileMapJsonData next = Track(90, "level_1").Straight(1).Turn(0).Turn(270).Straight(14).Level();
+    ASSERT_EQ(next.listTileJsonData.back().position, Vec3Int(4, -52, 0));
+    struct Case {
+        int missMove;
+        bool won;
+    } cases[] = {{1, false}, {0, true}};
+    for (Case c : cases) {
+        SCOPED_TRACE(c.won ? "turn taken" : "turn missed");
+        Log::ClearCapture();
+        MakePlayer({.progress = 1, .levelCount = 10, .generatedLevel = 10}, Range(2, 10));
+        SaveLevelFile(WORLD, current);
+        SaveLevelFile(WORLD, next);
+        EnterPlay(1);
+        player = Autoplay(c.missMove);
+        PlayUntil([&] { return State() == Controller()->endGameState.get() || udc->currentLoadedData.loadedLevel > 1; },
+                  60 * 20);
+        if (c.won) {
+            EXPECT_EQ(udc->currentLoadedData.loadedLevel, 2);
+            EXPECT_FALSE(Logged("gameover"));
+        } else {
+            EXPECT_EQ(State(), Controller()->endGameState.get());
+            EXPECT_EQ(udc->currentLoadedData.loadedLevel, 1);
+            EXPECT_EQ(udc->currentLoadedData.loadedWorldData->progress, 1);
+            // Lost just past the turn, where the next level's track lies beside the current one.
+            Vec3 p = Controller()->playerManager->character->Position();
+            EXPECT_NEAR(p.y, 0, 0.5);
+            EXPECT_LT(p.x, 44);
+        }
         GameObject::Destroy(udc->gameObject());
         Step(1);
     }

@@ -68,6 +68,12 @@ protected:
     /// Runs frames with the perfect player tapping, until `done` holds or `maxFrames` pass.
     template <class F>
     bool PlayUntil(F done, int maxFrames);
+    /// Runs frames (no taps) until `done` holds or `maxFrames` pass.
+    template <class F>
+    bool StepUntil(F done, int maxFrames) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Step(1);
+        return done();
+    }
     /// The text of a file in the data directory ("" when missing).
     std::string DataFile(const std::string& relative) const;
     static std::vector<int> Range(int from, int to);  ///< from .. to - 1

@@ -129,6 +129,25 @@ TEST_F(PlayTest, AMistimedTapLosesTheRunAndTheEndPanelWaitsOneSecondOfGameTime) 
     EXPECT_EQ(float(Movement()->lastAngle), angle);
 }
 
+TEST_F(PlayTest, AFailedSaveAtALostRunLogsOneLineAndTheEndPanelStillComes) {
+    MakePlayer(true);
+    EnterPlay(1);
+    Step(3);
+    Storage::SetFaultInjector([](Storage::Step step, const std::string& path) {
+        return step == Storage::Step::Write && path.find("user.json") != std::string::npos;
+    });
+    TapTrack();
+    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 400));
+    // The save goes to the storage writer: its failure is told once it landed.
+    Storage::WaitForWrites();
+    EXPECT_EQ(CountLogged("saving the player record failed"), 1u);
+    EXPECT_TRUE(Logged("user.json"));
+    EXPECT_FALSE(Logged("exception in"));
+    StepSeconds(1.2);
+    EXPECT_TRUE(Controller()->uIManager->panelEndGame->gameObject()->activeSelf());
+    Storage::SetFaultInjector(nullptr);
+}
+
 TEST_F(PlayTest, RunningPastAnIndicatorWithoutTappingLosesTheRun) {
     MakePlayer(true);
     EnterPlay(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/GoogleMobileAdManager.h"
+#include "levels/LevelController.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -107,6 +108,38 @@ TEST_F(ReviveTest, ARewardedVideoRevivesOnTheLastIndicatorWithOneSecondOfProtect
     EXPECT_TRUE(Revive()->interactable);
     WatchTheVideo();
     EXPECT_EQ(CountLogged("enter revive state"), 2u) << "one reward, one revive";
+}
+
+TEST_F(ReviveTest, ARunLostBeforeTheLevelsFirstMoveRevivesOnItsStartPoint) {
+    MakePlayer(true);
+    EnterPlay(1);
+    Step(3);
+    MainGameController* gc = Controller();
+    Actions* first = gc->actionsController->GetNextAction();
+    ASSERT_NE(first, nullptr);
+    TapTrack();  // the start; then no tap: the runner runs past the first turn
+    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 600));
+    StepSeconds(1.6);
+    const uint32_t serial = SceneManager::ActiveScene()->serial();
+    WatchTheVideo();
+    Step(1);
+    EXPECT_EQ(SceneManager::ActiveScene()->serial(), serial) << "no reload: the paid revive keeps the scene";
+    EXPECT_EQ(State(), gc->reviveState.get());
+    PlayerMovement* pm = Movement();
+    Vec3 start = gc->levelController->spawnPos->Position();
+    EXPECT_NEAR((pm->gameObject()->Position() - start).Length(), 0, 1e-3);
+    EXPECT_EQ(pm->lastAngle, 0);
+    EXPECT_EQ(gc->actionsController->GetNextAction(), first) << "the level's indicators stay as they are";
+
+    TapTrack();
+    Step(1);
+    EXPECT_EQ(State(), gc->runningState.get());
+    EXPECT_EQ(pm->lastAngle, 0) << "off along the start heading, no move taken";
+    EXPECT_GT(pm->protectTime, 0.9f);
+    EXPECT_EQ(gc->actionsController->GetNextAction(), first);
+    ASSERT_TRUE(TapOnNextIndicator());
+    Step(1);
+    EXPECT_EQ(pm->lastAngle, 90) << "the first turn is taken as usual";
 }
 
 class ReviveNoFillTest : public ReviveTest {

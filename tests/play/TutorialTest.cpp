@@ -109,6 +109,34 @@ TEST_F(TutorialTest, NewPlayerPlaysTheFirstLevelThroughTheTutorialToTheRunningSt
     EXPECT_EQ(State(), Controller()->runningState.get());
 }
 
+// The start tap before the first message is accepted: the accept that follows must not skip the
+// second message; every message comes, in order.
+TEST_F(TutorialTest, AStartTapBeforeAcceptingTheFirstMessageSkipsNoMessage) {
+    MakePlayer(false);
+    EnterPlay(1);
+    Step(1);
+    WaitFor(STEP1, 1);
+    TapTrack();
+    Step(2);
+    EXPECT_TRUE(Tutor()->started);
+    Accept();
+    WaitFor(STEP2, 120);
+    StepSeconds(1.5);
+    EXPECT_EQ(Shown(), STEP2) << "the second message waits for its accept";
+    Accept();
+    EXPECT_TRUE(Controller()->tutorialManagement->canTapNextTutor);
+    WaitFor(STEP3, 120);
+    Accept();
+    ASSERT_TRUE(TapOnNextIndicator());
+    Step(1);
+    ASSERT_TRUE(TapOnNextIndicator());
+    WaitFor(STEP4, 600);
+    Accept();
+    EXPECT_EQ(State(), Controller()->runningState.get());
+    EXPECT_TRUE(TutorialSaved());
+    EXPECT_EQ(CountLogged("show next tutor"), 4u);
+}
+
 // Use step 3's move while its message is still up: the accept that follows ends the tutorial at
 // once and step 4 never shows.
 TEST_F(TutorialTest, AMoveBeforeAcceptingStepThreeEndsTheTutorialOnTheAccept) {

@@ -65,6 +65,33 @@ TEST_P(ShortSoak, PerfectPlayerWinsTenLevelsInARow) {
     if (r.lost.empty()) std::filesystem::remove_all(base);
 }
 
+// A new player's run, as a person plays it: sixty levels of the first world in a row from a fresh
+// data folder, the files ahead made while the runner runs. The play scene is loaded once: no level
+// is ever missing when the runner gets to it.
+TEST(SoakRun, SixtyLevelsInARowFromAFreshStartLoadThePlaySceneOnce) {
+    auto base = std::filesystem::temp_directory_path() / "switchback-soak-sixty";
+    SoakOptions o;
+    o.world = 1;
+    o.fromLevel = 1;
+    o.levels = 60;
+    o.seed = 60;
+    o.fps = 60;
+    o.dataDir = (base / "data").string();
+    o.findingsDir = (base / "lost").string();
+    o.resources = SWITCHBACK_RESOURCES_DIR;
+    o.stuckSeconds = 240;
+    SoakResult r = RunSoak(o);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.levelsWon, 60) << Describe(r);
+    EXPECT_TRUE(r.lost.empty()) << Describe(r);
+    EXPECT_EQ(r.sceneStarts, 1) << "load scene MainPlay, once";
+    EXPECT_EQ(r.sceneReloads, 0);
+    EXPECT_EQ(r.generatorRuns, 0) << "no run behind the loading tooltip";
+    EXPECT_GE(r.levelsWritten, 60 - 3) << "every file from the first mark on made ahead";
+    EXPECT_EQ(r.exceptions, 0);
+    if (r.lost.empty()) std::filesystem::remove_all(base);
+}
+
 INSTANTIATE_TEST_SUITE_P(World1, ShortSoak, ::testing::Values(1, 11, 21, 31, 41, 51),
                          [](const ::testing::TestParamInfo<int>& i) { return "FromLevel" + std::to_string(i.param); });
 

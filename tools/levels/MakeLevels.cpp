@@ -83,15 +83,13 @@ int main(int argc, char** argv) {
         for (const Json& entry : worlds) {
             auto world = std::make_shared<WorldData>(WorldDataFromJson(entry));
             generator->currentWorldData = world;
-            Random::Seed(seed + uint64_t(world->id));
+            // One stream for all of a world's shipped files, drawn in file order.
+            RandomStream draws(seed + uint64_t(world->id));
             int heading = FIRST_HEADING;
             for (int n = 0; n < world->generatedLevel; ++n) {
                 const int before = generator->relaidCount;
-                // On the device a layout that meets four blocked headings ends the run and the next
-                // start of the scene tries again with new draws; here the next draws follow at once.
-                std::optional<TileMapJsonData> level;
-                int runs = 0;
-                for (; !level && runs < 20; ++runs) level = generator->LayOutLevel(n, heading);
+                // A layout that meets four blocked headings is made again with the next draws.
+                std::optional<TileMapJsonData> level = generator->LayOutLevel(n, heading, draws);
                 if (!level) {
                     std::fprintf(stderr, "make_levels: world %d level_%d could not be laid out\n", world->id, n);
                     Engine::Reset();
@@ -99,9 +97,9 @@ int main(int argc, char** argv) {
                 }
                 SaveLevelFile(world->id, *level);
                 heading = level->listTileJsonData.back().angle;
-                std::printf("world %d %s: %zu tiles, %zu moves, laid out again %d times, %d blocked\n",
-                            world->id, level->name.c_str(), level->listTileJsonData.size(),
-                            level->listActionJsonData.size(), generator->relaidCount - before, runs - 1);
+                std::printf("world %d %s: %zu tiles, %zu moves, laid out again %d times\n", world->id,
+                            level->name.c_str(), level->listTileJsonData.size(), level->listActionJsonData.size(),
+                            generator->relaidCount - before);
             }
         }
     } catch (const std::exception& e) {

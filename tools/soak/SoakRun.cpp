@@ -66,7 +66,7 @@ void OnLine(std::string_view line, void* user) {
     else if (line.rfind("exception in ", 0) == 0) {
         ++c.exceptions;
         if (c.exceptionLines.size() < 5) c.exceptionLines.emplace_back(line);
-    } else if (Contains(line, " finished") && line.rfind("world ", 0) == 0) c.finished = true;
+    } else if (Contains(line, " complete") && line.rfind("world ", 0) == 0) c.finished = true;
 }
 
 std::string JsonEscape(const std::string& s) {
@@ -158,7 +158,8 @@ SoakResult RunSoak(const SoakOptions& o) {
     int lostHere = 0, lostHereLevel = 0;
     int64_t endedAt = -1;  // frame at which the end state was first seen after a loss
     Ref<LevelGeneratorReborn> generatorSeen;
-    int generatorLaid = 0, generatorRelaid = 0;
+    int generatorLaid = 0, generatorRelaid = 0, generatorAhead = 0;
+    bool startRunCounted = false;
     auto recordLoss = [&](const std::string& reason) {
         LostLevel lost;
         lost.level = udc->currentLoadedData.loadedLevel;
@@ -193,11 +194,18 @@ SoakResult RunSoak(const SoakOptions& o) {
         if (auto* gen = Engine::FindObjectOfType<LevelGeneratorReborn>(true)) {
             if (generatorSeen.Get() != gen) {
                 r.levelsWritten += generatorLaid;
+                r.levelsMadeAhead += generatorAhead;
                 generatorSeen = gen;
-                generatorLaid = generatorRelaid = 0;
+                generatorLaid = generatorRelaid = generatorAhead = 0;
+                startRunCounted = false;
             }
-            if (gen->laidCount > 0 && generatorLaid == 0) ++r.generatorRuns;
+            // A run at the scene's start lays levels out before any is made ahead.
+            if (gen->laidCount > gen->madeAheadCount && !startRunCounted) {
+                ++r.generatorRuns;
+                startRunCounted = true;
+            }
             generatorLaid = gen->laidCount;
+            generatorAhead = gen->madeAheadCount;
             generatorRelaid = gen->relaidCount;
         }
         int loaded = udc->currentLoadedData.loadedLevel;
@@ -262,6 +270,7 @@ SoakResult RunSoak(const SoakOptions& o) {
     }
 
     r.levelsWritten += generatorLaid;
+    r.levelsMadeAhead += generatorAhead;
     r.levelsRelaid = counts.relaid;
     r.blockedRuns = counts.blocked;
     r.sceneStarts = counts.sceneLoads;
@@ -289,7 +298,7 @@ std::string SoakResultJson(const SoakOptions& o, const SoakResult& r) {
     std::ostringstream s;
     s << "{\"world\":" << o.world << ",\"seed\":" << o.seed << ",\"fps\":" << o.fps << ",\"fromLevel\":" << o.fromLevel
       << ",\"levelsPlayed\":" << r.levelsPlayed << ",\"levelsWon\":" << r.levelsWon
-      << ",\"generatorRuns\":" << r.generatorRuns << ",\"levelsWritten\":" << r.levelsWritten
+      << ",\"generatorRuns\":" << r.generatorRuns << ",\"levelsWritten\":" << r.levelsWritten << ",\"levelsMadeAhead\":" << r.levelsMadeAhead
       << ",\"levelsRelaid\":" << r.levelsRelaid << ",\"blockedRuns\":" << r.blockedRuns
       << ",\"sceneReloads\":" << r.sceneReloads << ",\"sceneStarts\":" << r.sceneStarts
       << ",\"exceptions\":" << r.exceptions << ",\"finished\":" << (r.finished ? "true" : "false")

@@ -39,14 +39,15 @@ struct LostLevel {
 struct SoakResult {
     int levelsPlayed = 0;   ///< wins and losses
     int levelsWon = 0;
-    int generatorRuns = 0;  ///< play scene starts on which the generator wrote files
+    int generatorRuns = 0;  ///< play scene starts on which the generator made files behind the tooltip
     int levelsWritten = 0;  ///< level files the generator wrote
+    int levelsMadeAhead = 0;  ///< of those, made ahead of the runner while it ran
     int levelsRelaid = 0;   ///< layouts that failed the walk and were made again
     int blockedRuns = 0;    ///< generator runs ended by four blocked headings
     int sceneReloads = 0;   ///< play scene loads the game made (missing file, world's end), not the soak's
     int sceneStarts = 0;    ///< every play scene load
     int exceptions = 0;     ///< exceptions the frame loop caught and logged
-    bool finished = false;  ///< the world's end was reached ("world N finished")
+    bool finished = false;  ///< the world's end was reached ("world N complete")
     int lastLevel = 0;      ///< the loaded level at the end
     int64_t frames = 0;
     long peakRssKb = 0;       ///< by the start of the world's last level (the play scene alone)

@@ -81,7 +81,7 @@ def main():
             f.write(json.dumps(r) + "\n")
 
     print(f"Soak: {len(jobs)} runs, {a.seeds} seeds, {time.time() - start:.0f} s wall, {a.jobs} at once")
-    head = ("fps", "world", "runs", "played", "won", "lost", "finished", "gen runs", "files", "relaid",
+    head = ("fps", "world", "runs", "played", "won", "lost", "finished", "gen runs", "files", "ahead", "relaid",
             "blocked", "reloads", "exceptions", "peak MB", "MB @50", "MB end", "growth MB")
     rows = []
     total = {}
@@ -93,13 +93,14 @@ def main():
             growth = max((r.get("rssEndKb", 0) - r.get("rssAtLevel50Kb", 0)) for r in rs if r.get("rssAtLevel50Kb"))\
                 if any(r.get("rssAtLevel50Kb") for r in rs) else 0
             row = (fps, w, len(rs), s("levelsPlayed"), s("levelsWon"), sum(len(r.get("lost", [])) for r in rs),
-                   sum(1 for r in rs if r.get("finished")), s("generatorRuns"), s("levelsWritten"), s("levelsRelaid"),
+                   sum(1 for r in rs if r.get("finished")), s("generatorRuns"), s("levelsWritten"), s("levelsMadeAhead"),
+                   s("levelsRelaid"),
                    s("blockedRuns"), s("sceneReloads"), s("exceptions") + sum(1 for r in rs if r.get("crashed")),
                    mb(max(r.get("peakRssKb", 0) for r in rs)),
                    mb(max(r.get("rssAtLevel50Kb", 0) for r in rs)), mb(max(r.get("rssEndKb", 0) for r in rs)),
                    mb(growth))
             rows.append(row)
-            for i, k in enumerate(head[2:13], 2):
+            for i, k in enumerate(head[2:14], 2):
                 total[k] = total.get(k, 0) + row[i]
     widths = [max(len(str(x)) for x in col) for col in zip(head, *rows)]
     fmt = "  ".join("{:>%d}" % w for w in widths)
