@@ -298,11 +298,13 @@ Task LevelGeneratorReborn::MakeAhead() {
         if (!heading) continue;
         Job job(n, *heading, nullptr, currentWorldData ? currentWorldData->id : 0, *this);
         double deadline = sliceEnd;
+        makingAhead_ = true;
         while (!Advance(job, deadline)) {
             co_await NextFrame();
             deadline = Now() + SLICE_SECONDS;
         }
         if (!job.made) {
+            makingAhead_ = false;
             aheadStopped_ = true;
             Log::Info(Format("level_{0} could not be laid out; nothing more is made ahead in this scene", n));
             co_return;
@@ -312,6 +314,7 @@ Task LevelGeneratorReborn::MakeAhead() {
         if (Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
         currentTileMapJsonData = job.level;
         WriteLevel(currentTileMapJsonData);  // when it fails, the level is run from memory
+        makingAhead_ = false;
         if (n == knownReady_ + 1) knownReady_ = n;
     }
 }

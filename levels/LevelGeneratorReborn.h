@@ -99,6 +99,8 @@ public:
     bool WillMake(int fileNumber) const;
     /// A level made in this scene whose file could not be written, or nothing.
     const TileMapJsonData* LevelInMemory(int fileNumber) const;
+    /// A level is being made ahead of the runner (over this and the next frames).
+    bool MakingAhead() const { return makingAhead_; }
     /// Forgets what it knows of the files ahead (one was set aside or found missing).
     void FilesChanged() { knownReady_ = -1; }
     /// Destroys every child of grid (scratch maps and the predecessor level).
@@ -161,6 +163,7 @@ private:
 
     bool running_ = false;
     bool aheadStopped_ = false;
+    bool makingAhead_ = false;
     /// Files from the one after the level being played up to this one are known to exist.
     int knownReady_ = -1;
     int knownFrom_ = -1;

@@ -33,7 +33,12 @@ void ResuseSelectLevelView::InitializePanel(MainUIManager* uIManager) {
         go->SetActive(true);
         auto* cell = go->GetComponent<LevelCell>();
         cell->Init(uIManager);
-        if (Text* label = cell->txt_levelLabel.Get()) label->text = Format("{0}", n);
+        if (Text* label = cell->txt_levelLabel.Get()) {
+            label->text = Format("{0}", n);
+            // Three digits and more still fit inside the disc.
+            const float digits = float(label->text.size());
+            if (digits > 2.4f) label->fontSize *= 2.4f / digits;
+        }
         cell->SetActionClick(n);
         buttons.emplace_back(cell);
         if (n < currentProgress) cell->SetAchieve();

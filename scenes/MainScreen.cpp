@@ -46,25 +46,6 @@ constexpr float MAP_BAR_HEIGHT = 170;
 constexpr float MAP_PAGE_MARGIN = 36;  // clear of the current level's crown and badge
 const Vec2 MAP_GRID{900, 4 * 240 + 3 * 30};
 
-
-
-
-/// A wide button (600x170 art) with an icon and a label.
-Button* AddWideButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                      const std::string& picture, const std::string& icon, const std::string& label, Color ink = WHITE) {
-    GameObject* go = Element(name, parent, anchor, pos, size);
-    Image* face = AddImage(go, picture, 70);
-    face->borderScale = size.y / 170.f;
-    auto* button = go->AddComponent<Button>();
-    GameObject* ic = Element("Icon", go, {0, 0.45f}, {size.y * 0.5f, 0}, {size.y * 0.5f, size.y * 0.5f});
-    Image* iconImage = AddImage(ic, icon);
-    iconImage->raycastTarget = false;
-    iconImage->color = ink;
-    GameObject* box = Element("Label", go, {0.5f, 0.45f}, {size.y * 0.2f, 0}, {size.x - size.y, size.y * 0.8f});
-    AddText(box, label, size.y * 0.36f, ink);
-    return button;
-}
-
 /// A round icon button (170x170 art).
 Button* AddRoundButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, float size,
                        const std::string& picture, const std::string& icon, Color ink = WHITE) {
@@ -120,10 +101,10 @@ GameObject* BuildTitle(GameObject* canvas, PanelMainTitleController*& controller
     GameObject* tagline = Element("Tagline", panel, {0.5f, 0.62f}, {0, 0}, {900, 80});
     AddText(tagline, "Tap to turn. Don't fall off.", 46, WHITE, false);
 
-    Button* play = AddWideButton("ButtonPlay", panel, {0.5f, 1}, {0, -420}, {640, 180}, "Sprites/UI/button_primary",
+    Button* play = IconButton("ButtonPlay", panel, {0.5f, 1}, {0, -420}, {640, 180}, "Sprites/UI/button_primary",
                                  "Sprites/UI/Icons/play", "Play");
     play->onClick.AddPersistentListener(controller, &PanelMainTitleController::ButtonPlay);
-    Button* quit = AddWideButton("ButtonQuit", panel, {0.5f, 1}, {0, -200}, {640, 170}, "Sprites/UI/button_secondary",
+    Button* quit = IconButton("ButtonQuit", panel, {0.5f, 1}, {0, -200}, {640, 170}, "Sprites/UI/button_secondary",
                                  "Sprites/UI/Icons/quit", "Quit", INK);
     quit->onClick.AddPersistentListener(controller, &PanelMainTitleController::ButtonQuit);
     return panel;
@@ -307,7 +288,7 @@ GameObject* BuildLevelMap(GameObject* canvas, GameObject* templates, SelectMapVi
     Button* right = AddRoundButton("ButtonNavigateRight", panel, {1, 1}, {-60, -MAP_BAR_MARGIN}, MAP_BAR_HEIGHT, "Sprites/UI/button_round",
                                    "Sprites/UI/Icons/arrow_right");
     right->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonNavigateRight);
-    Button* play = AddWideButton("ButtonPlay", panel, {0.5f, 1}, {0, -MAP_BAR_MARGIN}, {500, MAP_BAR_HEIGHT}, "Sprites/UI/button_green",
+    Button* play = IconButton("ButtonPlay", panel, {0.5f, 1}, {0, -MAP_BAR_MARGIN}, {500, MAP_BAR_HEIGHT}, "Sprites/UI/button_green",
                                  "Sprites/UI/Icons/play", "Play");
     play->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonPlay);
     return panel;

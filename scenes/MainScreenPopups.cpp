@@ -28,6 +28,7 @@ using scenes::ui::AddImage;
 using scenes::ui::AddText;
 using scenes::ui::Decoration;
 using scenes::ui::Element;
+using scenes::ui::IconButton;
 using scenes::ui::INK;
 using scenes::ui::INK_SOFT;
 using scenes::ui::MINT;
@@ -38,32 +39,6 @@ using scenes::ui::WHITE;
 
 // Cell size in the character grid: the cell art (300x380) at 0.9.
 const Vec2 CELL{270, 342};
-
-
-
-
-
-
-
-/// A pill button with an icon and a label; its Image is the click target.
-Button* PillButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                   const std::string& picture, const std::string& icon, const std::string& label,
-                   Color ink = WHITE) {
-    GameObject* go = Element(name, parent, anchor, pos, size);
-    AddImage(go, picture, 70)->borderScale = size.y / 170.f;
-    auto* button = go->AddComponent<Button>();
-    // The icon sits in the round left end; the label is centred in the room right of it, so a
-    // long word never runs into the icon.
-    const float iconSize = size.y * 0.46f;
-    GameObject* ic = Element("Icon", go, {0, 0.45f}, {size.y * 0.5f, 0}, {iconSize, iconSize});
-    Rect(ic)->pivot = {0.5f, 0.5f};
-    Decoration(ic, icon)->color = ink;
-    const float labelLeft = size.y * 0.5f + iconSize * 0.5f + size.y * 0.1f, labelRight = size.x - size.y * 0.3f;
-    GameObject* label_ = Element("Label", go, {0, 0.45f}, {labelLeft, 0}, {labelRight - labelLeft, size.y * 0.8f});
-    Rect(label_)->pivot = {0, 0.5f};
-    AddText(label_, label, size.y * 0.34f, ink)->wrap = false;
-    return button;
-}
 
 /// A dark full-screen veil that takes every tap around the card above it.
 void AddVeil(GameObject* panel) {
@@ -196,7 +171,7 @@ PanelCharacterSelect* BuildCharacterPanel(GameObject* canvas, GameObject* templa
     layout->spacing = {30, 36};
     panel->charCellGroup = group;
 
-    Button* back = PillButton("backBtn", card, {0.5f, 1}, {0, -70}, {560, 160}, "Sprites/UI/button_secondary",
+    Button* back = IconButton("backBtn", card, {0.5f, 1}, {0, -70}, {560, 160}, "Sprites/UI/button_secondary",
                               "Sprites/UI/Icons/arrow_left", "Back", INK);
     Rect(back->gameObject())->pivot = {0.5f, 1};
     panel->backBtn = back;
@@ -229,11 +204,11 @@ PanelBuyChar* BuildBuyPanel(GameObject* canvas) {
     Rect(info)->pivot = {0.5f, 0};
     panel->textInfo = AddText(info, "", 50, INK);
 
-    Button* cancel = PillButton("btnCancel", card, {0.5f, 1}, {-200, -56}, {370, 150}, "Sprites/UI/button_secondary",
+    Button* cancel = IconButton("btnCancel", card, {0.5f, 1}, {-200, -56}, {370, 150}, "Sprites/UI/button_secondary",
                                 "Sprites/UI/Icons/close", "Cancel", INK);
     Rect(cancel->gameObject())->pivot = {0.5f, 1};
     panel->btnCancel = cancel;
-    Button* confirm = PillButton("btnConfirm", card, {0.5f, 1}, {200, -56}, {370, 150}, "Sprites/UI/button_green",
+    Button* confirm = IconButton("btnConfirm", card, {0.5f, 1}, {200, -56}, {370, 150}, "Sprites/UI/button_green",
                                  "Sprites/UI/Icons/coin", "Buy");
     Rect(confirm->gameObject())->pivot = {0.5f, 1};
     panel->btnConfirm = confirm;
@@ -253,7 +228,7 @@ PanelInfo* BuildInfoPanel(GameObject* canvas) {
     GameObject* info = Element("textInfo", card, {0.5f, 0}, {0, 180}, {700, 160});
     Rect(info)->pivot = {0.5f, 0};
     panel->textInfo = AddText(info, "", 52, INK);
-    Button* accept = PillButton("btnAccept", card, {0.5f, 1}, {0, -56}, {420, 150}, "Sprites/UI/button_primary",
+    Button* accept = IconButton("btnAccept", card, {0.5f, 1}, {0, -56}, {420, 150}, "Sprites/UI/button_primary",
                                 "Sprites/UI/Icons/check", "OK");
     Rect(accept->gameObject())->pivot = {0.5f, 1};
     panel->btnAccept = accept;
@@ -318,7 +293,7 @@ PanelSettings* BuildSettingsPanel(GameObject* canvas) {
     panel->soundToggle = SwitchRow("soundToggle", card, 150, "Sound", "Sprites/UI/Icons/sound");
     panel->musicToggle = SwitchRow("musicToggle", card, 330, "Music", "Sprites/UI/Icons/music");
 
-    Button* close = PillButton("closeBtn", card, {0.5f, 1}, {0, -70}, {480, 160}, "Sprites/UI/button_primary",
+    Button* close = IconButton("closeBtn", card, {0.5f, 1}, {0, -70}, {480, 160}, "Sprites/UI/button_primary",
                                "Sprites/UI/Icons/check", "Done");
     Rect(close->gameObject())->pivot = {0.5f, 1};
     panel->closeBtn = close;

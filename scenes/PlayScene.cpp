@@ -39,24 +39,11 @@ Text* AddTextBox(GameObject* parent, const std::string& name, const std::string&
     return AddText(Stretched(name, parent), text, size, color, bold, align);
 }
 
-/// A pill button with an icon and a label; its Image is the click target.
+/// The shared icon-and-label button, nine-sliced unless `nineSlice` is false.
 Button* AddButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                   const std::string& picture, const std::string& icon, const std::string& label,
                   Color ink = WHITE, bool nineSlice = true) {
-    GameObject* go = Element(name, parent, anchor, pos, size);
-    Image* face = AddImage(go, picture, nineSlice ? 70.f : 0.f);
-    face->borderScale = size.y / 170.f;
-    auto* button = go->AddComponent<Button>();
-    if (!icon.empty()) {
-        GameObject* ic = Element("Icon", go, {0, 0.45f}, {size.y * 0.55f, 0}, {size.y * 0.5f, size.y * 0.5f});
-        Rect(ic)->pivot = {0.5f, 0.5f};
-        Image* iconImage = AddImage(ic, icon);
-        iconImage->raycastTarget = false;
-        iconImage->color = ink;
-    }
-    GameObject* textBox = Element("Label", go, {0.5f, 0.45f}, {size.y * 0.25f, 0}, {size.x - size.y, size.y * 0.8f});
-    AddText(textBox, label, size.y * 0.36f, ink);
-    return button;
+    return IconButton(name, parent, anchor, pos, size, picture, icon, label, ink, nineSlice ? 70.f : 0.f);
 }
 
 /// A HUD counter: a dark pill with an icon and a white number.

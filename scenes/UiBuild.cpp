@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Picture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -44,5 +45,25 @@ Text* AddText(GameObject* go, const std::string& text, float size, Color color, 
     t->font = bold ? Text::BOLD : Text::REGULAR;
     t->alignment = align;
     return t;
+}
+Button* IconButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                   const std::string& picture, const std::string& icon, const std::string& label, Color ink, float border) {
+    GameObject* go = Element(name, parent, anchor, pos, size);
+    Image* face = AddImage(go, picture, border);
+    face->borderScale = size.y / 170.f;
+    auto* button = go->AddComponent<Button>();
+    float labelLeft = size.y * 0.3f;
+    if (!icon.empty()) {
+        const float iconSize = size.y * 0.46f;
+        GameObject* ic = Element("Icon", go, {0, 0.45f}, {size.y * 0.5f, 0}, {iconSize, iconSize});
+        Rect(ic)->pivot = {0.5f, 0.5f};
+        Decoration(ic, icon)->color = ink;
+        labelLeft = size.y * 0.5f + iconSize * 0.5f + size.y * 0.1f;
+    }
+    const float labelRight = size.x - size.y * 0.3f;
+    GameObject* box = Element("Label", go, {0, 0.45f}, {labelLeft, 0}, {labelRight - labelLeft, size.y * 0.8f});
+    Rect(box)->pivot = {0, 0.5f};
+    AddText(box, label, size.y * 0.34f, ink)->wrap = false;
+    return button;
 }
 }  // namespace scenes::ui

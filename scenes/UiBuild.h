@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/ui/Text.h"
 
+class Button;
 class GameObject;
 class Image;
 class RectTransform;
@@ -32,4 +33,11 @@ Image* Decoration(GameObject* go, const std::string& picture);
 /// A Text on `go` in the bold or regular face.
 Text* AddText(GameObject* go, const std::string& text, float size, Color color, bool bold = true,
               TextAnchor align = TextAnchor::MiddleCenter);
+/// A button with an icon and a label on a picture (the 170-unit-high button art, nine-sliced
+/// with a `border` of 70 unless 0); its Image is the click target. The icon sits in the round
+/// left end; the label is centred in the room right of it, on one line, so a long word never runs
+/// into the icon. Without an icon the label has the whole width.
+Button* IconButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                   const std::string& picture, const std::string& icon, const std::string& label, Color ink = WHITE,
+                   float border = 70);
 }  // namespace scenes::ui

@@ -1,6 +1,8 @@
 // The levels' costs on the main thread.
 //
 // Targets:
+//  - making one level ahead of the runner (layout, walk, text), files 0-9, 100-109 and 190-199:
+//    reported per level; the play scene spreads it over frames (see bench/play);
 //  - laying out one level of 100 to 300 tiles, the winnability walk included: at most 5 ms, so a
 //    run of ten levels (all made in one frame, behind the loading tooltip) stays under 50 ms;
 //  - the walk alone over a level of 300 tiles: at most 1 ms;
@@ -73,6 +75,34 @@ void BM_LayOutLevel(benchmark::State& state) {
     state.SetLabel(std::to_string(s.generator->baseTileLimit + file) + " counted tiles");
 }
 BENCHMARK(BM_LayOutLevel)->Arg(0)->Arg(100)->Arg(199)->Unit(benchmark::kMillisecond);
+
+// Making one level ahead of the runner, as the play scene does it over a few frames: the layout
+// with its walk (and any layouts made again), then the file's text. Ten files in a row from the
+// argument on, each continuing the last; the time is per level.
+void BM_MakeOneLevelAhead(benchmark::State& state) {
+    LevelScene s;
+    const int from = int(state.range(0));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        int heading = 0;
+        for (int n = from; n < from + 10; ++n) {
+            std::optional<TileMapJsonData> level = s.generator->LayOutLevel(n, heading);
+            if (!level) {
+                state.SkipWithError("no layout");
+                return;
+            }
+            std::string text = LevelFileText(*level);
+            bytes = text.size();
+            benchmark::DoNotOptimize(text);
+            heading = level->listTileJsonData.back().angle;
+        }
+    }
+    state.counters["per_level"] =
+        benchmark::Counter(double(state.iterations()) * 10, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("files " + std::to_string(from) + "-" + std::to_string(from + 9) + ", last text " +
+                   std::to_string(bytes) + " bytes");
+}
+BENCHMARK(BM_MakeOneLevelAhead)->Arg(0)->Arg(100)->Arg(190)->Unit(benchmark::kMillisecond);
 
 void BM_WalkLevel(benchmark::State& state) {
     LevelScene s;

@@ -3,9 +3,16 @@
 // request to the waiting state (two level files read and built, the runner spawned).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <time.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "data/UserData.h"
 #include "data/UserDataController.h"
+#include "levels/LevelGeneratorReborn.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -21,12 +28,25 @@
 #include "scenes/Scenes.h"
 
 namespace {
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 struct PlayWorld {
-    PlayWorld() {
+    /// A fresh data folder, or `reuse`'s when given (kept from an earlier run).
+    explicit PlayWorld(const std::filesystem::path& reuse = {}) {
         Log::SetStderr(false);
-        dir = std::filesystem::temp_directory_path() / "switchback-bench-play";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        Log::SetCapture(false);
+        if (reuse.empty()) {
+            dir = std::filesystem::temp_directory_path() / "switchback-bench-play";
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir);
+        } else {
+            dir = reuse;
+            keep = true;
+        }
         Storage::SetRoot(dir.string());
         Resources::SetRoot(SWITCHBACK_RESOURCES_DIR);
         AudioSystem::Init(false);
@@ -50,8 +70,14 @@ struct PlayWorld {
         Engine::Reset();
         MobileAds::Reset();
         AudioSystem::Shutdown();
-        std::filesystem::remove_all(dir);
+        if (!keep) std::filesystem::remove_all(dir);
     }
+    /// Leaves the data folder in place for a later run; returns it.
+    std::filesystem::path KeepData() {
+        keep = true;
+        return dir;
+    }
+    bool keep = false;
     void Enter(int level) {
         udc->currentLoadedData.loadedLevel = level;
         SceneManager::LoadScene("MainPlay");
@@ -61,6 +87,11 @@ struct PlayWorld {
     std::filesystem::path dir;
     UserDataController* udc = nullptr;
 };
+
+double MadeAhead() {
+    LevelGeneratorReborn* gen = Engine::FindObjectOfType<LevelGeneratorReborn>();
+    return gen ? double(gen->madeAheadCount) : 0;
+}
 
 void BM_PlaySceneRunFrame(benchmark::State& state) {
     PlayWorld world;
@@ -89,4 +120,64 @@ void BM_PlaySceneStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlaySceneStart)->Unit(benchmark::kMillisecond);
+
+// The frames of a 500-level run by the perfect player (the first world made 501 levels long),
+// one play scene from level 1, the files from level 4 on made ahead of the runner while it runs:
+// the CPU time of every frame, its median, 99th percentile and longest, and the longest of the
+// frames in which a level was being made. Target: no frame above 4 ms. With the argument 0 the
+// same run is played again over the files the first one made (nothing is made), for the median
+// without the making.
+void BM_FiveHundredLevelsFrameTimes(benchmark::State& state) {
+    static std::filesystem::path kept;  // the first run's data folder, for the replay
+    const bool makeAhead = state.range(0) != 0;
+    for (auto _ : state) {
+        PlayWorld world(makeAhead ? std::filesystem::path() : kept);
+        std::shared_ptr<WorldData> w = world.udc->GetWorldDataBy(1);
+        w->levelCount = 501;
+        if (!makeAhead) w->generatedLevel = 500;
+        world.Enter(1);
+        Autoplay player;
+        std::vector<double> all, making;
+        all.reserve(1 << 21);
+        int losses = 0;
+        for (int64_t frame = 0; frame < 4'000'000; ++frame) {
+            if (world.udc->currentLoadedData.loadedLevel > 500) break;
+            MainGameController* gc = Engine::FindObjectOfType<MainGameController>();
+            if (gc && gc->gameStateMachine && gc->gameStateMachine->currentState == gc->endGameState.get()) {
+                ++losses;  // the perfect player lost: play the level again
+                world.Enter(world.udc->currentLoadedData.loadedLevel);
+                player = Autoplay();
+                continue;
+            }
+            LevelGeneratorReborn* gen = gc ? gc->levelGeneratorReborn.Get() : nullptr;
+            const int laidBefore = gen ? gen->laidCount + gen->relaidCount : 0;
+            player.BeforeFrame();
+            const double t0 = ThreadSeconds();
+            Engine::Frame(1.0 / 60);
+            const double ms = (ThreadSeconds() - t0) * 1e3;
+            all.push_back(ms);
+            if (gen && (gen->laidCount + gen->relaidCount != laidBefore || gen->MakingAhead())) making.push_back(ms);
+        }
+        auto quantile = [](std::vector<double> v, double q) {
+            if (v.empty()) return 0.0;
+            std::sort(v.begin(), v.end());
+            return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+        };
+        state.counters["frames"] = double(all.size());
+        state.counters["median_ms"] = quantile(all, 0.5);
+        state.counters["p99_ms"] = quantile(all, 0.99);
+        state.counters["max_ms"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+        state.counters["making_frames"] = double(making.size());
+        state.counters["making_median_ms"] = quantile(making, 0.5);
+        state.counters["making_max_ms"] = making.empty() ? 0 : *std::max_element(making.begin(), making.end());
+        state.counters["over_4ms"] = double(std::count_if(all.begin(), all.end(), [](double ms) { return ms > 4; }));
+        state.counters["levels"] = double(world.udc->currentLoadedData.loadedLevel - 1);
+        state.counters["losses"] = losses;
+        if (makeAhead) {
+            state.counters["made_ahead"] = MadeAhead();
+            kept = world.KeepData();
+        }
+    }
+}
+BENCHMARK(BM_FiveHundredLevelsFrameTimes)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace

@@ -69,7 +69,7 @@ TEST_P(ShortSoak, PerfectPlayerWinsTenLevelsInARow) {
 // data folder, the files ahead made while the runner runs. The play scene is loaded once: no level
 // is ever missing when the runner gets to it.
 TEST(SoakRun, SixtyLevelsInARowFromAFreshStartLoadThePlaySceneOnce) {
-    auto base = std::filesystem::temp_directory_path() / "switchback-soak-sixty";
+    std::filesystem::path base = MakeTempDir("soak-sixty");
     SoakOptions o;
     o.world = 1;
     o.fromLevel = 1;
