@@ -167,8 +167,7 @@ bool SaveLoadController::LocalSaveJson(const UserData& data) {
 bool SaveLoadController::Report(const std::string& error, int code) {
     if (!error.empty()) {
         Log::Info(Format("saving the player record failed: {0}", error));
-        if (!SavePending()) Toast::Show(code == ENOSPC ? TOAST_STORAGE_FULL : TOAST_CANNOT_SAVE);
-        State().failingIn = Storage::Root();
+        ReportWriteFailure(StorageError(error, code));
         return false;
     }
     if (SavePending()) {
@@ -176,6 +175,13 @@ bool SaveLoadController::Report(const std::string& error, int code) {
         State().failingIn.clear();
     }
     return true;
+}
+
+void SaveLoadController::ReportWriteFailure(const std::exception& e) {
+    if (SavingOff()) return;  // the player has been told already
+    const auto* storage = dynamic_cast<const StorageError*>(&e);
+    if (!SavePending()) Toast::Show(storage && storage->code() == ENOSPC ? TOAST_STORAGE_FULL : TOAST_CANNOT_SAVE);
+    State().failingIn = Storage::Root();
 }
 
 bool SaveLoadController::LocalSaveJson() {
