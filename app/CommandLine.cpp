@@ -15,7 +15,8 @@ const char* Usage() {
     return "usage: switchback [--headless | --offscreen] [--fps N] [--frames N] [--data-dir DIR]\n"
            "                  [--resources DIR] [--seed N] [--log FILE] [--script FILE] [--autoplay]\n"
            "                  [--autoplay-miss K] [--play WORLD LEVEL] [--ads fill|nofill]\n"
-           "                  [--screenshot FILE] [--window WxH] [--verbose]\n";
+           "                  [--screenshot FILE] [--window WxH] [--verbose]\n"
+           "                  [--frame-times FILE]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -65,6 +66,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.adsFill = v == "fill";
         } else if (a == "--screenshot") {
             if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimes) || o.frameTimes.empty()) return fail("--frame-times needs a file");
         } else if (a == "--window") {
             size_t x = 0;
             if (!value(v) || (x = v.find('x')) == std::string::npos || !ToNumber(v.substr(0, x), o.windowWidth) ||

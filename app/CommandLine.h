@@ -22,6 +22,7 @@ struct Options {
     bool adsFill = true;
     std::string screenshot;
     int windowWidth = 540, windowHeight = 960;
+    std::string frameTimes;    ///< empty: no frame-time report
     bool verbose = false;      ///< also write the debug lines (per tile, turn, contact)
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -112,6 +113,8 @@ int StartGame(const Options& o, const char* argv0) {
     }
     try {
         Storage::SetRoot(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
+        if (int n = Storage::RemoveStaleTemporaries())
+            Log::Info(Format("removed {0} temporary files left by an interrupted save", n));
     } catch (const std::exception& e) {
         // Still a game: it plays with its record in memory, and the main screen says so.
         std::fprintf(stderr, "switchback: %s\n", e.what());
@@ -141,6 +144,15 @@ int StartGame(const Options& o, const char* argv0) {
         });
     }
 
+    if (!o.frameTimes.empty()) {
+        if (std::string err; !FrameTimes::Start(o.frameTimes, err)) {
+            std::fprintf(stderr, "switchback: %s\n", err.c_str());
+            return 1;
+        }
+        FrameTimes::SetLevelSource([] {
+            return UserDataController::Instance ? UserDataController::Instance->currentLoadedData.loadedLevel : 0;
+        });
+    }
     Engine::Reset();
     Physics2D::Install();
     std::unique_ptr<Backend>& backend = session.backend;
@@ -202,6 +214,9 @@ int FinishGame() {
     if (UserDataController* udc = UserDataController::Instance) udc->OnQuit();
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    Storage::WaitForWrites();  // nothing handed to the writer is lost at quit
+    FrameTimes::Finish();
+    FrameTimes::SetLevelSource(nullptr);
     int code = Application::ExitCode();
     Engine::Reset();
     g_session.reset();

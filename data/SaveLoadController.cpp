@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "data/UserDataController.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/services/Toast.h"
@@ -105,8 +106,22 @@ void SaveLoadController::TurnSavingOff(const std::string& why) {
     State().offIn = Storage::Root().empty() ? std::string() : Storage::Root();
 }
 
-void SaveLoadController::WriteRecord(const UserData& data) {
+void SaveLoadController::WriteRecord(const UserData& data) { WriteRecordText(UserDataToText(data)); }
+
+bool SaveLoadController::LocalSaveJsonAsync(const UserData& data, std::function<void(bool)> done, bool afterPrevious) {
+    if (SavingOff()) return false;
     std::string text = UserDataToText(data);
+    FrameTimes::Mark("save");
+    Storage::RunAsync({{PathOf(baseFileNameJson), text}}, [text] { WriteRecordText(text); },
+                      [done = std::move(done)](const std::string& error, int code) {
+                          bool saved = Report(error, code);
+                          if (done) done(saved);
+                      },
+                      afterPrevious);
+    return true;
+}
+
+void SaveLoadController::WriteRecordText(const std::string& text) {
     const std::string file = PathOf(baseFileNameJson), backup = PathOf(backupFileNameJson);
     // The previous good file is kept as the backup (a second name for it, not a move): user.json
     // itself is there at every moment (old or new), even when the process dies in the middle of a
@@ -144,8 +159,15 @@ bool SaveLoadController::LocalSaveJson(const UserData& data) {
     try {
         WriteRecord(data);
     } catch (const StorageError& e) {
-        Log::Info(Format("saving the player record failed: {0}", e.what()));
-        ReportWriteFailure(e);
+        return Report(e.what(), e.code());
+    }
+    return Report("", 0);
+}
+
+bool SaveLoadController::Report(const std::string& error, int code) {
+    if (!error.empty()) {
+        Log::Info(Format("saving the player record failed: {0}", error));
+        ReportWriteFailure(StorageError(error, code));
         return false;
     }
     if (SavePending()) {

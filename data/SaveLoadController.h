@@ -18,6 +18,7 @@
 #include <string>
 
 #include "data/UserData.h"
+#include "platform/core/Storage.h"
 
 class SaveLoadController {
 public:
@@ -36,6 +37,14 @@ public:
     static bool LocalSaveJson(const UserData& data);
     /// Same for the running game's record (UserDataController::Instance's).
     static bool LocalSaveJson();
+    /// The same save, handed to the storage writer so that no frame waits for the disk: the text
+    /// is made now and written in order after everything handed over before it. Once it landed,
+    /// on the main thread, a failure is reported as LocalSaveJson reports it (the log line, the
+    /// toast) and `done` runs with the outcome. With `afterPrevious` it is not written when the
+    /// write handed over just before it failed (see Storage::RunAsync). False, with nothing
+    /// handed over, while saving is off.
+    static bool LocalSaveJsonAsync(const UserData& data, std::function<void(bool saved)> done = nullptr,
+                                   bool afterPrevious = false);
     /// The write itself: throws StorageError when it fails. A backup that cannot be replaced does
     /// not stop the save (logged once until a backup succeeds again).
     static void WriteRecord(const UserData& data);
@@ -52,4 +61,11 @@ public:
     static bool SavingOff();
     /// Turns saving off for the current data directory; `why` is logged, and the toast shown.
     static void TurnSavingOff(const std::string& why);
+
+private:
+    /// WriteRecord's steps for a record's text (they also run on the storage writer's thread).
+    static void WriteRecordText(const std::string& text);
+    /// A save's outcome, on the main thread: the log line and toast of a failure, or the line
+    /// that saving works again.
+    static bool Report(const std::string& error, int code);
 };

@@ -9,6 +9,7 @@
 #include "levels/LevelGeneratorReborn.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
@@ -285,6 +286,7 @@ bool LevelController::CheckColliderForCurrentLevel() {
         FinishWorld();
         return true;
     }
+    FrameTimes::Mark("chain");
     OnLoadLevelNew(currentLevel - 2, 1, [this] { WinFollowUp(); });
     return true;
 }

@@ -9,6 +9,7 @@
 #include "levels/LevelController.h"
 #include "levels/LevelWalk.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -176,6 +177,7 @@ void LevelGeneratorReborn::GenerateLevel() {
                 return;
             }
             FinishLevelBox();
+            FrameTimes::Mark("make");
             currentTileMapJsonData = std::move(*level);
             if (Tilemap* map = currentTile.Get()) map->gameObject()->name = currentTileMapJsonData.name;
             if (!WriteLevel(currentTileMapJsonData)) {

@@ -117,14 +117,9 @@ void EndGameState::Enter() {
     uIManager = gameController->uIManager;
     if (UIManager* ui = uIManager.Get()) ui->ShowEndGameUI(1.0f);
     // The coins picked up in this run are kept: the record is saved now, not only at the next
-    // won level. A failed write is logged and the end panel comes all the same.
-    if (UserDataController::Instance) {
-        try {
-            SaveLoadController::LocalSaveJson();
-        } catch (const std::exception& e) {
-            Log::Info(Format("saving the player record failed: {0}", e.what()));
-        }
-    }
+    // won level. It goes to the storage writer; a failed write is logged (in a later frame) and
+    // the end panel comes all the same.
+    if (UserDataController* udc = UserDataController::Instance) SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
 }
 
 void EndGameState::Exit() {

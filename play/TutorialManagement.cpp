@@ -1,5 +1,6 @@
 #include "play/TutorialManagement.h"
 
+#include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -54,7 +55,11 @@ bool TutorialManagement::GetTutorStatus() const {
 }
 
 void TutorialManagement::SetUserCompleteTutor() {
-    if (UserDataController* udc = userDataController.Get()) udc->SetTutorStatus(true);
+    // Saved by the storage writer: the tap that ends the tutorial does not wait for the disk.
+    if (UserDataController* udc = userDataController.Get()) {
+        udc->userData.completeTutor = true;
+        SaveLoadController::LocalSaveJsonAsync(udc->userData);
+    }
 }
 
 void TutorialManagement::StartAction() {

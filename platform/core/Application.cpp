@@ -42,6 +42,7 @@ void Application::SetPaused(bool p) {
     A().paused = p;
     Log::Info(p ? "application paused" : "application resumed");
     A().pause.Invoke(p);
+    if (p) Storage::WaitForWrites();  // everything saved has landed before the app lets go
 }
 
 void Application::Terminate() {

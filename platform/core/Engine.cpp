@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/EngineState.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
+#include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/core/Tween.h"
 #include "platform/input/Input.h"
@@ -84,11 +86,15 @@ void CollectUpdates(GameObject* o, std::vector<Component*>& out) {
 
 void Engine::RunUpdates() {
     State& s = S();
-    s.updateList.clear();
-    for (Scene* sc : {s.keepAlive.get(), s.active.get()})
-        for (auto& r : sc->roots_) CollectUpdates(r.get(), s.updateList);
-    // Objects are never freed before the end of the frame, so the snapshot stays valid; each
-    // component is checked again because an earlier Update may have disabled it.
+    if (s.updateListStale) {
+        s.updateListStale = false;
+        s.updateList.clear();
+        for (Scene* sc : {s.keepAlive.get(), s.active.get()})
+            for (auto& r : sc->roots_) CollectUpdates(r.get(), s.updateList);
+    }
+    // Objects are freed only at the end of a frame, and every destroy marks the list stale, so it
+    // holds no freed object; each component is checked again because an earlier Update may have
+    // disabled it. Changes made during the pass take effect next frame.
     for (Component* c : s.updateList) {
         if (!c->started_ || !c->isActiveAndEnabled()) continue;
         Guard("Update", [&] { c->Update(); });
@@ -134,6 +140,7 @@ void Engine::RunDestroys() {
             if (it != list.end()) list.erase(it);
         }
     }
+    if (!s.pendingDestroy.empty()) UpdateListChanged();
     s.pendingDestroy.clear();
 }
 
@@ -145,6 +152,7 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     }
     KillTasksOfScene(scene->serial());
     scene.reset();
+    UpdateListChanged();
     for (auto& h : S().unloadHooks) Guard("scene unload hook", h);
 }
 
@@ -159,14 +167,18 @@ void Engine::LoadPendingScene() {
     s.active = std::make_unique<Scene>(def.name, index, s.nextSceneSerial++);
     s.building = s.active.get();
     Log::Info("load scene " + def.name);
+    FrameTimes::Mark("load");
     Guard("scene builder", [&] { def.builder(*s.active); });
     s.building = nullptr;
+    UpdateListChanged();
 }
 
 void Engine::Frame(double rawSeconds) {
+    FrameTimes::BeginFrame();
     EnsureActiveScene();
     State& s = S();
     Time::BeginFrame(rawSeconds);
+    Guard("storage", [] { Storage::DeliverFinished(); });
     if (s.inputHook) Guard("input", s.inputHook);
     Input::BeginFrame();
     if (s.physicsHook) Guard("physics", s.physicsHook);
@@ -178,10 +190,12 @@ void Engine::Frame(double rawSeconds) {
     ResumeTasks(true);
     RunDestroys();
     LoadPendingScene();
+    FrameTimes::EndFrame();
 }
 
 void Engine::Reset() {
     State& s = S();
+    Guard("storage", [] { Storage::WaitForWrites(); });
     UnloadScene(s.active);
     UnloadScene(s.keepAlive);
     KillAllTasks();

@@ -34,7 +34,8 @@ struct State {
 
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<Object>> pendingDestroy;   // GameObjects and Components
-    std::vector<Component*> updateList;        // reused each frame
+    std::vector<Component*> updateList;        // made again only after a change to what it holds
+    bool updateListStale = true;
 
     std::vector<std::unique_ptr<TaskEntry>> tasks;
     uint32_t nextTaskId = 1;
@@ -45,6 +46,9 @@ struct State {
 };
 
 State& S();
+/// What the update list holds may have changed: an object made, copied, destroyed, (de)activated,
+/// moved in the tree or among its siblings, or a component added, enabled, disabled or destroyed.
+inline void UpdateListChanged() { S().updateListStale = true; }
 Scene* TargetSceneForNewRoot();
 void EnsureActiveScene();
 /// Runs a task's coroutine until its next wait; an ended task is finished.

@@ -33,6 +33,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         Scene* s = TargetSceneForNewRoot();
         raw->scene_ = s;
         s->roots_.push_back(std::move(obj));
+        UpdateListChanged();
     }
     return raw;
 }
@@ -43,18 +44,35 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
+void GameObject::SetActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    UpdateListChanged();
+    // Every flag of the subtree is right before the first OnEnable/OnDisable runs.
+    if (RefreshHierarchyActive()) PropagateActive(hierarchyActive_);
+}
+
+bool GameObject::RefreshHierarchyActive() {
+    bool now = active_ && (!parent_ || parent_->hierarchyActive_);
+    if (now == hierarchyActive_) return false;  // the subtree follows this flag only: unchanged too
+    hierarchyActive_ = now;
+    for (auto& ch : children_) ch->RefreshHierarchyActive();
     return true;
 }
 
-void GameObject::SetActive(bool on) {
-    if (on == active_) return;
-    bool was = activeInHierarchy();
-    active_ = on;
-    bool now = activeInHierarchy();
-    if (was != now) PropagateActive(now);
+uint64_t GameObject::WorldTransformStamp() const {
+    if (stampRound_ == transformRound_) return worldStamp_;
+    stampRound_ = transformRound_;
+    if (localStamp_ == 0 || localPosition != seenPosition_ || localEulerAngles != seenEuler_ || localScale != seenScale_) {
+        seenPosition_ = localPosition;
+        seenEuler_ = localEulerAngles;
+        seenScale_ = localScale;
+        localStamp_ = ++lastStamp_;
+    }
+    // Stamps only grow, so a change anywhere up the chain gives a larger one than before.
+    uint64_t fromParent = parent_ ? parent_->WorldTransformStamp() : 0;
+    worldStamp_ = std::max(localStamp_, fromParent);
+    return worldStamp_;
 }
 
 void GameObject::PropagateActive(bool becameActive) {
@@ -72,6 +90,7 @@ void GameObject::PropagateActive(bool becameActive) {
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    UpdateListChanged();
     if (!owner_ || !owner_->activeInHierarchy()) return;
     if (on) GameObject::CallEnable(this);
     else GameObject::CallDisable(this);
@@ -95,6 +114,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    UpdateListChanged();
     raw->awoken_ = true;
     Engine::Guard("Awake", [&] { raw->Awake(); });
     if (raw->enabled_ && activeInHierarchy()) CallEnable(raw);
@@ -108,7 +128,11 @@ void GameObject::SetScene(Scene* s) {
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, GameObject* self) {
     child->parent_ = self;
     child->SetScene(self->scene_);
+    child->localStamp_ = 0;  // a new chain of parents
+    child->RefreshHierarchyActive();
     children_.push_back(std::move(child));
+    UpdateListChanged();
+    NextTransformRound();
 }
 
 std::unique_ptr<GameObject> GameObject::Detach() {
@@ -127,13 +151,17 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     Vec3 wp = Position();
     Quat wr = Rotation();
     Vec3 ws = LossyScale();
-    bool was = activeInHierarchy();
+    bool was = hierarchyActive_;
     std::unique_ptr<GameObject> self = Detach();
     if (newParent) {
         newParent->AdoptChild(std::move(self), newParent);
     } else {
         Scene* s = scene_;
+        localStamp_ = 0;
+        RefreshHierarchyActive();
         s->roots_.push_back(std::move(self));
+        UpdateListChanged();
+        NextTransformRound();
     }
     if (worldPositionStays) {
         SetPosition(wp);
@@ -142,8 +170,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
-    bool now = activeInHierarchy();
-    if (was != now) PropagateActive(now);
+    if (was != hierarchyActive_) PropagateActive(hierarchyActive_);
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
@@ -171,6 +198,7 @@ void GameObject::SetAsLastSibling() {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
     std::rotate(it, it + 1, list.end());
+    UpdateListChanged();
 }
 
 void GameObject::SetSiblingIndex(size_t index) {
@@ -180,6 +208,7 @@ void GameObject::SetSiblingIndex(size_t index) {
     if (index >= list.size()) index = list.size() - 1;
     if (from < index) std::rotate(list.begin() + long(from), list.begin() + long(from) + 1, list.begin() + long(index) + 1);
     else if (from > index) std::rotate(list.begin() + long(index), list.begin() + long(from), list.begin() + long(from) + 1);
+    UpdateListChanged();
 }
 
 std::string GameObject::Path() const {
@@ -270,7 +299,9 @@ GameObject* GameObject::Clone(const GameObject& source, GameObject* parent) {
     } else {
         Scene* s = TargetSceneForNewRoot();
         raw->SetScene(s);
+        raw->RefreshHierarchyActive();
         s->roots_.push_back(std::move(copy));
+        UpdateListChanged();
     }
     raw->AwakeTree();
     if (raw->activeInHierarchy()) raw->PropagateActive(true);
@@ -296,12 +327,14 @@ void GameObject::Destroy(GameObject* obj) {
         for (auto& ch : g->children_) stack.push_back(ch.get());
     }
     S().pendingDestroy.push_back(Ref<Object>(obj));
+    UpdateListChanged();
 }
 
 void GameObject::Destroy(Component* c) {
     if (!c || c->destroying_) return;
     c->destroying_ = true;
     S().pendingDestroy.push_back(Ref<Object>(c));
+    UpdateListChanged();
 }
 
 void GameObject::KeepAlive() {
@@ -318,4 +351,5 @@ void GameObject::KeepAlive() {
     SetScene(keep);
     keep->roots_.push_back(std::move(self));
     keepAlive_ = true;
+    UpdateListChanged();
 }

@@ -40,7 +40,9 @@ public:
 
     // --- activity ---
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    /// Active itself and every parent active (kept up to date as objects are (de)activated or
+    /// moved, so asking costs nothing).
+    bool activeInHierarchy() const { return hierarchyActive_; }
     void SetActive(bool on);
     bool IsDestroyed() const { return destroying_; }
 
@@ -77,6 +79,13 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 v) const { return Rotation().Rotate(v); }
+    /// A number that changes whenever the world transform may have changed: this object's or a
+    /// parent's local position, rotation or scale, or its parent. The local values are compared
+    /// with the ones seen last at most once per round (NextTransformRound), so objects that share
+    /// parents look at each parent once.
+    uint64_t WorldTransformStamp() const;
+    /// Starts a new round: the next stamps look at the local values again.
+    static void NextTransformRound() { ++transformRound_; }
 
     // --- components ---
     template <class T, class... A>
@@ -129,16 +138,23 @@ private:
     std::unique_ptr<GameObject> Detach();
     void AdoptChild(std::unique_ptr<GameObject> child, GameObject* self);
     void PropagateActive(bool becameActive);
+    /// Recomputes hierarchyActive_ for this object and its subtree; true when this object's changed.
+    bool RefreshHierarchyActive();
     void SetScene(Scene* s);
     static std::unique_ptr<GameObject> CopyTree(const GameObject& src, CloneScope& scope);
     static void Reserve(const GameObject& src, CloneScope& scope);
     void AwakeTree();
 
     bool active_ = true;
+    bool hierarchyActive_ = true;
     bool destroying_ = false;
     bool keepAlive_ = false;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // WorldTransformStamp's memory: the local values last seen and the stamps given for them.
+    mutable Vec3 seenPosition_, seenEuler_, seenScale_;
+    mutable uint64_t localStamp_ = 0, worldStamp_ = 0, stampRound_ = 0;
+    static inline uint64_t transformRound_ = 1, lastStamp_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -28,9 +29,29 @@ LogState& L() {
     static LogState s;
     return s;
 }
+thread_local bool holdLines = false;
+std::mutex heldMutex;
+std::vector<std::string> held;
 }  // namespace
 
+void Log::HoldLinesOfThisThread(bool on) { holdLines = on; }
+
+void Log::FlushHeld() {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(heldMutex);
+        if (held.empty()) return;
+        lines.swap(held);
+    }
+    for (auto& l : lines) Info(l);
+}
+
 void Log::Info(std::string_view line) {
+    if (holdLines) {
+        std::lock_guard lock(heldMutex);
+        held.emplace_back(line);
+        return;
+    }
     LogState& s = L();
     std::string one(line);
     for (char& c : one)

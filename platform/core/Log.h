@@ -31,6 +31,10 @@ public:
     static long FindCaptured(std::string_view text, size_t from = 0);
     /// Every line logged so far (captured or not) is counted here; lets scripts wait for lines.
     static size_t LineCount();
+    /// Lines logged on a thread marked here are held until the main thread calls FlushHeld (the
+    /// storage writer's thread: the log's file, capture and listener belong to the main thread).
+    static void HoldLinesOfThisThread(bool on);
+    static void FlushHeld();
     /// Called for every line (after it is written); one listener, for the script runner.
     static void SetListener(void (*fn)(std::string_view line, void* user), void* user);
 };

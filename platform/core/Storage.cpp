@@ -4,9 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -14,10 +25,157 @@ namespace {
 struct StorageState {
     std::string root = ".";
     std::function<bool(Storage::Step, const std::string&)> fault;
+    std::function<int(const std::string&, const std::string&)> linkFault;
 };
 StorageState& St() {
     static StorageState s;
     return s;
+}
+
+// True on the writer's thread: the synchronous functions it calls do not wait for themselves.
+thread_local bool onWriter = false;
+
+struct Job {
+    uint64_t seq = 0;
+    std::vector<std::string> paths;  // full paths of the texts it leaves in place
+    std::function<void()> work;
+    Storage::Done done;
+    bool afterPrevious = false;
+};
+
+struct Finished {
+    Storage::Done done;
+    std::string error;
+    int code = 0;
+};
+
+// The single writer thread, its queue in hand-over order, and the texts not yet landed.
+class Writer {
+public:
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    using Shared = std::shared_ptr<const std::string>;
+    void Submit(std::vector<std::pair<std::string, Shared>> texts, std::function<void()> work, Storage::Done done,
+                bool afterPrevious) {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+        Job job;
+        job.seq = ++seq_;
+        for (auto& [path, text] : texts) {
+            job.paths.push_back(path);
+            overlay_[path] = {std::move(text), job.seq};
+        }
+        job.work = std::move(work);
+        job.done = std::move(done);
+        job.afterPrevious = afterPrevious;
+        queue_.push_back(std::move(job));
+        ++pending_;
+        wake_.notify_all();
+    }
+
+    /// The newest text handed over for `full`, when one has not landed yet.
+    std::optional<std::string> Pending(const std::string& full) {
+        std::lock_guard lock(mutex_);
+        auto it = overlay_.find(full);
+        if (it == overlay_.end()) return std::nullopt;
+        return *it->second.text;
+    }
+
+    void WaitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return pending_ == 0; });
+    }
+
+    size_t PendingCount() {
+        std::lock_guard lock(mutex_);
+        return pending_;
+    }
+
+    /// Takes the oldest finished job's outcome.
+    std::optional<Finished> TakeFinished() {
+        std::lock_guard lock(mutex_);
+        if (finished_.empty()) return std::nullopt;
+        Finished f = std::move(finished_.front());
+        finished_.pop_front();
+        return f;
+    }
+
+private:
+    struct Text {
+        Shared text;
+        uint64_t seq;
+    };
+
+    void Loop() {
+        onWriter = true;
+        Log::HoldLinesOfThisThread(true);
+        std::string lastError;
+        int lastCode = 0;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            std::string error;
+            int code = 0;
+            if (job.afterPrevious && !lastError.empty()) {
+                error = "not written after an earlier failure: " + lastError;
+                code = lastCode;
+            } else {
+                try {
+                    job.work();
+                } catch (const StorageError& e) {
+                    error = e.what();
+                    code = e.code();
+                } catch (const std::exception& e) {
+                    error = e.what();
+                    if (error.empty()) error = "write failed";
+                } catch (...) {
+                    error = "write failed";
+                }
+            }
+            lastError = error;
+            lastCode = code;
+            std::lock_guard lock(mutex_);
+            for (const std::string& p : job.paths) {
+                auto it = overlay_.find(p);
+                if (it != overlay_.end() && it->second.seq == job.seq) overlay_.erase(it);
+            }
+            finished_.push_back({std::move(job.done), std::move(error), code});
+            if (--pending_ == 0) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> queue_;
+    std::deque<Finished> finished_;
+    std::unordered_map<std::string, Text> overlay_;
+    size_t pending_ = 0;
+    uint64_t seq_ = 0;
+    bool stop_ = false;
+    std::thread thread_;  // last: it starts after, and stops before, everything it uses
+};
+
+Writer& W() {
+    static Writer w;
+    return w;
+}
+
+// A synchronous change waits for every write handed over before it (the writer's own don't).
+void WaitForWriter() {
+    if (!onWriter) W().WaitIdle();
 }
 
 std::string Resolve(const std::string& path) {
@@ -41,6 +199,7 @@ bool Fails(Storage::Step step, const std::string& path) { return St().fault && S
 }  // namespace
 
 void Storage::SetRoot(const std::string& dir) {
+    WaitForWriter();
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir)) {
@@ -57,12 +216,16 @@ std::string Storage::PathOf(const std::string& relative) { return St().root + "/
 
 bool Storage::Exists(const std::string& path) {
     if (St().root.empty()) return false;
+    std::string full = Resolve(path);
+    if (!onWriter && W().Pending(full)) return true;
     std::error_code ec;
-    return fs::exists(Resolve(path), ec);
+    return fs::exists(full, ec);
 }
 
 std::optional<std::string> Storage::ReadText(const std::string& path) {
     std::string full = Resolve(path);
+    if (!onWriter)
+        if (auto pending = W().Pending(full)) return pending;
     int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
@@ -89,7 +252,7 @@ namespace {
 // A name no other write uses: this process's id (a process killed mid-write leaves its
 // temporary file under an id the next one does not have) and a count.
 std::string TempNameFor(const std::string& full) {
-    static unsigned long count = 0;
+    static std::atomic<unsigned long> count = 0;
     return full + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++count);
 }
 
@@ -108,23 +271,31 @@ void FlushFolderOf(const std::string& full) {
 }  // namespace
 
 bool Storage::KeepCopy(const std::string& from, const std::string& to) {
+    WaitForWriter();
     std::string source = Resolve(from), full = Resolve(to);
     std::string tmp = TempNameFor(full);
     if (Fails(Step::Open, full)) Fail("cannot write", full, EACCES);
     struct stat a {}, b {};
     if (::stat(source.c_str(), &a) == 0 && ::stat(full.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
         return true;  // already the same file (the save since the last copy was not made)
-    int linked = ::link(source.c_str(), tmp.c_str());
+    auto link = [&] {
+        if (St().linkFault)
+            if (int e = St().linkFault(source, tmp)) {
+                errno = e;
+                return -1;
+            }
+        return ::link(source.c_str(), tmp.c_str());
+    };
+    int linked = link();
     if (linked != 0 && errno == EEXIST) {  // left by an earlier process of the same id
         ::unlink(tmp.c_str());
-        linked = ::link(source.c_str(), tmp.c_str());
+        linked = link();
     }
     if (linked != 0) {
         int e = errno;
-        if (e == ENOENT) return false;
-        if (e != EPERM && e != EXDEV && e != ENOTSUP && e != EOPNOTSUPP && e != EMLINK && e != ENOSYS)
-            Fail("cannot write", full, e);
-        // No hard links here: copy the text.
+        if (e == ENOENT && ::access(source.c_str(), F_OK) != 0) return false;
+        // Any other refusal (no hard links on this file system, or not for this app: EACCES on a
+        // phone's app storage, EPERM, EXDEV, EMLINK...): copy the text, as safely as any write.
         std::optional<std::string> text = ReadText(from);
         if (!text) return false;
         WriteText(to, *text);
@@ -140,6 +311,7 @@ bool Storage::KeepCopy(const std::string& from, const std::string& to) {
 }
 
 void Storage::WriteText(const std::string& path, const std::string& text) {
+    WaitForWriter();
     std::string full = Resolve(path);
     std::string tmp = TempNameFor(full);
 
@@ -184,13 +356,96 @@ void Storage::CreateFolders(const std::string& path) {
 }
 
 void Storage::Rename(const std::string& from, const std::string& to) {
+    WaitForWriter();
     std::string a = Resolve(from), b = Resolve(to);
     if (::rename(a.c_str(), b.c_str()) != 0) Fail("cannot rename " + a + " to", b, errno);
 }
 
 void Storage::Remove(const std::string& path) {
+    WaitForWriter();
     std::string full = Resolve(path);
     if (::unlink(full.c_str()) != 0 && errno != ENOENT) Fail("cannot remove", full, errno);
 }
 
-void Storage::SetFaultInjector(std::function<bool(Step, const std::string&)> f) { St().fault = std::move(f); }
+void Storage::SetFaultInjector(std::function<bool(Step, const std::string&)> f) {
+    WaitForWriter();
+    St().fault = std::move(f);
+}
+
+void Storage::SetLinkFault(std::function<int(const std::string&, const std::string&)> f) {
+    WaitForWriter();
+    St().linkFault = std::move(f);
+}
+
+// --- the writer ---
+
+void Storage::WriteTextAsync(const std::string& path, std::string text, Done done) {
+    std::string full = Resolve(path);
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    W().Submit({{full, shared}}, [full, shared] { WriteText(full, *shared); }, std::move(done), false);
+}
+
+void Storage::RunAsync(std::vector<PendingText> texts, std::function<void()> job, Done done, bool afterPrevious) {
+    std::vector<std::pair<std::string, Writer::Shared>> shared;
+    for (auto& t : texts) shared.emplace_back(Resolve(t.path), std::make_shared<const std::string>(std::move(t.text)));
+    W().Submit(std::move(shared), std::move(job), std::move(done), afterPrevious);
+}
+
+void Storage::WaitForWrites() {
+    if (onWriter) return;
+    W().WaitIdle();
+    DeliverFinished();
+}
+
+void Storage::DeliverFinished() {
+    if (onWriter) return;
+    Log::FlushHeld();
+    while (auto f = W().TakeFinished())
+        if (f->done) f->done(f->error, f->code);
+}
+
+size_t Storage::PendingWrites() { return W().PendingCount(); }
+
+// --- leftovers of killed processes ---
+
+namespace {
+// "<name>.tmp<pid>-<n>": the pid, or 0 when the name is not one of ours.
+long TemporaryPid(const std::string& name) {
+    size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0) return 0;
+    size_t i = at + 4, dash = name.find('-', i);
+    if (dash == std::string::npos || dash == i || dash + 1 == name.size()) return 0;
+    long pid = 0;
+    for (size_t k = i; k < dash; ++k) {
+        if (name[k] < '0' || name[k] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (name[k] - '0');
+    }
+    for (size_t k = dash + 1; k < name.size(); ++k)
+        if (name[k] < '0' || name[k] > '9') return 0;
+    return pid;
+}
+}  // namespace
+
+int Storage::RemoveStaleTemporaries(const std::string& folder) {
+    WaitForWriter();
+    std::string top = folder.empty() ? St().root : Resolve(folder);
+    std::error_code ec;
+    int removed = 0;
+    std::vector<fs::path> stale;
+    for (auto it = fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_symlink(ec)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(ec)) continue;
+        long pid = TemporaryPid(it->path().filename().string());
+        if (pid <= 0 || pid == long(::getpid())) continue;
+        // A write of another running process (a second copy of the game) is left alone.
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;
+        stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale)
+        if (::unlink(p.c_str()) == 0) ++removed;
+    return removed;
+}

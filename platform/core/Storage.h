@@ -6,10 +6,19 @@
 // the text goes to a temporary file in the same folder (looping on short writes), which is
 // flushed to disk, renamed over the old file, and the folder is flushed. Any failure throws a
 // StorageError naming the path and leaves the old file as it was.
+//
+// Writes that a running frame must not wait for go to the writer: one thread that takes whole
+// texts (or whole jobs) in the order they were handed over and writes them with the same steps.
+// Its outcome comes back on the main thread: `done` runs in the first frame after the write landed
+// (Storage::DeliverFinished, called by the engine each frame), or in WaitForWrites. Until then,
+// ReadText and Exists on the main thread see the newest text handed over for a path, and every
+// synchronous change (WriteText, KeepCopy, Rename, Remove) first waits for the writer, so a later
+// save of a file never lands before an earlier one.
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class StorageError : public std::runtime_error {
 public:
@@ -45,8 +54,39 @@ public:
     static void Rename(const std::string& from, const std::string& to);
     static void Remove(const std::string& path);
 
+    /// What a write handed to the writer reports: `error` empty on success, else the error's
+    /// text and `code` its system error number (StorageError::code, 0 when there is none).
+    using Done = std::function<void(const std::string& error, int code)>;
+    /// Writes `text` to `path` on the writer, as WriteText would. A bad path fails at once (throws).
+    static void WriteTextAsync(const std::string& path, std::string text, Done done = nullptr);
+    /// A text that a job will write, seen by ReadText/Exists until the job has run.
+    struct PendingText {
+        std::string path;
+        std::string text;
+    };
+    /// Runs `job` on the writer (it may call the synchronous functions above, which then do not
+    /// wait; it must not touch game state). `texts` are what it will leave in place. With
+    /// `afterPrevious`, the job is skipped, and reports the earlier error, when the job handed over
+    /// just before it failed (a record that names a level file is not saved without the file).
+    static void RunAsync(std::vector<PendingText> texts, std::function<void()> job, Done done = nullptr,
+                         bool afterPrevious = false);
+    /// Blocks until every write handed over has landed, then runs their `done` callbacks.
+    static void WaitForWrites();
+    /// Runs the `done` callbacks of the writes that have landed (the engine calls it each frame).
+    static void DeliverFinished();
+    /// Writes handed over and not yet landed.
+    static size_t PendingWrites();
+
+    /// Removes temporary files that a process killed in the middle of a write left in `folder`
+    /// (relative to Root(), "" for Root() itself): names "<file>.tmp<pid>-<n>" whose process is not
+    /// this one. Returns how many were removed.
+    static int RemoveStaleTemporaries(const std::string& folder = "");
+
     /// Steps of a write, for fault injection in tests.
     enum class Step { Open, Write, Flush, Rename, FlushFolder };
     /// When set, a step for which the function returns true fails as if the system had refused it.
+    /// Waits for the writer first; the injector is also asked on the writer's thread.
     static void SetFaultInjector(std::function<bool(Step, const std::string& path)> f);
+    /// When set, link() in KeepCopy fails with the errno it returns (0: link normally).
+    static void SetLinkFault(std::function<int(const std::string& from, const std::string& to)> f);
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <set>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -14,8 +13,13 @@
 namespace {
 struct World {
     b2World world{b2Vec2(0, 0)};
-    std::vector<Collider2D*> colliders;                 // registration order
-    std::vector<std::pair<Collider2D*, Collider2D*>> touching;  // trigger pairs seen last step
+    std::vector<Collider2D*> colliders;  // registration order
+    std::vector<Collider2D*> changed;    // since the last step
+    uint64_t registered = 0, steps = 0;
+    // Reused by every step, so a step allocates nothing once they have grown.
+    std::vector<Collider2D*> searching, found;
+    std::vector<std::pair<Collider2D*, Collider2D*>> begun;
+    std::vector<Ref<Component>> hearing;
     std::array<std::string, 32> layerNames{};
     World() {
         layerNames[0] = "Default";
@@ -34,8 +38,18 @@ bool Live(Collider2D* c) {
     return std::find(v.begin(), v.end(), c) != v.end();
 }
 
-bool SamePair(const std::pair<Collider2D*, Collider2D*>& p, const std::pair<Collider2D*, Collider2D*>& q) {
-    return (p.first == q.first && p.second == q.second) || (p.first == q.second && p.second == q.first);
+bool Has(const std::vector<Collider2D*>& v, const Collider2D* c) { return std::find(v.begin(), v.end(), c) != v.end(); }
+
+void Drop(std::vector<Collider2D*>& v, const Collider2D* c) {
+    auto it = std::find(v.begin(), v.end(), c);
+    if (it == v.end()) return;
+    *it = v.back();
+    v.pop_back();
+}
+
+void Grow(b2AABB& box, const b2AABB& more) {
+    box.lowerBound = b2Min(box.lowerBound, more.lowerBound);
+    box.upperBound = b2Max(box.upperBound, more.upperBound);
 }
 
 float AngleOf(const GameObject* g) {
@@ -106,39 +120,25 @@ void Collider2D::DropBody() {
 
 void Collider2D::Rebuild() {
     if (!body_) return;
+    Physics2D::NoteChanged(this, nullptr, true);
     while (b2Fixture* f = body_->GetFixtureList()) body_->DestroyFixture(f);
     Vec3 s = gameObject()->LossyScale();
     bakedScale_ = {s.x, s.y};
     builtKey_ = ShapeKey();
     builtTrigger_ = isTrigger;
-    chain_.clear();
+    syncedStamp_ = 0;
     BuildShapes(bakedScale_);
-}
-
-bool Collider2D::ChainUnchanged() const {
-    const GameObject* g = gameObject();
-    for (const Link& l : chain_) {
-        if (g != l.object || g->localPosition != l.position || g->localEulerAngles != l.euler || g->localScale != l.scale)
-            return false;
-        g = g->parent();
-    }
-    return g == nullptr && !chain_.empty();
-}
-
-void Collider2D::SnapshotChain() {
-    chain_.clear();
-    for (const GameObject* g = gameObject(); g; g = g->parent())
-        chain_.push_back({g, g->localPosition, g->localEulerAngles, g->localScale});
 }
 
 void Collider2D::Sync() {
     if (!body_) return;
-    if (ChainUnchanged() && ShapeKey() == builtKey_ && isTrigger == builtTrigger_) {
+    GameObject* g = gameObject();
+    uint64_t stamp = g->WorldTransformStamp();
+    if (stamp == syncedStamp_ && ShapeKey() == builtKey_ && isTrigger == builtTrigger_) {
         UpdateShapes();
         return;
     }
-    SnapshotChain();
-    GameObject* g = gameObject();
+    syncedStamp_ = stamp;
     Vec3 s = g->LossyScale();
     if (s.x != bakedScale_.x || s.y != bakedScale_.y || ShapeKey() != builtKey_ || isTrigger != builtTrigger_)
         Rebuild();
@@ -147,7 +147,10 @@ void Collider2D::Sync() {
     Vec3 p = g->Position();
     float a = AngleOf(g);
     const b2Transform& xf = body_->GetTransform();
-    if (xf.p.x != p.x || xf.p.y != p.y || std::abs(xf.q.GetAngle() - a) > 1e-6f) body_->SetTransform({p.x, p.y}, a);
+    if (xf.p.x != p.x || xf.p.y != p.y || std::abs(xf.q.GetAngle() - a) > 1e-6f) {
+        body_->SetTransform({p.x, p.y}, a);
+        Physics2D::NoteChanged(this, nullptr, true);
+    }
 }
 
 b2Fixture* Collider2D::AddBox(Vec2 centre, Vec2 half, float angleRad) {
@@ -156,7 +159,14 @@ b2Fixture* Collider2D::AddBox(Vec2 centre, Vec2 half, float angleRad) {
     b2FixtureDef fd;
     fd.shape = &box;
     fd.isSensor = isTrigger;
-    return body_->CreateFixture(&fd);
+    b2Fixture* f = body_->CreateFixture(&fd);
+    if (!wholeChanged_) Physics2D::NoteChanged(this, &f->GetAABB(0), false);
+    return f;
+}
+
+void Collider2D::RemoveBox(b2Fixture* fixture) {
+    body_->DestroyFixture(fixture);
+    Physics2D::NoteChanged(this, nullptr, false);
 }
 
 void BoxCollider2D::BuildShapes(Vec2 scale) {
@@ -167,12 +177,39 @@ uint64_t BoxCollider2D::ShapeKey() const { return HashFloats({size.x, size.y, of
 
 // --- queries and the step ---
 
-void Physics2D::Register(Collider2D* c) { W().colliders.push_back(c); }
+void Physics2D::Register(Collider2D* c) {
+    auto& w = W();
+    c->order_ = ++w.registered;
+    c->partners_.reserve(4);  // a contact that begins in a running frame allocates nothing
+    w.colliders.push_back(c);
+}
 
 void Physics2D::Unregister(Collider2D* c) {
     auto& w = W();
     w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), c), w.colliders.end());
-    std::erase_if(w.touching, [&](auto& p) { return p.first == c || p.second == c; });
+    for (Collider2D* p : c->partners_) Drop(p->partners_, c);
+    c->partners_.clear();
+    if (c->changed_) w.changed.erase(std::remove(w.changed.begin(), w.changed.end(), c), w.changed.end());
+    c->changed_ = c->wholeChanged_ = c->hasChangedBox_ = false;
+}
+
+void Physics2D::NoteChanged(Collider2D* c, const b2AABB* box, bool whole) {
+    if (!c->changed_) {
+        c->changed_ = true;
+        W().changed.push_back(c);
+    }
+    if (whole) {
+        c->wholeChanged_ = true;
+    } else if (box) {
+        float* b = c->changedBox_;
+        if (!c->hasChangedBox_) {
+            b[0] = box->lowerBound.x, b[1] = box->lowerBound.y, b[2] = box->upperBound.x, b[3] = box->upperBound.y;
+            c->hasChangedBox_ = true;
+        } else {
+            b[0] = std::min(b[0], box->lowerBound.x), b[1] = std::min(b[1], box->lowerBound.y);
+            b[2] = std::max(b[2], box->upperBound.x), b[3] = std::max(b[3], box->upperBound.y);
+        }
+    }
 }
 
 size_t Physics2D::BodyCount() { return static_cast<size_t>(W().world.GetBodyCount()); }
@@ -182,6 +219,7 @@ void Physics2D::Install() { Engine::SetPhysicsHook([] { Step(); }); }
 bool Physics2D::OverlapPoint(const Collider2D& collider, Vec2 point) {
     auto& c = const_cast<Collider2D&>(collider);
     if (!c.body_) return false;
+    GameObject::NextTransformRound();
     c.Sync();
     const b2Transform& xf = c.body_->GetTransform();
     if (auto* tc = dynamic_cast<const TilemapCollider2D*>(&c)) {
@@ -201,6 +239,7 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float length, uint3
     if (!(length > 0) || !(dl > 0) || !std::isfinite(dl)) return hit;
     Vec2 d = direction * (1 / dl);
     auto& w = W();
+    GameObject::NextTransformRound();
     for (Collider2D* c : w.colliders) c->Sync();
     auto seen = [&](Collider2D* c) { return c && (layerMask >> (c->gameObject()->layer & 31)) & 1u; };
 
@@ -256,63 +295,133 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float length, uint3
     return hit;
 }
 
+// Every collider `trigger` overlaps now, compared with the ones it touched: new ones begin a contact.
+void Physics2D::FindContactsOf(Collider2D* trigger) {
+    auto& w = W();
+    w.found.clear();
+    struct Query : b2QueryCallback {
+        b2Fixture* self = nullptr;
+        Collider2D* owner = nullptr;
+        std::vector<Collider2D*>* found = nullptr;
+        bool ReportFixture(b2Fixture* f) override {
+            Collider2D* other = ColliderOf(f);
+            if (other == owner || Has(*found, other)) return true;
+            if (b2TestOverlap(self->GetShape(), 0, f->GetShape(), 0, self->GetBody()->GetTransform(),
+                              f->GetBody()->GetTransform()))
+                found->push_back(other);
+            return true;
+        }
+    } q;
+    q.owner = trigger;
+    q.found = &w.found;
+    for (b2Fixture* f = trigger->body_->GetFixtureList(); f; f = f->GetNext()) {
+        q.self = f;
+        w.world.QueryAABB(&q, f->GetAABB(0));
+    }
+    for (size_t i = 0; i < trigger->partners_.size();) {
+        Collider2D* p = trigger->partners_[i];
+        if (Has(w.found, p)) {
+            ++i;
+            continue;
+        }
+        Drop(p->partners_, trigger);  // the contact has ended
+        trigger->partners_[i] = trigger->partners_.back();
+        trigger->partners_.pop_back();
+    }
+    for (Collider2D* other : w.found) {
+        if (Has(trigger->partners_, other)) continue;
+        trigger->partners_.push_back(other);
+        other->partners_.push_back(trigger);
+        // The trigger comes first; of two triggers, the one registered first.
+        bool otherFirst = other->isTrigger && other->order_ < trigger->order_;
+        w.begun.emplace_back(otherFirst ? other : trigger, otherFirst ? trigger : other);
+    }
+}
+
 void Physics2D::Step() {
     auto& w = W();
+    GameObject::NextTransformRound();
     for (Collider2D* c : w.colliders) c->Sync();
     // A step of zero time: nothing moves, but the broad phase takes in the proxies created or moved
     // since the last step (its move buffer would otherwise grow without end and slow every change).
     w.world.Step(0, 1, 1);
 
-    // Trigger pairs overlapping now, in a stable order.
-    std::vector<std::pair<Collider2D*, Collider2D*>> now;
-    struct Query : b2QueryCallback {
-        b2Fixture* self;
-        std::vector<std::pair<Collider2D*, Collider2D*>>* out;
+    // The triggers whose contacts may have changed: the ones that changed, the triggers touching a
+    // collider that changed, and the triggers where a collider has new shapes.
+    ++w.steps;
+    w.searching.clear();
+    struct Near : b2QueryCallback {
+        World* w = nullptr;
+        void Search(Collider2D* c) {
+            if (c->isTrigger && c->body_ && c->searchedInStep_ != w->steps) {
+                c->searchedInStep_ = w->steps;
+                w->searching.push_back(c);
+            }
+        }
         bool ReportFixture(b2Fixture* f) override {
-            Collider2D* a = ColliderOf(self);
-            Collider2D* b = ColliderOf(f);
-            if (a == b || f->GetBody() == self->GetBody()) return true;
-            // The trigger comes first; a pair of two triggers is found from both sides, kept once.
-            std::pair<Collider2D*, Collider2D*> key{a, b};
-            for (auto& p : *out)
-                if (SamePair(p, key)) return true;
-            if (b2TestOverlap(self->GetShape(), 0, f->GetShape(), 0, self->GetBody()->GetTransform(),
-                              f->GetBody()->GetTransform()))
-                out->push_back(key);
+            Search(ColliderOf(f));
             return true;
         }
-    } q;
-    q.out = &now;
-    for (Collider2D* c : w.colliders) {
-        if (!c->isTrigger || !c->body_) continue;
-        for (b2Fixture* f = c->body_->GetFixtureList(); f; f = f->GetNext()) {
-            q.self = f;
-            w.world.QueryAABB(&q, f->GetAABB(0));
+    } near;
+    near.w = &w;
+    auto search = [&near](Collider2D* c) { near.Search(c); };
+    for (Collider2D* c : w.changed) {
+        bool whole = c->wholeChanged_, hasBox = c->hasChangedBox_;
+        c->changed_ = c->wholeChanged_ = c->hasChangedBox_ = false;
+        if (!c->body_) continue;
+        if (c->isTrigger) {
+            search(c);
+            continue;
         }
+        for (Collider2D* p : c->partners_) search(p);
+        b2AABB box;
+        if (whole) {
+            b2Fixture* f = c->body_->GetFixtureList();
+            if (!f) continue;
+            box = f->GetAABB(0);
+            for (f = f->GetNext(); f; f = f->GetNext()) Grow(box, f->GetAABB(0));
+        } else if (hasBox) {
+            box.lowerBound = {c->changedBox_[0], c->changedBox_[1]};
+            box.upperBound = {c->changedBox_[2], c->changedBox_[3]};
+        } else {
+            continue;
+        }
+        w.world.QueryAABB(&near, box);
     }
+    w.changed.clear();
+    std::sort(w.searching.begin(), w.searching.end(), [](Collider2D* a, Collider2D* b) { return a->order_ < b->order_; });
+    w.begun.clear();
+    for (Collider2D* t : w.searching) FindContactsOf(t);
+    std::sort(w.begun.begin(), w.begun.end(), [](const auto& p, const auto& q) {
+        return p.first->order_ != q.first->order_ ? p.first->order_ < q.first->order_ : p.second->order_ < q.second->order_;
+    });
     std::vector<std::pair<Collider2D*, Collider2D*>> begun;
-    for (auto& p : now)
-        if (std::none_of(w.touching.begin(), w.touching.end(), [&](auto& t) { return SamePair(t, p); })) begun.push_back(p);
-    w.touching = std::move(now);
+    begun.swap(w.begun);
 
     // The trigger's object hears first. Objects by handle: a callback may destroy or disable the other side.
     for (auto& [a, b] : begun) {
         if (!Live(a) || !Live(b)) continue;
         Ref<GameObject> ga(a->gameObject()), gb(b->gameObject());
-        auto notify = [](Ref<GameObject>& self, Ref<GameObject>& other) {
+        auto notify = [&w](Ref<GameObject>& self, Ref<GameObject>& other) {
             GameObject* s = self.Get();
             GameObject* o = other.Get();
             if (!s || !o) return;
-            std::vector<Ref<Component>> comps;
-            for (auto& c : s->components()) comps.emplace_back(c.get());
-            for (auto& rc : comps) {
-                Component* c = rc.Get();
+            // The components as they are now, by handle, in a buffer kept between steps (a
+            // callback that steps again adds its own above this one's).
+            const size_t from = w.hearing.size();
+            for (auto& c : s->components()) w.hearing.emplace_back(c.get());
+            const size_t to = w.hearing.size();
+            for (size_t i = from; i < to; ++i) {
+                Component* c = w.hearing[i].Get();
                 GameObject* oo = other.Get();
                 if (!c || !oo || c->isDestroying() || !c->enabled()) continue;
                 Engine::Guard("OnTriggerEnter2D", [&] { c->OnTriggerEnter2D(*oo); });
             }
+            w.hearing.resize(from);
         };
         notify(ga, gb);
         notify(gb, ga);
     }
+    begun.clear();
+    if (w.begun.empty()) w.begun.swap(begun);  // keep the grown buffer for the next step
 }

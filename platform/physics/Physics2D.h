@@ -6,8 +6,12 @@
 // objects before each step and before a query. The step (Physics2D::Step, run from the engine's
 // physics hook, installed by Physics2D::Install) finds contacts that began since the last step in
 // which at least one of the two colliders is a trigger, and calls OnTriggerEnter2D(other) on every
-// component of both objects (the trigger's first), once per contact begin. Callbacks run after the search, so they may
-// enable, disable or destroy colliders.
+// component of both objects (the trigger's first; of two triggers, the one made first), once per
+// contact begin. Callbacks run after the search, so they may enable, disable or destroy colliders.
+//
+// The step's cost follows what changed, not what exists: each collider keeps the colliders it
+// touches, and only a trigger that moved, changed its shapes or is new, or one near a collider
+// that did, looks for its contacts again.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +24,7 @@ class b2Body;
 class GameObject;
 class b2Fixture;
 class Collider2D;
+struct b2AABB;
 
 /// Layers by number (0..31) and name.
 class LayerMask {
@@ -63,6 +68,10 @@ private:
     friend class Collider2D;
     static void Register(Collider2D* c);
     static void Unregister(Collider2D* c);
+    /// The collider moved or changed its shapes: `box` is where new shapes are, `whole` when that
+    /// is the whole body (moved, rebuilt, new), neither when shapes were only removed.
+    static void NoteChanged(Collider2D* c, const b2AABB* box, bool whole);
+    static void FindContactsOf(Collider2D* trigger);
 };
 
 /// Base of the colliders: owns one static body while active and enabled.
@@ -95,22 +104,25 @@ protected:
     /// Applies changes that do not need a full rebuild (changed tile cells).
     virtual void UpdateShapes() {}
     b2Fixture* AddBox(Vec2 centre, Vec2 halfExtents, float angleRad);
+    /// Destroys one of the fixtures AddBox made.
+    void RemoveBox(b2Fixture* fixture);
     Vec2 bakedScale_{1, 1};
 
 private:
     friend class Physics2D;
     void MakeBody();
     void DropBody();
-    // The local transforms of the object and its parents at the last sync: when none changed the
-    // body is where it should be, and the (trigonometric) world transform is not recomputed.
-    struct Link {
-        const GameObject* object;
-        Vec3 position, euler, scale;
-    };
-    bool ChainUnchanged() const;
-    void SnapshotChain();
-    std::vector<Link> chain_;
+    // The object's world transform stamp at the last sync: while it is the same the body is where
+    // it should be, and the (trigonometric) world transform is not recomputed.
+    uint64_t syncedStamp_ = 0;
     b2Body* body_ = nullptr;
+    // Contacts: the colliders this one touches (pairs with at least one trigger), the order of
+    // registration, and what changed since the last step.
+    std::vector<Collider2D*> partners_;
+    uint64_t order_ = 0;
+    uint64_t searchedInStep_ = 0;
+    bool changed_ = false, wholeChanged_ = false, hasChangedBox_ = false;
+    float changedBox_[4] = {0, 0, 0, 0};  // lower x, y, upper x, y
     uint64_t builtKey_ = 0;
     bool builtTrigger_ = false;
 };

@@ -33,7 +33,7 @@ void TilemapCollider2D::RemoveCell(Vec3Int cell) {
     auto it = boxes_.find(cell);
     if (it == boxes_.end()) return;
     IndexBox(cell, it->second, false);
-    if (it->second.fixture && body()) body()->DestroyFixture(it->second.fixture);
+    if (it->second.fixture && body()) RemoveBox(it->second.fixture);
     boxes_.erase(it);
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -158,3 +161,95 @@ TEST_F(ObjectTest, FindObjectOfTypeIncludesKeptAliveObjects) {
     EXPECT_EQ(Engine::FindObjectOfType<Holder>(), nullptr);
 }
 }  // namespace
+
+// The kept state (active in the hierarchy, the update list, the world transform stamp) against a
+// walk of the tree after every few of 3000 random edits: objects made, copied, destroyed,
+// (de)activated, reparented, reordered and kept alive, components added, enabled and disabled,
+// local transforms changed.
+namespace {
+std::vector<std::string> g_updated;
+struct Named : Cloneable<Named> {
+    std::string label;
+    void Update() override { g_updated.push_back(label); }
+};
+
+bool WalkActive(const GameObject* g) {
+    for (; g; g = g->parent())
+        if (!g->activeSelf()) return false;
+    return true;
+}
+
+void WalkUpdates(const GameObject* g, std::vector<std::string>& out) {
+    if (!g->activeSelf() || g->IsDestroyed()) return;
+    for (auto& c : g->components())
+        if (auto* n = dynamic_cast<Named*>(c.get()); n && n->enabled() && !n->isDestroying()) out.push_back(n->label);
+    for (size_t i = 0; i < g->childCount(); ++i) WalkUpdates(g->GetChild(i), out);
+}
+
+struct Pose {
+    Vec3 position, scale;
+    Quat rotation;
+    uint64_t stamp;
+};
+}  // namespace
+
+TEST_F(ObjectTest, KeptHierarchyStateMatchesAWalkThroughRandomEdits) {
+    std::mt19937 rng(2024);
+    auto pick = [&](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(rng)); };
+    std::vector<Ref<GameObject>> objects;
+    int labels = 0;
+    auto live = [&] {
+        std::vector<GameObject*> out;
+        for (auto& r : objects)
+            if (GameObject* g = r.Get(); g && !g->IsDestroyed()) out.push_back(g);
+        return out;
+    };
+    auto addNamed = [&](GameObject* g) { g->AddComponent<Named>()->label = "c" + std::to_string(labels++); };
+    auto make = [&](GameObject* parent) {
+        GameObject* g = GameObject::Create("o" + std::to_string(objects.size()), parent);
+        g->localPosition = {float(pick(5)), float(pick(5)), 0};
+        addNamed(g);
+        objects.emplace_back(g);
+        return g;
+    };
+    for (int i = 0; i < 12; ++i) make(nullptr);
+    std::unordered_map<ObjectId, Pose, decltype([](ObjectId id) { return std::hash<uint32_t>()(id.index); })> poses;
+    for (int round = 0; round < 1000; ++round) {
+        for (int k = 0; k < 3; ++k) {
+            std::vector<GameObject*> now = live();
+            if (now.empty()) { make(nullptr); continue; }
+            GameObject* g = now[pick(now.size())];
+            GameObject* other = now[pick(now.size())];
+            switch (pick(12)) {
+                case 0: make(pick(2) ? g : nullptr); break;
+                case 1: if (now.size() < 60) { GameObject* c = GameObject::Clone(*g, pick(2) ? other : nullptr); objects.emplace_back(c); for (size_t i = 0; i < c->childCount(); ++i) objects.emplace_back(c->GetChild(i)); } break;
+                case 2: if (pick(3) == 0) GameObject::Destroy(g); break;
+                case 3: case 4: g->SetActive(!g->activeSelf()); break;
+                case 5: g->SetParent(pick(4) == 0 ? nullptr : other, pick(2) == 0); break;
+                case 6: g->SetSiblingIndex(pick(4)); break;
+                case 7: if (pick(6) == 0) g->KeepAlive(); break;
+                case 8: { auto& comps = g->components(); if (!comps.empty()) comps[pick(comps.size())]->SetEnabled(pick(2) == 0); } break;
+                case 9: if (pick(3) == 0) addNamed(g); else if (!g->components().empty()) GameObject::Destroy(g->components()[0].get()); break;
+                case 10: g->localEulerAngles.z = float(pick(4) * 90); break;
+                default: g->localPosition.x += 1; g->localScale.y = pick(2) ? 1.f : 2.f; break;
+            }
+        }
+        GameObject::NextTransformRound();
+        for (GameObject* g : live()) {
+            ASSERT_EQ(g->activeInHierarchy(), WalkActive(g)) << "round " << round << " " << g->Path();
+            Pose p{g->Position(), g->LossyScale(), g->Rotation(), g->WorldTransformStamp()};
+            auto it = poses.find(g->Id());
+            if (it != poses.end() && (it->second.position != p.position || it->second.scale != p.scale ||
+                                      it->second.rotation.ToEuler() != p.rotation.ToEuler())) {
+                ASSERT_NE(it->second.stamp, p.stamp) << "round " << round << ": " << g->Path() << " moved, same stamp";
+            }
+            poses[g->Id()] = p;
+        }
+        std::vector<std::string> expected;
+        for (Scene* sc : {SceneManager::KeepAliveScene(), SceneManager::ActiveScene()})
+            for (size_t i = 0; i < sc->rootCount(); ++i) WalkUpdates(sc->GetRoot(i), expected);
+        g_updated.clear();
+        Step();
+        ASSERT_EQ(g_updated, expected) << "round " << round;
+    }
+}

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/Storage.h"
 #include "tests/support/EngineTest.h"
@@ -81,5 +90,130 @@ TEST_F(StorageTest, ReadOnlyFolderIsAnErrorAndPathsCannotLeaveTheRoot) {
     }
     EXPECT_THROW(Storage::WriteText("../escape.txt", "x"), StorageError);
     EXPECT_THROW(Storage::ReadText("/etc/passwd"), StorageError);
+}
+// --- the writer ---
+
+int CountFiles(const std::string& dir) {
+    int files = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir)) files += e.is_regular_file();
+    return files;
+}
+
+// Writes handed over land in order: reads see the newest text at once, the file ends with the
+// last one, and every done runs on this thread with its outcome, in the order handed over.
+TEST_F(StorageTest, HandedOverWritesLandInOrderAndReadsSeeTheNewestText) {
+    std::vector<std::string> outcomes;
+    Storage::WriteText("user.json", "v0");
+    for (int i = 1; i <= 50; ++i) {
+        Storage::WriteTextAsync("user.json", "v" + std::to_string(i), [&outcomes, i](const std::string& error, int) {
+            outcomes.push_back(std::to_string(i) + ":" + error);
+        });
+        EXPECT_EQ(Storage::ReadText("user.json").value(), "v" + std::to_string(i));
+    }
+    Storage::WriteTextAsync("new/level.json", "made", nullptr);  // a missing folder is an error
+    Storage::CreateFolders("world");
+    Storage::WriteTextAsync("world/level_3.json", "tiles");
+    EXPECT_TRUE(Storage::Exists("world/level_3.json"));
+    EXPECT_EQ(Storage::ReadText("world/level_3.json").value(), "tiles");
+    Storage::WaitForWrites();
+    EXPECT_EQ(Storage::PendingWrites(), 0u);
+    ASSERT_EQ(outcomes.size(), 50u);
+    for (int i = 1; i <= 50; ++i) EXPECT_EQ(outcomes[size_t(i - 1)], std::to_string(i) + ":");
+    std::ifstream in(dataDir + "/user.json");
+    std::string onDisk((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(onDisk, "v50");
+    EXPECT_FALSE(Storage::Exists("new/level.json"));
+    EXPECT_EQ(CountFiles(dataDir), 2) << "no temporary files";
+    EXPECT_THROW(Storage::WriteTextAsync("../out.json", "x"), StorageError);
+}
+
+// A failure comes back to the main thread, naming the file, in the first frame after it landed;
+// the old file stays; a job that follows a failed one can be made to wait on it; a synchronous
+// write after handed-over ones lands after them.
+TEST_F(StorageTest, FailuresComeBackInTheNextFrameAndAFollowingJobCanDependOnThem) {
+    Storage::WriteText("level_3.json", "old level");
+    Storage::WriteText("user.json", "old record");
+    Storage::SetFaultInjector([](Storage::Step s, const std::string& path) {
+        return s == Storage::Step::Flush && path.find("level_") != std::string::npos;
+    });
+    std::string levelError = "not called", recordError = "not called", laterError = "not called";
+    int levelCode = 0;
+    Storage::WriteTextAsync("level_3.json", "new level", [&](const std::string& e, int code) { levelError = e; levelCode = code; });
+    Storage::RunAsync({{"user.json", "new record"}}, [] { Storage::WriteText("user.json", "new record"); },
+                      [&](const std::string& e, int) { recordError = e; }, true);
+    Storage::RunAsync({{"user.json", "later record"}}, [] { Storage::WriteText("user.json", "later record"); },
+                      [&](const std::string& e, int) { laterError = e; }, false);
+    EXPECT_EQ(Storage::ReadText("user.json").value(), "later record");
+    while (Storage::PendingWrites() > 0) std::this_thread::yield();
+    EXPECT_EQ(levelError, "not called") << "outcomes wait for a frame on the main thread";
+    Step();
+    EXPECT_NE(levelError.find("level_3.json"), std::string::npos) << levelError;
+    EXPECT_EQ(levelCode, EIO) << "the system's error number comes back too (a full disk is told apart)";
+    EXPECT_NE(recordError.find("not written after an earlier failure"), std::string::npos) << recordError;
+    EXPECT_EQ(laterError, "");
+    Storage::SetFaultInjector(nullptr);
+    EXPECT_EQ(Storage::ReadText("level_3.json").value(), "old level");
+    EXPECT_EQ(Storage::ReadText("user.json").value(), "later record");
+
+    Storage::WriteTextAsync("user.json", "async");
+    Storage::WriteText("user.json", "sync after it");
+    Storage::WaitForWrites();
+    EXPECT_EQ(Storage::ReadText("user.json").value(), "sync after it");
+}
+
+// Where link() is refused for any reason but a missing source, the copy is made by writing the
+// text, with the same result and no temporary file left.
+TEST_F(StorageTest, AnyRefusedLinkFallsBackToACopy) {
+    for (int err : {EACCES, EPERM, EXDEV, EMLINK, ENOTSUP, ENOSYS, EIO, EROFS, ENOSPC}) {
+        SCOPED_TRACE(std::strerror(err));
+        Storage::WriteText("user.json", "record " + std::to_string(err));
+        Storage::SetLinkFault([err](const std::string&, const std::string&) { return err; });
+        EXPECT_TRUE(Storage::KeepCopy("user.json", "user.json.bak"));
+        Storage::SetLinkFault(nullptr);
+        EXPECT_EQ(Storage::ReadText("user.json.bak").value(), "record " + std::to_string(err));
+        Storage::WriteText("user.json", "next");
+        EXPECT_EQ(Storage::ReadText("user.json.bak").value(), "record " + std::to_string(err)) << "a copy, not a name";
+        EXPECT_EQ(CountFiles(dataDir), 2);
+    }
+    // The copy keeps the write's crash safety: a refused step leaves the old backup.
+    Storage::WriteText("user.json.bak", "old backup");
+    Storage::SetLinkFault([](const std::string&, const std::string&) { return EACCES; });
+    Storage::SetFaultInjector([](Storage::Step s, const std::string& p) {
+        return s == Storage::Step::Rename && p.find(".bak") != std::string::npos;
+    });
+    EXPECT_THROW(Storage::KeepCopy("user.json", "user.json.bak"), StorageError);
+    Storage::SetFaultInjector(nullptr);
+    EXPECT_EQ(Storage::ReadText("user.json.bak").value(), "old backup");
+    // A missing source is still "nothing to copy".
+    Storage::SetLinkFault([](const std::string&, const std::string&) { return ENOENT; });
+    EXPECT_FALSE(Storage::KeepCopy("none.json", "none.json.bak"));
+    EXPECT_TRUE(Storage::KeepCopy("user.json", "user.json.bak")) << "ENOENT with the source there: copied";
+    Storage::SetLinkFault(nullptr);
+    EXPECT_EQ(Storage::ReadText("user.json.bak").value(), "next");
+}
+
+// Temporary files of a process that is gone are removed; this process's, another live process's
+// and names that only look alike are kept.
+TEST_F(StorageTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string deadPid = std::to_string(dead), me = std::to_string(::getpid()), live = std::to_string(::getppid());
+    Storage::CreateFolders("Kits/Levels/world_4/json");
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"user.json.tmp" + deadPid + "-1", false},
+        {"user.json.bak.tmp" + deadPid + "-17", false},
+        {"Kits/Levels/world_4/json/level_9.json.tmp" + deadPid + "-3", false},
+        {"user.json.tmp" + me + "-2", true},
+        {"user.json.tmp" + live + "-2", true},
+        {"user.json", true},
+        {"notes.tmp", true},
+        {"user.json.tmp" + deadPid, true},
+        {"user.json.tmpabc-1", true},
+        {"user.json.tmp" + deadPid + "-x", true},
+    };
+    for (auto& [name, kept] : cases) std::ofstream(dataDir + "/" + name) << "x";
+    EXPECT_EQ(Storage::RemoveStaleTemporaries(), 3);
+    for (auto& [name, kept] : cases) EXPECT_EQ(std::filesystem::exists(dataDir + "/" + name), kept) << name;
 }
 }  // namespace

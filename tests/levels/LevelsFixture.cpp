@@ -143,6 +143,7 @@ GameState* LevelsSceneTest::State() const {
 }
 
 std::string LevelsSceneTest::DataFile(const std::string& relative) const {
+    Storage::WaitForWrites();  // what the game handed to the storage writer is on disk
     std::ifstream in(dataDir + "/" + relative, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

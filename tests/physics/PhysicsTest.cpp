@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TilemapCollider2D.h"
@@ -220,4 +224,99 @@ TEST_F(PhysicsTest, DestroyedAndDisabledCollidersLeaveTheWorld) {
     Step();
     EXPECT_EQ(Physics2D::BodyCount(), before);
     (void)b;
+}
+
+// The contacts that begin in each step, against a plain count of every overlapping pair: boxes
+// (some triggers, some under parents that move) moved, disabled, deactivated, destroyed and made
+// at random. Positions lie on a half-unit grid and boxes are 1.2 wide, so two boxes either
+// overlap by 0.2 or more or stay 0.3 or more apart.
+TEST_F(PhysicsTest, ContactBeginsMatchEveryOverlappingPairThroughRandomChanges) {
+    struct Heard : Cloneable<Heard> {
+        std::vector<std::string>* seen = nullptr;
+        void OnTriggerEnter2D(GameObject& other) override { seen->push_back(gameObject()->name + "<-" + other.name); }
+    };
+    std::vector<std::string> seen;
+    std::mt19937 rng(77);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    GameObject* parents[2] = {GameObject::Create("p0"), GameObject::Create("p1")};
+    struct Box {
+        Ref<GameObject> object;
+        bool trigger;
+        std::string name;
+    };
+    std::vector<Box> boxes;
+    int made = 0;
+    auto make = [&] {
+        std::string name = "b" + std::to_string(made++);
+        GameObject* parent = pick(3) == 0 ? parents[pick(2)] : nullptr;
+        GameObject* g = GameObject::Create(name, parent);
+        g->localPosition = {0.5f * float(pick(16)), 0.5f * float(pick(16)), 0};
+        bool trigger = pick(2) == 0;
+        g->AddComponent<BoxCollider2D>()->size = {1.2f, 1.2f};
+        g->GetComponent<BoxCollider2D>()->isTrigger = trigger;
+        g->GetComponent<BoxCollider2D>()->Rebuild();
+        g->AddComponent<Heard>()->seen = &seen;
+        boxes.push_back({Ref<GameObject>(g), trigger, name});
+    };
+    for (int i = 0; i < 24; ++i) make();
+
+    // A destroyed object stays in the world until the end of its frame, but no longer hears.
+    auto inWorld = [](GameObject* g) {
+        if (!g) return false;
+        for (auto& c : g->components())
+            if (auto* box = dynamic_cast<BoxCollider2D*>(c.get())) return box->body() != nullptr;
+        return false;
+    };
+    auto hears = [&](const std::string& name) {
+        for (auto& b : boxes)
+            if (b.name == name) return b.object.Get() && !b.object->IsDestroyed();
+        return false;
+    };
+    auto overlapping = [&] {
+        std::set<std::pair<std::string, std::string>> pairs;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                GameObject* a = boxes[i].object.Get();
+                GameObject* b = boxes[j].object.Get();
+                if (!inWorld(a) || !inWorld(b) || (!boxes[i].trigger && !boxes[j].trigger)) continue;
+                Vec3 pa = a->Position(), pb = b->Position();
+                if (std::abs(pa.x - pb.x) < 1.2f && std::abs(pa.y - pb.y) < 1.2f)
+                    pairs.insert(std::minmax(boxes[i].name, boxes[j].name));
+            }
+        return pairs;
+    };
+    std::set<std::pair<std::string, std::string>> before;
+    std::set<std::string> leftTheWorld;  // since the last step: their contacts start over
+    Step();
+    before = overlapping();
+    seen.clear();
+    for (int round = 0; round < 400; ++round) {
+        for (int k = 0, edits = 1 + pick(4); k < edits; ++k) {
+            Box& b = boxes[size_t(pick(int(boxes.size())))];
+            GameObject* g = b.object.Get();
+            if (g && g->IsDestroyed()) continue;
+            switch (pick(8)) {
+                case 0: parents[pick(2)]->localPosition = {0.5f * float(pick(8)), 0.5f * float(pick(8)), 0}; break;
+                case 1: if (g) { auto* c = g->GetComponent<BoxCollider2D>(); if (c->enabled()) leftTheWorld.insert(b.name); c->SetEnabled(!c->enabled()); } break;
+                case 2: if (g) { if (g->activeSelf()) leftTheWorld.insert(b.name); g->SetActive(!g->activeSelf()); } break;
+                case 3: if (g && pick(4) == 0) { GameObject::Destroy(g); leftTheWorld.insert(b.name); } break;
+                case 4: if (boxes.size() < 40) make(); break;
+                default: if (g) g->localPosition = {0.5f * float(pick(16)), 0.5f * float(pick(16)), 0}; break;
+            }
+        }
+        Step();
+        std::set<std::pair<std::string, std::string>> now = overlapping();
+        std::vector<std::string> expected;
+        for (auto& [a, b] : now)
+            if (!before.count({a, b}) || leftTheWorld.count(a) || leftTheWorld.count(b)) {
+                if (hears(a)) expected.push_back(a + "<-" + b);
+                if (hears(b)) expected.push_back(b + "<-" + a);
+            }
+        std::sort(expected.begin(), expected.end());
+        std::sort(seen.begin(), seen.end());
+        ASSERT_EQ(seen, expected) << "round " << round;
+        seen.clear();
+        leftTheWorld.clear();
+        before = now;
+    }
 }

@@ -138,6 +138,8 @@ TEST_F(PlayTest, AFailedSaveAtALostRunLogsOneLineAndTheEndPanelStillComes) {
     });
     TapTrack();
     ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 400));
+    // The save goes to the storage writer: its failure is told once it landed.
+    Storage::WaitForWrites();
     EXPECT_EQ(CountLogged("saving the player record failed"), 1u);
     EXPECT_TRUE(Logged("user.json"));
     EXPECT_FALSE(Logged("exception in"));

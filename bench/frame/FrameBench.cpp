@@ -1,0 +1,159 @@
+// The running frame of the play scene at an early, a middle and a late level of world 4 (the
+// perfect player, headless): the frame must cost the same at level 190 as at level 1, so a long
+// world plays as smoothly on a phone at its end as at its start. Goal: the late median at most
+// 1.3 times the early one, and at most 30 us, on the development machine.
+//
+// The world's level files are laid out first by the game's generator (as the device makes them
+// while the player plays); each case enters its level and times the frames in which no level
+// chains and no scene loads (those are timed by the frame-time report, --frame-times).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "data/UserDataController.h"
+#include "levels/LevelFileData.h"
+#include "levels/LevelGeneratorReborn.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Storage.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Tilemap.h"
+#include "play/Autoplay.h"
+#include "scenes/LevelTemplates.h"
+#include "scenes/ManagerTemplates.h"
+#include "scenes/Scenes.h"
+
+namespace {
+constexpr int WORLD = 4;
+
+double CpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+struct LateWorld {
+    LateWorld() {
+        Log::SetStderr(false);
+        dir = std::filesystem::temp_directory_path() / "switchback-bench-frame";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Storage::SetRoot(dir.string());
+        Resources::SetRoot(SWITCHBACK_RESOURCES_DIR);
+        AudioSystem::Init(false);
+        Engine::Reset();
+        Physics2D::Install();
+        MobileAds::Reset();
+        Random::Seed(11);
+        Input::SetScreenSize(1080, 1920);
+        scenes::RegisterAll();
+        SceneManager::LoadScene(0);
+        Engine::Frame(1.0 / 60);
+        scenes::FindOrCreateSoundManager();
+        udc = scenes::FindOrCreateUserDataController();
+        scenes::FindOrCreateAdManager();
+        bool loaded = false;
+        udc->LoadDataFromLocal([&] { loaded = true; });
+        while (!loaded) Engine::Frame(1.0 / 60);
+        udc->userData.completeTutor = true;
+        world = udc->GetWorldDataBy(WORLD);
+        LayOutWorld();
+        world->unlockedStatus = true;
+        world->progress = world->levelCount;
+        world->generatedLevel = world->levelCount - 1;  // every file is there: the generator rests
+    }
+    ~LateWorld() {
+        Engine::Reset();
+        MobileAds::Reset();
+        AudioSystem::Shutdown();
+        std::filesystem::remove_all(dir);
+    }
+    // The files past the shipped ones, each starting on the heading its predecessor ends on.
+    void LayOutWorld() {
+        scenes::SetUpLevelLayer();
+        GameObject* grid = GameObject::Create("Grid");
+        grid->AddComponent<Grid>();
+        auto* generator = GameObject::Create("Generator")->AddComponent<LevelGeneratorReborn>();
+        generator->grid = grid;
+        generator->baseTile = TileBase::Make(BASE_TILE, nullptr);
+        generator->startTile = TileBase::Make(START_TILE, nullptr);
+        generator->jumpTile = TileBase::Make(JUMP_TILE, nullptr, TileBase::ColliderType::None);
+        generator->layerName = "Level";
+        generator->layerMask = LayerMask::NameToLayer(generator->layerName);
+        generator->currentWorldData = world;
+        std::optional<TileMapJsonData> before = LoadLevelFile(WORLD, world->generatedLevel - 1);
+        int heading = before ? before->listTileJsonData.back().angle : 0;
+        for (int n = world->generatedLevel; n < world->levelCount; ++n) {
+            std::optional<TileMapJsonData> level;
+            for (int tries = 0; !level && tries < 20; ++tries) level = generator->LayOutLevel(n, heading);
+            if (!level) break;
+            SaveLevelFile(WORLD, *level);
+            heading = level->listTileJsonData.back().angle;
+        }
+        GameObject::Destroy(grid);
+        GameObject::Destroy(generator->gameObject());
+        Engine::Frame(1.0 / 60);
+    }
+    std::filesystem::path dir;
+    UserDataController* udc = nullptr;
+    std::shared_ptr<WorldData> world;
+};
+
+LateWorld& World() {
+    static LateWorld w;
+    return w;
+}
+
+std::map<int, double> medians;  // by first level
+
+void BM_RunningFrameAtLevel(benchmark::State& state) {
+    LateWorld& w = World();
+    const int level = int(state.range(0));
+    w.udc->currentLoadedData.loadedLevel = level;
+    SceneManager::LoadScene("MainPlay");
+    Engine::Frame(1.0 / 60);
+    Engine::Frame(1.0 / 60);
+    Autoplay player;
+    for (int i = 0; i < 120; ++i) {
+        player.BeforeFrame();
+        Engine::Frame(1.0 / 60);
+    }
+    std::vector<double> running;
+    running.reserve(size_t(state.max_iterations));
+    for (auto _ : state) {
+        player.BeforeFrame();
+        const int before = w.udc->currentLoadedData.loadedLevel;
+        const bool loading = SceneManager::LoadPending();
+        double t0 = CpuMicros();
+        Engine::Frame(1.0 / 60);
+        double us = CpuMicros() - t0;
+        state.SetIterationTime(us / 1e6);
+        if (!loading && w.udc->currentLoadedData.loadedLevel == before) running.push_back(us);
+        if (SceneManager::ActiveSceneName() != "MainPlay") {
+            state.SkipWithError("left the play scene");
+            break;
+        }
+    }
+    if (running.empty()) return;
+    std::sort(running.begin(), running.end());
+    double median = running[running.size() / 2];
+    medians[level] = median;
+    state.counters["median_us"] = median;
+    state.counters["p99_us"] = running[running.size() * 99 / 100];
+    state.counters["last_level"] = double(w.udc->currentLoadedData.loadedLevel);
+    if (level != 1 && medians.count(1)) state.counters["vs_level_1"] = median / medians[1];
+}
+BENCHMARK(BM_RunningFrameAtLevel)->Arg(1)->Arg(100)->Arg(190)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}  // namespace
