@@ -52,7 +52,21 @@ std::string DefaultDataDir() {
 }
 }  // namespace
 
-int RunGame(const Options& o, const char* argv0) {
+namespace {
+// The game between StartGame and FinishGame: what the frames need, off the C++ stack so that a
+// loop owned by the browser can run them one at a time.
+struct Session {
+    std::unique_ptr<ScriptRunner> script;
+    std::unique_ptr<Autoplay> autoplay;
+    std::unique_ptr<Backend> backend;
+    RunConfig cfg;
+};
+std::unique_ptr<Session> g_session;
+}  // namespace
+
+int StartGame(const Options& o, const char* argv0) {
+    g_session = std::make_unique<Session>();
+    Session& session = *g_session;
     Log::SetVerbose(o.verbose);
     try {
         if (!o.logFile.empty()) Log::SetFile(o.logFile);
@@ -86,7 +100,7 @@ int RunGame(const Options& o, const char* argv0) {
     }
 
     // A bad script fails before the first frame.
-    std::unique_ptr<ScriptRunner> script;
+    std::unique_ptr<ScriptRunner>& script = session.script;
     if (!o.script.empty()) {
         std::string err;
         script = ScriptRunner::Load(o.script, err);
@@ -103,7 +117,7 @@ int RunGame(const Options& o, const char* argv0) {
 
     Engine::Reset();
     Physics2D::Install();
-    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Backend>& backend = session.backend;
     if (o.headless) {
         Picture::SetLazyDecoding(true);  // sized, never decoded: nothing draws
         backend = std::make_unique<HeadlessBackend>();
@@ -126,10 +140,10 @@ int RunGame(const Options& o, const char* argv0) {
     MobileAds::SetFill(o.adsFill);
     scenes::RegisterAll();
 
-    RunConfig cfg;
+    RunConfig& cfg = session.cfg;
     cfg.fps = o.fps;
     cfg.maxFrames = o.frames;
-    std::unique_ptr<Autoplay> autoplay;
+    std::unique_ptr<Autoplay>& autoplay = session.autoplay;
     if (o.autoplay) autoplay = std::make_unique<Autoplay>(o.autoplayMiss);
     quitSignal = 0;
     std::signal(SIGTERM, OnQuitSignal);
@@ -150,7 +164,13 @@ int RunGame(const Options& o, const char* argv0) {
         SceneManager::LoadScene(0);
         Engine::Frame(0);  // the first frame builds scene 0
     }
-    backend->Run(cfg);
+    return -1;
+}
+
+Backend& GameBackend() { return *g_session->backend; }
+const RunConfig& GameRunConfig() { return g_session->cfg; }
+
+int FinishGame() {
     // However the game ends (Quit, the window closed, a signal, the last frame), the record is
     // kept as it is now: coins of an unfinished level too.
     if (UserDataController* udc = UserDataController::Instance) udc->OnQuit();
@@ -158,7 +178,16 @@ int RunGame(const Options& o, const char* argv0) {
     std::signal(SIGINT, SIG_DFL);
     int code = Application::ExitCode();
     Engine::Reset();
-    backend.reset();
+    g_session.reset();
     AudioSystem::Shutdown();
     return code;
+}
+
+int RunGame(const Options& o, const char* argv0) {
+    if (int code = StartGame(o, argv0); code >= 0) {
+        g_session.reset();
+        return code;
+    }
+    GameBackend().Run(GameRunConfig());
+    return FinishGame();
 }

@@ -16,4 +16,7 @@ public:
     virtual ~Backend() = default;
     /// Runs frames; returns when the application quits or maxFrames frames have run.
     virtual void Run(const RunConfig& config) = 0;
+    /// One turn of Run's loop; false once the loop would end. For a loop owned by someone else
+    /// (the browser's); maxFrames counts the frames since the backend was made.
+    virtual bool RunFrame(const RunConfig& config) = 0;
 };

@@ -3,12 +3,16 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 
+bool HeadlessBackend::RunFrame(const RunConfig& config) {
+    if (config.maxFrames >= 0 && frames_ >= config.maxFrames) return false;
+    if (config.beforeFrame) config.beforeFrame();
+    if (Application::QuitRequested()) return false;
+    Engine::Frame(1.0 / (config.fps > 0 ? config.fps : 60));
+    ++frames_;
+    return !Application::QuitRequested();
+}
+
 void HeadlessBackend::Run(const RunConfig& config) {
-    const double step = 1.0 / (config.fps > 0 ? config.fps : 60);
-    for (int64_t frame = 0; config.maxFrames < 0 || frame < config.maxFrames; ++frame) {
-        if (config.beforeFrame) config.beforeFrame();
-        if (Application::QuitRequested()) break;
-        Engine::Frame(step);
-        if (Application::QuitRequested()) break;
-    }
+    frames_ = 0;  // each Run counts its own frames
+    while (RunFrame(config)) {}
 }

@@ -5,4 +5,8 @@
 class HeadlessBackend final : public Backend {
 public:
     void Run(const RunConfig& config) override;
+    bool RunFrame(const RunConfig& config) override;
+
+private:
+    int64_t frames_ = 0;
 };

@@ -195,6 +195,23 @@ void ScriptRunner::Fail(const ScriptCommand& c, const std::string& reason) {
     Application::Quit(EXIT_SCRIPT_FAILURE);
 }
 
+bool ScriptRunner::FindElement(const std::string& name, Vec2& at) {
+    // The topmost match in drawing order: what a finger on that spot would touch.
+    bool found = false;
+    static std::vector<Canvas*> canvases;
+    Canvas::ActiveCanvases(canvases);
+    for (Canvas* cv : canvases)
+        ui_internal::Walk(*cv, [&](const ui_internal::Node& n) {
+            if (Matches(n.go, name)) {
+                Quad q = ui_internal::NodeQuad(n);
+                at = {(q.p[0].x + q.p[2].x) / 2, (q.p[0].y + q.p[2].y) / 2};
+                found = true;
+            }
+            return true;
+        });
+    return found;
+}
+
 void ScriptRunner::BeforeFrame() {
     if (failed()) return;
     if (releasePending_) {  // the second half of a tap: up in the frame after the down
@@ -237,21 +254,8 @@ bool ScriptRunner::Step(const ScriptCommand& c) {
             releasePending_ = true;
             return true;
         case ScriptCommand::Kind::TapName: {
-            // The topmost match in drawing order: what a finger on that spot would touch.
             Vec2 at;
-            bool found = false;
-            static std::vector<Canvas*> canvases;
-            Canvas::ActiveCanvases(canvases);
-            for (Canvas* cv : canvases)
-                ui_internal::Walk(*cv, [&](const ui_internal::Node& n) {
-                    if (Matches(n.go, c.text)) {
-                        Quad q = ui_internal::NodeQuad(n);
-                        at = {(q.p[0].x + q.p[2].x) / 2, (q.p[0].y + q.p[2].y) / 2};
-                        found = true;
-                    }
-                    return true;
-                });
-            if (!found) {
+            if (!FindElement(c.text, at)) {
                 Fail(c, "no active UI element named " + c.text);
                 return false;
             }

@@ -56,6 +56,10 @@ public:
     /// Reads and parses a script file; nullptr with `error` set ("script: ...") when it cannot.
     static std::unique_ptr<ScriptRunner> Load(const std::string& path, std::string& error);
 
+    /// The screen point (output pixels) at the centre of the topmost active UI element whose
+    /// path ends with `name`, as "tap NAME" taps it; false when there is none.
+    static bool FindElement(const std::string& name, Vec2& at);
+
     void SetScreenshotHandler(ScreenshotHandler h) { screenshot_ = std::move(h); }
     /// Runs commands until one needs frames to pass (call once before every frame).
     void BeforeFrame();

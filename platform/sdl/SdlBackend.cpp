@@ -336,6 +336,8 @@ struct SdlBackend::Impl {
     SDL_FingerID primaryFinger = 0;
     bool fingerDown = false;
     bool mouseDown = false;
+    Uint64 last = 0;     // performance counter at the last frame (0: none yet)
+    int64_t frames = 0;  // frames run
 
     void UpdateSize() {
         int w = 0, h = 0;
@@ -554,35 +556,47 @@ bool SdlBackend::SaveScreenshot(const std::string& path) { return impl_->Save(pa
 
 void SdlBackend::RenderOnce() { impl_->Render(); }
 
-void SdlBackend::Run(const RunConfig& config) {
+bool SdlBackend::RunFrame(const RunConfig& config) {
     auto& m = *impl_;
     const int fps = config.fps > 0 ? config.fps : 60;
     const double step = 1.0 / fps;
     const double freq = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    for (int64_t frame = 0; config.maxFrames < 0 || frame < config.maxFrames;) {
-        m.Poll();
-        if (Application::QuitRequested()) break;
-        if (m.paused) {
-            // In the background: no frame, no drawing; the clock restarts on return, so the time
-            // spent away never reaches the game.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
-            continue;
-        }
-        if (config.beforeFrame) config.beforeFrame();
-        if (Application::QuitRequested()) break;
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = m.opt.offscreen ? step : (now - last) / freq;
-        last = now;
-        Engine::Frame(dt);
-        ++frame;
-        if (Application::QuitRequested()) break;
-        if (!m.opt.offscreen) {
-            // Cap the rate (vsync may be off, or the display faster than the cap).
-            double spent = (SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < step) SDL_Delay(Uint32((step - spent) * 1000));
-        }
+    if (config.maxFrames >= 0 && m.frames >= config.maxFrames) return false;
+    if (m.last == 0) m.last = SDL_GetPerformanceCounter();
+    m.Poll();
+    if (Application::QuitRequested()) return false;
+    if (m.paused) {
+        // In the background: no frame, no drawing; the clock restarts on return, so the time
+        // spent away never reaches the game.
+#ifndef __EMSCRIPTEN__
+        SDL_WaitEventTimeout(nullptr, 100);
+#endif
+        m.last = SDL_GetPerformanceCounter();
+        return true;
     }
-    if (!m.opt.screenshotAtExit.empty()) m.Save(m.opt.screenshotAtExit);
+    if (config.beforeFrame) config.beforeFrame();
+    if (Application::QuitRequested()) return false;
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = m.opt.offscreen ? step : (now - m.last) / freq;
+    m.last = now;
+    Engine::Frame(dt);
+    ++m.frames;
+    if (Application::QuitRequested()) return false;
+#ifndef __EMSCRIPTEN__
+    // The browser paces its own frames.
+    if (!m.opt.offscreen) {
+        // Cap the rate (vsync may be off, or the display faster than the cap).
+        double spent = (SDL_GetPerformanceCounter() - now) / freq;
+        if (spent < step) SDL_Delay(Uint32((step - spent) * 1000));
+    }
+#endif
+    return true;
+}
+
+void SdlBackend::Run(const RunConfig& config) {
+    // Each Run counts its own frames and starts its own clock.
+    impl_->frames = 0;
+    impl_->last = 0;
+    while (RunFrame(config)) {}
+    if (!impl_->opt.screenshotAtExit.empty()) impl_->Save(impl_->opt.screenshotAtExit);
 }

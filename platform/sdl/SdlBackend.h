@@ -29,6 +29,7 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     void Run(const RunConfig& config) override;
+    bool RunFrame(const RunConfig& config) override;
 
     /// Asks for a PNG of the frame rendered next (written right after it is drawn). False when
     /// no SDL backend is running (headless), in which case nothing is written.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/setup/packages.txt that are not installed yet.
+# Installs the Debian packages of tools/setup/packages.txt (or of the list files given as
+# arguments) that are not installed yet.
 # As root it runs apt-get; otherwise it prints the exact command and exits non-zero.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +11,7 @@ while read -r pkg; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$pkg")
   fi
-done < "$here/packages.txt"
+done < <(cat "${@:-$here/packages.txt}")
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi

@@ -1,0 +1,98 @@
+// switchback for a phone's browser: the page's copy of the game. The browser owns the loop: main
+// sets the game up and hands a frame function to the browser, which calls it once per display
+// frame; the game's state lives in the session that StartGame made, not on this stack.
+//
+// The page (web/) mounts the player's data folder /data on IndexedDB before main runs and
+// writes it back after every save; the resources are the data package at /resources.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/Game.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/script/Script.h"
+#include "play/Autoplay.h"
+#include "scenes/Scenes.h"
+
+// The page's hooks (web/page.js), when it has them.
+EM_JS(void, TellPageShown, (), { if (Module['onGameShown']) Module['onGameShown'](); });
+EM_JS(void, TellPageFailed, (int code), {
+    if (Module['onAbort']) Module['onAbort']('the game could not start (code ' + code + ')');
+});
+
+namespace {
+bool g_shown = false;
+std::unique_ptr<Autoplay> g_autoplay;  // the perfect player, when the page has asked for it
+
+// A page that goes to another tab gets no more frames until it comes back, so the pause (and
+// the saves made on it) cannot wait for the next frame's events: it happens as SDL hears of it.
+// The backend sees the same event on return and finds the game paused already.
+// (SDL says the canvas is hidden once before it first shows it: that is no trip away.)
+int OnEventAtOnce(void*, SDL_Event* e) {
+    static bool shown = false;
+    if (e->type != SDL_WINDOWEVENT) return 0;
+    if (e->window.event == SDL_WINDOWEVENT_SHOWN) shown = true;
+    if (e->window.event == SDL_WINDOWEVENT_HIDDEN && shown && !Application::paused()) {
+        AudioSystem::PauseAll(true);
+        Application::SetPaused(true);
+    }
+    return 0;
+}
+
+void Frame() {
+    // A page cannot close itself: Quit (the button, or back twice on the title) goes back to
+    // the title instead.
+    if (Application::QuitRequested()) {
+        Application::ResetQuit();
+        Log::Info("quit: back to the title");
+        SceneManager::LoadScene(scenes::MAIN_SCREEN);
+    }
+    if (g_autoplay) g_autoplay->BeforeFrame();
+    GameBackend().RunFrame(GameRunConfig());
+    if (!g_shown) {
+        g_shown = true;
+        TellPageShown();
+    }
+}
+}  // namespace
+
+// For the page's end-to-end test and for looking into a running game from the browser's console
+// (Module.ccall): where a UI element is, and the perfect player.
+extern "C" {
+/// "X Y", the centre of the topmost active UI element whose path ends with `name`, in the
+/// canvas's pixels; "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* switchback_element(const char* name) {
+    static char text[64];
+    Vec2 at;
+    if (!name || !ScriptRunner::FindElement(name, at)) return "";
+    std::snprintf(text, sizeof text, "%.1f %.1f", at.x, at.y);
+    return text;
+}
+/// Starts (on != 0) or stops the perfect player.
+EMSCRIPTEN_KEEPALIVE void switchback_autoplay(int on) {
+    if (on && !g_autoplay) g_autoplay = std::make_unique<Autoplay>();
+    if (!on) g_autoplay.reset();
+}
+/// Moves the perfect player has made since it started.
+EMSCRIPTEN_KEEPALIVE int switchback_autoplay_moves() { return g_autoplay ? g_autoplay->movesTaken() : 0; }
+}
+
+int main() {
+    Options o;
+    o.dataDir = "/data";
+    o.resources = "/resources";
+    if (int code = StartGame(o, "switchback"); code >= 0) {
+        TellPageFailed(code);
+        return code;
+    }
+    SDL_AddEventWatch(&OnEventAtOnce, nullptr);
+    emscripten_set_main_loop(&Frame, 0, false);
+    return 0;
+}
