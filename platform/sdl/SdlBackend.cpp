@@ -31,9 +31,11 @@ struct TextureTable {
     std::unordered_map<uintptr_t, SDL_Texture*> byId;
     uintptr_t nextId = 1;
 };
+// Never destroyed: pictures held in static caches are released after main returns, in an order
+// relative to this table that the toolchain decides.
 TextureTable& textures() {
-    static TextureTable t;
-    return t;
+    static TextureTable* t = new TextureTable;
+    return *t;
 }
 void ReleaseTexture(void* handle) {
     auto& t = textures();
