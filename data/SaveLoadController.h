@@ -1,8 +1,8 @@
 #pragma once
 // The save store: the player record as one JSON file, "user.json", in the per-user data folder.
 //
-// Saving keeps the previous file beside it as "user.json.bak" (a second name for it, so a save
-// costs one link and one atomic write). Loading takes "user.json". A file that is damaged (it does
+// Saving keeps the previous file beside it as "user.json.bak" (a hard link where the file system
+// has them, so a save costs one link and one atomic write; elsewhere a copy). Loading takes "user.json". A file that is damaged (it does
 // not parse, is nested deeper than any record, has a value of the wrong type, or lacks a key of
 // the record or of one of its worlds or characters) or that cannot be read at all is kept aside
 // under a new name ("user.json.corrupt-N", never overwritten) and the backup is tried instead.
