@@ -1,4 +1,4 @@
-#include "tests/chars/CharsFixture.h"
+#include "tests/menus/CharsFixture.h"
 
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"

@@ -1,4 +1,4 @@
-#include "tests/managers/ManagerFixture.h"
+#include "tests/scenes/ManagerFixture.h"
 
 #include "platform/ads/MobileAds.h"
 #include "platform/audio/AudioClip.h"
