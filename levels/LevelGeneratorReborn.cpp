@@ -99,9 +99,10 @@ void LevelGeneratorReborn::Init(MainGameController* controller) {
     // ten at least, behind the loading tooltip.
     const int level = udc->currentLoadedData.loadedLevel;
     const int last = int(std::clamp<int64_t>(int64_t(level), 0, int64_t(world.levelCount) - 1));
-    const int first = FirstMissing(1, last);
+    const int first = FirstNeeded(LevelFileNumber(std::max(level, 1)), last);
     minLevel = first >= 0 ? first : world.generatedLevel;
-    maxLevel = int(std::min<int64_t>(std::max<int64_t>(int64_t(minLevel) + 10, int64_t(last) + 1), world.levelCount));
+    maxLevel = int(std::min<int64_t>({std::max<int64_t>(int64_t(minLevel) + 10, int64_t(last) + 1),
+                                      int64_t(minLevel) + MAX_RUN_FILES, int64_t(world.levelCount)}));
     Log::Info(Format("min level: {0}", minLevel));
 
     StartTask(MakeAhead());
@@ -131,11 +132,21 @@ const TileMapJsonData* LevelGeneratorReborn::LevelInMemory(int fileNumber) const
     return nullptr;
 }
 
-int LevelGeneratorReborn::FirstMissing(int from, int to) const {
-    const int worldId = currentWorldData ? currentWorldData->id : 0;
-    for (int n = from; n <= to && n >= 0; ++n)
-        if (!LevelFileExists(worldId, n) && !LevelInMemory(n)) return n;
-    return -1;
+bool LevelGeneratorReborn::Missing(int n) const {
+    return !LevelFileExists(currentWorldData ? currentWorldData->id : 0, n) && !LevelInMemory(n);
+}
+
+int LevelGeneratorReborn::FirstNeeded(int from, int to) const {
+    int lowest = -1;
+    for (int n = std::max(from, 1); n <= to; ++n)
+        if (Missing(n)) {
+            lowest = n;
+            break;
+        }
+    if (lowest < 0) return -1;
+    // A missing file continues the one before it: the missing ones below it are made first.
+    for (int below = 0; lowest > 1 && below < MAX_RUN_FILES && Missing(lowest - 1); ++below) --lowest;
+    return lowest;
 }
 
 Task LevelGeneratorReborn::DelayRunFunc(float seconds) {
@@ -162,9 +173,8 @@ Tilemap* LevelGeneratorReborn::CreateNewTimemap() {
 void LevelGeneratorReborn::GenerateLevel() {
     // One level a pass; the levels of a run are made back to back within this frame. Files that
     // exist already are kept as they are.
-    const int worldId = currentWorldData ? currentWorldData->id : 0;
     while (true) {
-        if (!LevelFileExists(worldId, minLevel) && !LevelInMemory(minLevel)) {
+        if (Missing(minLevel)) {
             CreateNewTimemap();
             listTileJsonData.clear();
             listActionJsonData.clear();
@@ -188,7 +198,7 @@ void LevelGeneratorReborn::GenerateLevel() {
         }
         minLevel += 1;
         if (minLevel >= maxLevel) break;
-        const int percent = (minLevel - maxLevel) * 10 + 100;
+        const int64_t percent = (int64_t(minLevel) - maxLevel) * 10 + 100;
         if (PanelRunningGame* panel = panelRunningGame.Get())
             if (LoadingTooltip* tip = panel->tooltipLoading.Get()) tip->UpdateLoadingPercent(std::to_string(percent));
     }

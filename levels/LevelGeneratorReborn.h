@@ -79,7 +79,9 @@ public:
     /// Files kept written after the level being played.
     static constexpr int AHEAD = 5;
     /// CPU time a frame gives to making ahead.
-    static constexpr double SLICE_SECONDS = 0.0015;
+    static constexpr double SLICE_SECONDS = 0.001;
+    /// Most files one run at the scene's start makes (the scene starts again for more).
+    static constexpr int MAX_RUN_FILES = 500;
     /// Longest track laid, in counted tiles (a damaged record can claim any file number).
     static constexpr int MAX_TILE_LIMIT = 20000;
     /// Levels made ahead of the runner while the scene ran.
@@ -150,8 +152,10 @@ private:
     /// Writes a made level and saves the record with the mark; false (the level kept in memory)
     /// when the file or the record could not be written.
     bool WriteLevel(const TileMapJsonData& level);
-    /// The first missing file from `from` to `to`, or -1.
-    int FirstMissing(int from, int to) const;
+    bool Missing(int fileNumber) const;
+    /// The first file to make so that files `from` .. `to` exist: the first missing one among
+    /// them, or below it the first of the missing files it continues; -1 when none is missing.
+    int FirstNeeded(int from, int to) const;
 
     // Making ahead while the scene runs.
     Task MakeAhead();
