@@ -225,6 +225,41 @@ async function main() {
   check(offline['user.json'] === saved['user.json'], 'offline: the game started from the cache with the saves');
   await context.setOffline(false);
 
+  // 5. Back (Escape) twice on the title, then the title's Quit: a page cannot close itself, so
+  // each goes back to the title, and the game goes on.
+  await page.waitForTimeout(1000);
+  let at = Date.now();
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(150);
+  await page.keyboard.press('Escape');
+  await waitLog('quit: back to the title', 5000, at);
+  await waitLog('load scene MainScreen', 10000, at);
+  await page.waitForTimeout(1000);
+  at = Date.now();
+  await tap('Panel_MainTitle/ButtonQuit');
+  await waitLog('quit: back to the title', 5000, at);
+  await waitLog('load scene MainScreen', 10000, at);
+  await page.waitForTimeout(800);
+  await tap('Panel_MainTitle/ButtonPlay');
+  await waitLog('world list shown', 5000, at);
+  check(true, 'back twice and Quit go back to the title, and the game goes on');
+
+  // 6. A second tab waits for the first instead of playing (and saving) beside it, and starts
+  // once the first is closed.
+  const second = await context.newPage();
+  const secondLog = [];
+  second.on('console', (m) => secondLog.push(m.text()));
+  second.on('pageerror', (e) => errors.push('second tab: page error: ' + e.message));
+  await second.goto(url, { waitUntil: 'load' });
+  await second.waitForTimeout(2000);
+  const waitingText = await second.textContent('#status');
+  check(/already open/.test(waitingText) && !secondLog.some((t) => t.includes('load scene')),
+        'a second tab waits: "' + waitingText + '"');
+  await page.close();
+  const startBy = Date.now() + 30000;
+  while (!secondLog.some((t) => t.includes('load scene MainScreen')) && Date.now() < startBy) await second.waitForTimeout(200);
+  check(secondLog.some((t) => t.includes('load scene MainScreen')), 'the second tab starts once the first is closed');
+
   check(errors.length === 0, 'no uncaught error in the page' + (errors.length ? ':\n  ' + errors.join('\n  ') : ''));
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   await browser.close();
@@ -232,7 +267,7 @@ async function main() {
 }
 
 try {
-  await Promise.race([main(), deadline(240000, 'the whole test')]);
+  await Promise.race([main(), deadline(420000, 'the whole test')]);
 } catch (e) {
   check(false, e.stack || String(e));
 }
