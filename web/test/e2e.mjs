@@ -217,6 +217,15 @@ async function main() {
     .catch(() => {});
   const controlled = await page.evaluate(() => !!(navigator.serviceWorker && navigator.serviceWorker.controller));
   check(controlled, 'the service worker controls the page');
+  // What the browser would say against adding it to the home screen (manifest, icons, worker).
+  const cdp = await context.newCDPSession(page);
+  // (A test browser's profile is a private one, which Chromium never installs from: not the
+  // page's doing.)
+  const installabilityErrors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+    .filter((e) => e.errorId !== 'in-incognito');
+  check(installabilityErrors.length === 0, 'installable' + (installabilityErrors.length
+    ? ': ' + installabilityErrors.map((e) => e.errorId).join(', ') : ''));
+  await cdp.detach();
   await context.setOffline(true);
   log = [];
   await page.reload({ waitUntil: 'load' });
