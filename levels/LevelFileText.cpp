@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "levels/LevelFileData.h"
+#include "platform/core/Compat.h"
 
 namespace {
 // --- writing ---
@@ -254,8 +255,7 @@ private:
             return true;
         }
         double d = 0;
-        auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
-        if (ec != std::errc() || end != token.data() + token.size()) return false;
+        if (!NumberText::ParseDouble(token, d)) return false;
         if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) return false;
         out = static_cast<float>(d);
         return true;

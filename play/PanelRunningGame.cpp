@@ -1,9 +1,18 @@
 #include "play/PanelRunningGame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "play/MainGameController.h"
+#include "runner/PlayerManager.h"
 
 void PanelRunningGame::Show(MainGameController* controller) {
     Panel::Show(controller);
@@ -17,20 +26,122 @@ void PanelRunningGame::Show(MainGameController* controller) {
     userDataController = UserDataController::Instance;
     UserDataController* udc = userDataController.Get();
     currentLoadedData = udc ? &udc->currentLoadedData : nullptr;
-    if (Text* t = textScore.Get()) t->text = std::to_string(udc ? udc->GetUserData().coins : 0);
+    if (runStartLevel < 0 && currentLoadedData) runStartLevel = currentLoadedData->loadedLevel;
+    SetCounter(textScore.Get(), std::to_string(udc ? udc->GetUserData().coins : 0));
     UpdateLevelText();
 }
 
+int PanelRunningGame::LevelsWonInRun() const {
+    if (!currentLoadedData || runStartLevel < 0) return 0;
+    return std::max(currentLoadedData->loadedLevel - runStartLevel, 0);
+}
+
+namespace {
+/// 0 -> 1 -> 0 over `seconds`, for a bump that springs back.
+float Bump(float age, float seconds) {
+    if (age >= seconds || age < 0) return 0;
+    return std::sin(3.14159265f * age / seconds);
+}
+
+void ScaleElement(GameObject* go, float k) {
+    if (go) go->localScale = {k, k, 1};
+}
+}  // namespace
+
+void PanelRunningGame::Update() {
+    float dt = Time::deltaTime();
+    scoreBump_ += dt;
+    progressBump_ += dt;
+    bannerAge_ += dt;
+    burstAge_ += dt;
+    if (Text* t = textScore.Get()) ScaleElement(t->gameObject()->parent(), 1 + 0.12f * Bump(scoreBump_, BUMP_SECONDS));
+    if (Text* t = textProgress.Get())
+        ScaleElement(t->gameObject()->parent(), 1 + 0.12f * Bump(progressBump_, BUMP_SECONDS));
+
+    if (GameObject* banner = levelBanner.Get()) {
+        bool on = bannerAge_ < BANNER_SECONDS;
+        if (banner->activeSelf() != on) banner->SetActive(on);
+        if (on) {
+            // In quickly, hold, out: alpha and a small rise.
+            float k = bannerAge_ / BANNER_SECONDS;
+            float alpha = k < 0.15f ? k / 0.15f : k > 0.7f ? (1 - k) / 0.3f : 1.f;
+            if (CanvasGroup* g = banner->GetComponent<CanvasGroup>()) g->alpha = alpha;
+            ScaleElement(banner, 0.9f + 0.1f * std::min(k / 0.15f, 1.f));
+        }
+    }
+    if (GameObject* burst = winBurst.Get()) {
+        bool on = burstAge_ < BURST_SECONDS;
+        if (burst->activeSelf() != on) burst->SetActive(on);
+        if (on) {
+            float k = burstAge_ / BURST_SECONDS;
+            float size = 3 + 9 * (1 - (1 - k) * (1 - k));
+            burst->localScale = {size, size, 1};
+            if (Sprite* s = burst->GetComponent<Sprite>()) s->color.a = 1 - k;
+        }
+    }
+
+    if (GameObject* prompt = tapToStart.Get()) {
+        MainGameController* gc = gameController.Get();
+        bool waiting = gc && gc->gameStateMachine && gc->waitForStarState &&
+                       gc->gameStateMachine->currentState == gc->waitForStarState.get();
+        if (prompt->activeSelf() != waiting) prompt->SetActive(waiting);
+        if (waiting) {
+            // A slow breath on real time, so it reads as a prompt, not as part of the track.
+            promptClock_ += Time::unscaledDeltaTime();
+            if (CanvasGroup* g = prompt->GetComponent<CanvasGroup>())
+                g->alpha = 0.75f + 0.25f * std::cos(promptClock_ * 3.2f);
+        }
+    }
+}
+
+void PanelRunningGame::LevelWon(int level) {
+    progressBump_ = 0;
+    bannerAge_ = 0;
+    if (Text* t = levelBannerText.Get()) t->text = Format("Level {0}", level);
+    // The flash stands where the finished level ended: where the runner is as the next one starts.
+    MainGameController* gc = gameController.Get();
+    GameObject* burst = winBurst.Get();
+    PlayerManager* pm = gc ? gc->playerManager.Get() : nullptr;
+    if (burst && pm && pm->character) {
+        Vec3 at = pm->character->Position();
+        burst->SetPosition({at.x, at.y, 0});
+        burstAge_ = 0;
+    }
+}
+
+float PanelRunningGame::EstimatedWidth(const std::string& value, float size) {
+    // Advances of the bold face, in ems: digits 0.70, the slash 0.37 (a little over, to be safe).
+    float ems = 0;
+    for (char c : value) ems += c == '/' ? 0.40f : 0.72f;
+    return ems * size;
+}
+
+void PanelRunningGame::SetCounter(Text* text, const std::string& value) {
+    if (!text) return;
+    text->text = value;
+    float room = COUNTER_FONT_SIZE;
+    if (const RectTransform* box = text->gameObject()->GetComponent<RectTransform>()) {
+        float width = EstimatedWidth(value, COUNTER_FONT_SIZE);
+        if (width > box->sizeDelta.x) room = COUNTER_FONT_SIZE * box->sizeDelta.x / width;
+    }
+    text->fontSize = room;
+}
+
 void PanelRunningGame::OnScoreEvent() {
+    ++runCoins;
+    scoreBump_ = 0;
     UserDataController* udc = userDataController.Get();
-    if (Text* t = textScore.Get()) t->text = std::to_string(udc ? udc->GetUserData().coins : 0);
+    SetCounter(textScore.Get(), std::to_string(udc ? udc->GetUserData().coins : 0));
 }
 
 void PanelRunningGame::UpdateLevelText() {
     Text* t = textProgress.Get();
     if (!t || !currentLoadedData) return;
     int count = currentLoadedData->loadedWorldData ? currentLoadedData->loadedWorldData->levelCount : 0;
-    t->text = Format("{0}/{1}", currentLoadedData->loadedLevel, count);
+    int level = currentLoadedData->loadedLevel;
+    if (shownLevel_ >= 0 && level > shownLevel_) LevelWon(level);
+    shownLevel_ = level;
+    SetCounter(t, Format("{0}/{1}", level, count));
 }
 
 void PanelRunningGame::ShowLoadingTooltip() {

@@ -14,6 +14,8 @@ class UserDataController;
 
 class PanelRunningGame : public Cloneable<PanelRunningGame, Panel> {
 public:
+    static constexpr float COUNTER_FONT_SIZE = 54;
+
     Ref<Tooltip> tooltip;                ///< the tutorial's tooltip
     Ref<LoadingTooltip> tooltipLoading;  ///< the level generation tooltip
     Ref<Text> textScore;
@@ -24,10 +26,41 @@ public:
     /// The world and level being played (the player data owner's, which outlives this panel).
     LoadedData* currentLoadedData = nullptr;
 
+    /// "Tap to start", shown while a returning player's run waits for its first tap.
+    Ref<GameObject> tapToStart;
+    /// "Level N", shown for a moment after each won level.
+    Ref<GameObject> levelBanner;
+    Ref<Text> levelBannerText;
+    /// A flash in the world at the end of a won level.
+    Ref<GameObject> winBurst;
+
+    int runCoins = 0;        ///< coins taken since the play scene opened
+    int runStartLevel = -1;  ///< the level the play scene opened at (-1 before the first Show)
+
+    static constexpr float BUMP_SECONDS = 0.22f;
+    static constexpr float BANNER_SECONDS = 1.1f;
+    static constexpr float BURST_SECONDS = 0.6f;
+
     /// Fades in, listens to the scored event, shows the coins and the progress.
     void Show(MainGameController* gameController) override;
+    /// The bumps, the banner, the burst and the tap prompt: a few frames each, no allocation.
+    void Update() override;
+    /// Levels won since the play scene opened.
+    int LevelsWonInRun() const;
     void OnScoreEvent();
     /// "{0}/{1}": the loaded level and the world's level count.
     void UpdateLevelText();
     void ShowLoadingTooltip();
+
+    /// Sets a counter's number, shrinking the type when the number would not fit its box.
+    static void SetCounter(Text* text, const std::string& value);
+    /// The width in canvas units a run of digits and slashes takes in the bold face at `size`.
+    static float EstimatedWidth(const std::string& value, float size);
+
+private:
+    void LevelWon(int level);
+    float scoreBump_ = BUMP_SECONDS, progressBump_ = BUMP_SECONDS;
+    float bannerAge_ = BANNER_SECONDS, burstAge_ = BURST_SECONDS;
+    float promptClock_ = 0;
+    int shownLevel_ = -1;
 };

@@ -33,8 +33,10 @@ void Actions::ActiveColor() {
     if (!holder) return;
     if (GameObject* circle = holder->Find("circle")) {
         colorSprite = circle->GetComponent<Sprite>();
+        // Lit in the frame the move before it was taken: the player reads the next move at once.
         if (Sprite* ring = colorSprite.Get()) {
-            Tween::SpriteColor(ring, activeColor, 0.5f).SetEase(Ease::InOutQuad);
+            Tween::CancelAll(ring);
+            ring->color = activeColor;
             ring->sortingOrder = 99;
         }
     }
@@ -42,7 +44,8 @@ void Actions::ActiveColor() {
         inColorSprite = symbol->GetComponent<Sprite>();
         if (Sprite* inside = inColorSprite.Get()) {
             inside->sortingOrder = 100;
-            Tween::SpriteColor(inside, insideActiveColor, 0.5f).SetEase(Ease::InOutQuad);
+            Tween::CancelAll(inside);
+            inside->color = insideActiveColor;
         }
     }
 }

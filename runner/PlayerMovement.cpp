@@ -2,18 +2,32 @@
 
 #include <cmath>
 
+#include "data/UserDataController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/services/Haptics.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/CameraManager.h"
 #include "runner/PlayerActions.h"
+#include "runner/PlayerLook.h"
 
 namespace {
 constexpr float DEG_TO_RAD = 0.017453292f;
+// Buzz lengths: a tick for a move, a longer one for a lost run.
+constexpr int MOVE_BUZZ_MS = 18;
+constexpr int LOSS_BUZZ_MS = 220;
+
+/// A buzz, unless the player has turned the sound off (the switch silences the phone entirely).
+void Buzz(int milliseconds, float strength) {
+    UserDataController* data = UserDataController::Instance;
+    if (data && !data->userData.soundActive) return;
+    Haptics::Vibrate(milliseconds, strength);
 }
+}  // namespace
 
 Vec3 PlayerMovement::Direction(int degrees) {
     float rad = float(degrees) * DEG_TO_RAD;
@@ -26,6 +40,8 @@ void PlayerMovement::InitMovement(const RunContext& run) {
     cameraManager = run.camera;
     currentAction = gameObject()->AddComponent<PlayerActions>();
     animator = gameObject()->GetComponentInChildren<Animator>(true);
+    touchArea = gameObject()->GetComponent<BoxCollider2D>();
+    if (BoxCollider2D* box = touchArea.Get()) touchSize = box->size;
 }
 
 void PlayerMovement::UpdateSpeed(int level) {
@@ -38,8 +54,22 @@ void PlayerMovement::Movement() {
     dir = {std::cos(angleRad), std::sin(angleRad), 0};
     deltaTime = Time::deltaTime();
     GameObject* self = gameObject();
-    self->SetPosition(self->Position() + dir * deltaTime * speed);
+    float step = deltaTime * speed;
+    self->SetPosition(self->Position() + dir * step);
     protectTime -= deltaTime;
+    SweepTouchArea(step);
+}
+
+void PlayerMovement::SweepTouchArea(float step) {
+    // The coins see the runner's box at the next physics step, after this frame's travel: it is
+    // stretched back over the stretch just run, so a long frame cannot carry the runner over a
+    // coin. The character faces its heading, so local x is the way it ran.
+    BoxCollider2D* box = touchArea.Get();
+    if (!box) return;
+    float scale = std::abs(gameObject()->localScale.x);
+    float back = scale > 1e-6f ? step / scale : 0.f;
+    box->size = {touchSize.x + back, touchSize.y};
+    box->offset = {-back / 2, 0};
 }
 
 void PlayerMovement::StartMove() {
@@ -67,6 +97,8 @@ void PlayerMovement::PerformAction() {
         rotateId.Cancel();
         rotateId = Tween::RotateLocal(self, Vec3{0, 0, float(angle)}, 0.02f);
         lastAngle = angle;
+        if (PlayerLook* look = gameObject()->GetComponent<PlayerLook>()) look->Turned();
+        if (!jump) Buzz(MOVE_BUZZ_MS, 0.5f);
         if (RunEvents* e = context.Events()) e->swingEvent.Invoke();
     }
     if (CameraManager* cam = cameraManager.Get()) cam->RotateCamera(angle);
@@ -77,6 +109,7 @@ void PlayerMovement::PerformAction() {
             a->speed = speed / baseSpeed;
         }
         jumping = true;
+        Buzz(MOVE_BUZZ_MS, 0.7f);
         jumpId.Cancel();
         // Out to 1.2 times the size reached so far and back: 7.2 world units of travel in all.
         Ref<PlayerMovement> me(this);
@@ -96,6 +129,7 @@ void PlayerMovement::SnapToPos(Vec2 position, std::function<void()> callback) {
 
 void PlayerMovement::OnGameOver() {
     if (Animator* a = animator.Get()) a->SetTrigger("die-trigger");
+    Buzz(LOSS_BUZZ_MS, 1.f);
 }
 
 void PlayerMovement::Revive() {

@@ -16,6 +16,7 @@
 class Actions;
 class ActionsController;
 class Animator;
+class BoxCollider2D;
 class CameraManager;
 
 class PlayerMovement : public Cloneable<PlayerMovement> {
@@ -35,6 +36,8 @@ public:
     RunContext context;          ///< the scene's events, queue and camera (from InitMovement)
     float protectTime = 0;  ///< seconds of protection left after a revive (only the sign is used)
     float deltaTime = 0;    ///< the time step of the last movement frame
+    Ref<BoxCollider2D> touchArea;  ///< the box the coins see
+    Vec2 touchSize;                ///< its size standing still
 
     /// Takes the scene's queue, events and camera; adds the runner's own move record.
     void InitMovement(const RunContext& context);
@@ -56,6 +59,9 @@ public:
     void ReviveAtStart(Vec3 position, int heading);
     /// The tap after a revive: one second of protection and the re-added move taken at once.
     void StartMoveRevive();
+
+    /// Stretches the touch area back over the last `step` world units of travel.
+    void SweepTouchArea(float step);
 
     /// The direction of a heading in whole degrees.
     static Vec3 Direction(int degrees);

@@ -20,9 +20,10 @@ namespace scenes {
 namespace {
 
 const Color LABEL_COLOR = Color::RGBA8(224, 70, 114);  // the accent of level numbers
-// An indicator before it is the next move: a pale ring and a soft symbol over the track.
-const Color RING_IDLE = Color::RGBA8(255, 255, 255, 200);
-const Color SYMBOL_IDLE = Color::RGBA8(255, 255, 255, 150);
+// An indicator before it is the next move: a slate ring that reads on the cream track (about
+// 4.7:1) but stays quieter than the lit one, and a soft symbol.
+const Color RING_IDLE = Color::RGBA8(90, 107, 125, 255);
+const Color SYMBOL_IDLE = Color::RGBA8(255, 255, 255, 215);
 
 /// Shows the move an indicator holds: an arrow for a turn, a leap for a jump. The indicator is
 /// turned to the move's heading, so both point the way the runner will go.

@@ -27,7 +27,6 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiShapes.h"
 #include "scenes/UiBuild.h"
 
 #include "scenes/MainScreenPopups.h"
@@ -132,16 +131,8 @@ GameObject* BuildWorldCellTemplate(GameObject* templates) {
     view->txtWorldProgress = AddText(progress, "", 40, INK_SOFT, false, TextAnchor::MiddleLeft);
 
     // A mint tick at the end of the progress line once every level is won.
-    GameObject* done = Element("Done", cell, {1, 0}, {-48, 160}, {84, 84});
-    Rect(done)->pivot = {1, 0};
-    auto* disc = done->AddComponent<Image>();
-    ui_shapes::MakeRounded(*disc, 42);
-    disc->color = MINT;
-    disc->raycastTarget = false;
-    GameObject* check = Element("Icon", done, {0.5f, 0.5f}, {0, 0}, {52, 52});
-    Rect(check)->pivot = {0.5f, 0.5f};
-    Decoration(check, "Sprites/UI/Icons/check");
-    view->imgDone = disc;
+    GameObject* done = RoundBadge("Done", cell, {1, 0}, {-48, 160}, 84, MINT, "Sprites/UI/Icons/check");
+    view->imgDone = done->GetComponent<Image>();
     done->SetActive(false);
     return cell;
 }

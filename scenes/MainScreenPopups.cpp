@@ -56,17 +56,9 @@ GameObject* PopupRoot(const std::string& name, GameObject* canvas) {
 
 void Hide(GameObject* go) { go->SetActive(false); }
 
-/// A round badge (a filled circle with a white icon) at a cell's top-right corner.
+/// A round badge at a cell's top-right corner.
 GameObject* Badge(const std::string& name, GameObject* parent, Color fill, const std::string& icon) {
-    GameObject* badge = Element(name, parent, {1, 0}, {-14, 14}, {70, 70});
-    Rect(badge)->pivot = {1, 0};
-    auto* circle = badge->AddComponent<Image>();
-    ui_shapes::MakeRounded(*circle, 35);
-    circle->color = fill;
-    circle->raycastTarget = false;
-    GameObject* ic = Element("Icon", badge, {0.5f, 0.5f}, {0, 0}, {44, 44});
-    Decoration(ic, icon);
-    return badge;
+    return scenes::ui::RoundBadge(name, parent, {1, 0}, {-14, 14}, 70, fill, icon);
 }
 
 /// One character cell: the picture over a white card, the name, the price row at the bottom,

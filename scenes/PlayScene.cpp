@@ -15,6 +15,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
 #include "play/GamePlayLogicInstaller.h"
 #include "play/InGameToolTip.h"
@@ -46,17 +47,23 @@ Button* AddButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2
     return IconButton(name, parent, anchor, pos, size, picture, icon, label, ink, nineSlice ? 70.f : 0.f);
 }
 
-/// A HUD counter: a dark pill with an icon and a white number.
-Text* AddCounter(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, const std::string& icon,
-                 const std::string& textName) {
-    GameObject* pill = Element(name, parent, anchor, pos, {300, 104});
+/// A HUD counter: a dark pill with an icon and a white number, kept clear of the screen's top
+/// band. The number's box starts after the icon, so however long the number gets it never runs
+/// under the icon (the panel shrinks a number that would not fit its box).
+Text* AddCounter(const std::string& name, GameObject* parent, Vec2 anchor, float x, float width,
+                 const std::string& icon, const std::string& textName) {
+    GameObject* pill = Element(name, parent, anchor, {x, 0}, {width, 104});
+    auto* fit = pill->AddComponent<SafeAreaFit>();
+    fit->top = true;
+    fit->gap = 16;
     AddImage(pill, "Sprites/UI/pill", 40)->borderScale = 104.f / 90.f;
     GameObject* ic = Element("Icon", pill, {0, 0.46f}, {22, 0}, {70, 70});
     Rect(ic)->pivot = {0, 0.5f};
     AddImage(ic, icon)->raycastTarget = false;
-    GameObject* box = Element(textName, pill, {1, 0.46f}, {-26, 0}, {190, 90});
+    const float textWidth = width - 22 - 70 - 16 - 26;
+    GameObject* box = Element(textName, pill, {1, 0.46f}, {-26, 0}, {textWidth, 90});
     Rect(box)->pivot = {1, 0.5f};
-    Text* t = AddText(box, "0", 54, WHITE, true, TextAnchor::MiddleRight);
+    Text* t = AddText(box, "0", PanelRunningGame::COUNTER_FONT_SIZE, WHITE, true, TextAnchor::MiddleRight);
     t->wrap = false;
     return t;
 }
@@ -122,9 +129,9 @@ PanelRunningGame* BuildRunningPanel(GameObject* canvas) {
     GameObject* go = GameObject::Create("PanelRunningGame", canvas);
     go->AddComponent<RectTransform>()->Stretch();
     auto* panel = go->AddComponent<PanelRunningGame>();
-    panel->textScore = AddCounter("Coins", go, {0, 0}, {40, 64}, "Sprites/UI/Icons/coin", "textScore");
+    panel->textScore = AddCounter("Coins", go, {0, 0}, 40, 360, "Sprites/UI/Icons/coin", "textScore");
     Rect(panel->textScore->gameObject()->parent())->pivot = {0, 0};
-    panel->textProgress = AddCounter("Progress", go, {1, 0}, {-40, 64}, "Sprites/UI/Icons/star", "textProgress");
+    panel->textProgress = AddCounter("Progress", go, {1, 0}, -40, 400, "Sprites/UI/Icons/star", "textProgress");
     Rect(panel->textProgress->gameObject()->parent())->pivot = {1, 0};
     panel->tooltip = BuildTutorialTooltip(go);
     panel->tooltipLoading = BuildLoadingTooltip(go);

@@ -15,6 +15,7 @@
 #include "runner/Coin.h"
 #include "runner/CoinTheme.h"
 #include "runner/PlayerAnimation.h"
+#include "runner/PlayerLook.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
 #include "runner/PlayerSkin.h"
@@ -25,6 +26,8 @@ namespace {
 // (lit: 99/100), so the runner and the coins go above them and the backdrop below.
 constexpr int ORDER_BACKGROUND = -200;
 constexpr int ORDER_BACKDROP = -190;
+constexpr int ORDER_SHADOW = 140;
+constexpr int ORDER_DUST = 145;
 constexpr int ORDER_COIN = 150;
 constexpr int ORDER_RUNNER = 200;  // legBack, legFront, then the body over both hips
 
@@ -47,17 +50,26 @@ GameObject* CreateCharacterTemplate(GameObject* holder) {
     // The parts are drawn for a one-unit character; at scale 4 it fills about half a track tile.
     c->localScale = {4, 4, 4};
 
+    // The shadow turns with the heading; the pictures sit on "Look", which PlayerLook keeps
+    // upright on screen and mirrors for leftward runs.
+    GameObject* shadow = GameObject::Create("shadow", c);
+    shadow->localScale = {0.7f, 0.42f, 1};
+    Sprite* shade = shadow->AddComponent<Sprite>();
+    shade->picture = Picture::Load("Sprites/Effects/shadow");
+    shade->sortingOrder = ORDER_SHADOW;
+    GameObject* look = GameObject::Create("Look", c);
+
     // Part positions are where the animations key them, in the character's own units.
-    Sprite* legBack = AddPart(c, "legBack", {-0.05f, -0.13f, 0}, ORDER_RUNNER);
-    Sprite* legFront = AddPart(c, "legFront", {0.06f, -0.13f, 0}, ORDER_RUNNER + 1);
-    Sprite* body = AddPart(c, "body", {0.0f, 0.04f, 0}, ORDER_RUNNER + 2);
+    Sprite* legBack = AddPart(look, "legBack", {-0.05f, -0.13f, 0}, ORDER_RUNNER);
+    Sprite* legFront = AddPart(look, "legFront", {0.06f, -0.13f, 0}, ORDER_RUNNER + 1);
+    Sprite* body = AddPart(look, "body", {0.0f, 0.04f, 0}, ORDER_RUNNER + 2);
 
     // The coins' triggers see this box; it is a trigger itself, so it never pushes anything.
     auto* box = c->AddComponent<BoxCollider2D>();
     box->isTrigger = true;
     box->size = {0.4f, 0.4f};
 
-    auto* animator = c->AddComponent<Animator>();
+    auto* animator = look->AddComponent<Animator>();
     animator->SetController(AnimatorController::Load("Animations/0/Player"));
 
     c->AddComponent<PlayerMovement>();
@@ -67,6 +79,16 @@ GameObject* CreateCharacterTemplate(GameObject* holder) {
     skin->legBack = legBack;
     auto* anim = c->AddComponent<PlayerAnimation>();
     anim->animator = animator;
+
+    auto* upright = c->AddComponent<PlayerLook>();
+    upright->look = look;
+    GameObject* puff = GameObject::Create("dust", holder);
+    puff->localScale = {1.2f, 1.2f, 1};
+    Sprite* dust = puff->AddComponent<Sprite>();
+    dust->picture = Picture::Load("Sprites/Effects/puff");
+    dust->color = Color::RGBA8(255, 247, 236, 200);
+    dust->sortingOrder = ORDER_DUST;
+    upright->puffTemplate = dust;
     return c;
 }
 

@@ -1,10 +1,13 @@
 #include "scenes/UiBuild.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiShapes.h"
 
 namespace scenes::ui {
 RectTransform* Rect(GameObject* go) {
@@ -46,6 +49,18 @@ Text* AddText(GameObject* go, const std::string& text, float size, Color color, 
     t->alignment = align;
     return t;
 }
+GameObject* RoundBadge(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, float size, Color fill,
+                       const std::string& icon) {
+    GameObject* badge = Element(name, parent, anchor, pos, {size, size});
+    auto* disc = badge->AddComponent<Image>();
+    ui_shapes::MakeRounded(*disc, int(size / 2));
+    disc->color = fill;
+    disc->raycastTarget = false;
+    const float iconSize = std::round(size * 0.63f);
+    Decoration(Element("Icon", badge, {0.5f, 0.5f}, {0, 0}, {iconSize, iconSize}), icon);
+    return badge;
+}
+
 Button* IconButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                    const std::string& picture, const std::string& icon, const std::string& label, Color ink, float border) {
     GameObject* go = Element(name, parent, anchor, pos, size);

@@ -33,6 +33,10 @@ Image* Decoration(GameObject* go, const std::string& picture);
 /// A Text on `go` in the bold or regular face.
 Text* AddText(GameObject* go, const std::string& text, float size, Color color, bool bold = true,
               TextAnchor align = TextAnchor::MiddleCenter);
+/// A round badge: a filled disc of `size` with a white icon, placed like Element (its pivot at
+/// `anchor`); it takes no taps.
+GameObject* RoundBadge(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, float size, Color fill,
+                       const std::string& icon);
 /// A button with an icon and a label on a picture (the 170-unit-high button art, nine-sliced
 /// with a `border` of 70 unless 0); its Image is the click target. The icon sits in the round
 /// left end; the label is centred in the room right of it, on one line, so a long word never runs

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
-# BUILD_DIR, BUILD_TYPE and SANITIZE choose the build folder, type and sanitizers.
+# BUILD_DIR, BUILD_TYPE and SANITIZE choose the build folder, type and sanitizers; LIBCXX=1 builds
+# with clang against LLVM's libc++ (the phone's and the browser's standard library).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -8,6 +9,7 @@ build=${BUILD_DIR:-$root/build}
 args=(-DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
 [ "${CI:-}" = "true" ] && args+=(-DSWITCHBACK_WERROR=ON)
 [ -n "${SANITIZE:-}" ] && args+=(-DSWITCHBACK_SANITIZE=ON)
+[ -n "${LIBCXX:-}" ] && args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSWITCHBACK_LIBCXX=ON)
 cmake -S "$root" -B "$build" "${args[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"

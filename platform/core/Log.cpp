@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "platform/core/Compat.h"
 
 #include <charconv>
 #include <cstdio>
@@ -70,16 +71,8 @@ std::string FormatArg(const char* s) { return s ? s : ""; }
 std::string FormatArg(bool b) { return b ? "True" : "False"; }
 std::string FormatArg(long long v) { return std::to_string(v); }
 std::string FormatArg(unsigned long long v) { return std::to_string(v); }
-std::string FormatArg(double d) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, r.ptr);
-}
-std::string FormatArg(float f) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, r.ptr);
-}
+std::string FormatArg(double d) { return NumberText::FormatDouble(d); }
+std::string FormatArg(float f) { return NumberText::FormatFloat(f); }
 
 std::string FormatList(std::string_view fmt, const std::vector<std::string>& args) {
     std::string out;

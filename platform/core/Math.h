@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the whole engine: vectors, a rotation quaternion, colours, rects.
 #include <cmath>
+#include <compare>
 #include <cstdint>
 
 struct Vec2 {

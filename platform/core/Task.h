@@ -15,7 +15,8 @@
 //  - A task belongs to a component (ends when the component is destroyed or its object is
 //    deactivated) or to a scene (ends with the scene). An exception inside a task is logged as one
 //    line and ends that task only.
-#include <coroutine>
+#include "platform/core/Compat.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -29,13 +30,13 @@ public:
         uint64_t suspendFrame = 0;       // frame in which the task suspended
         std::function<bool()> condition;
         uint32_t waitTask = 0;
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { throw; }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     Task(Task&& o) noexcept : h_(o.h_) { o.h_ = {}; }

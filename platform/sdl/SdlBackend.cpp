@@ -19,6 +19,7 @@
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldRenderer.h"
+#include "platform/services/Haptics.h"
 #include "platform/ui/Canvas.h"
 
 namespace {
@@ -30,9 +31,11 @@ struct TextureTable {
     std::unordered_map<uintptr_t, SDL_Texture*> byId;
     uintptr_t nextId = 1;
 };
+// Never destroyed: pictures held in static caches are released after main returns, in an order
+// relative to this table that the toolchain decides.
 TextureTable& textures() {
-    static TextureTable t;
-    return t;
+    static TextureTable* t = new TextureTable;
+    return *t;
 }
 void ReleaseTexture(void* handle) {
     auto& t = textures();
@@ -482,6 +485,26 @@ struct SdlBackend::Impl {
     }
 };
 
+namespace {
+// The device's vibrator, where SDL finds one (a phone's; desktops have none): opened on the first
+// buzz and kept for the run.
+void PlayRumble(int milliseconds, float strength) {
+    static SDL_Haptic* device = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+            device = SDL_HapticOpen(0);
+            if (device && SDL_HapticRumbleInit(device) != 0) {
+                SDL_HapticClose(device);
+                device = nullptr;
+            }
+        }
+    }
+    if (device) SDL_HapticRumblePlay(device, strength, Uint32(milliseconds));
+}
+}  // namespace
+
 SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>()) {
     auto& m = *impl_;
     m.opt = options;
@@ -528,11 +551,13 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     // World canvases (the level labels on the track) are drawn and hit through the main camera.
     Canvas::SetWorldToScreen(&Canvas::MainCameraWorldToScreen);
     Engine::SetRenderHook([this] { impl_->Render(); });
+    if (!options.offscreen) Haptics::SetPlayer(&PlayRumble);
 }
 
 SdlBackend::~SdlBackend() {
     auto& m = *impl_;
     Engine::SetRenderHook(nullptr);
+    Haptics::SetPlayer(nullptr);
     if (g_instance == this) g_instance = nullptr;
     for (auto& [id, tex] : textures().byId) SDL_DestroyTexture(tex);
     textures().byId.clear();

@@ -39,7 +39,9 @@ TEST_F(KindCacheTest, AnswersAsTheCastDoesOncePerTypeThroughManyTypes) {
     KindCache kinds(&IsSprite);
     g_classified = 0;
     for (int round = 0; round < 3; ++round)
-        for (auto& c : g->components())
-            EXPECT_EQ(kinds.Of(*c), dynamic_cast<Sprite*>(c.get()) ? 1u : 0u) << typeid(*c).name();
+        for (auto& c : g->components()) {
+            const Component& component = *c;
+            EXPECT_EQ(kinds.Of(component), dynamic_cast<Sprite*>(c.get()) ? 1u : 0u) << typeid(component).name();
+        }
     EXPECT_EQ(g_classified, 181);  // each of the 181 types once, whatever the rounds
 }

@@ -160,7 +160,8 @@ TEST_F(ActionsTest, TheRunnersOwnMoveRecordLeavesItsScaleAndDrawingOrdersAlone) 
     GameObject* c = players->character.Get();
     EXPECT_EQ(c->localScale, Vec3(4, 4, 4));
     std::vector<Sprite*> parts;
-    c->GetComponentsInChildren(parts, true);
+    ASSERT_TRUE(c->Find("Look"));
+    c->Find("Look")->GetComponentsInChildren(parts, true);
     ASSERT_EQ(parts.size(), 3u);
     for (Sprite* s : parts) EXPECT_GE(s->sortingOrder, 200) << s->gameObject()->name;
     EXPECT_NE(dynamic_cast<PlayerActions*>(movement->currentAction.Get()), nullptr);

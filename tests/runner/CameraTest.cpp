@@ -4,6 +4,7 @@
 
 #include "data/UserDataController.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
@@ -86,23 +87,28 @@ TEST_F(CameraManagerTest, TheFirstTurnAlwaysMovesAndANewTurnStartsFromWhereTheOl
     EXPECT_NEAR(CameraZ(camera), 90, 1e-3);
 }
 
-TEST_F(CameraManagerTest, FollowingClosesSpeedOverFiveOfTheGapEachSecondAtZMinusTen) {
+TEST_F(CameraManagerTest, FollowingClosesSpeedOverFiveOfTheGapToItsGoalEachFrameAtZMinusTen) {
     Ready(1);  // speed 12: 12 / 5 / 60 = 4% a frame
+    Step();
+    cameraManager->FollowChar();  // the first call puts the camera on its framing
+    EXPECT_NEAR(camera->Position().x, cameraManager->followGoal.x, 1e-4);
+    EXPECT_NEAR(camera->Position().z, -10, 1e-4);
     camera->localPosition = {-20, 10, -3};
     players->character->localPosition = {0, 0, 5};
     Step();
     cameraManager->FollowChar();
     Vec3 p = camera->Position();
+    Vec3 goal = cameraManager->followGoal;
     float t = Time::deltaTime() * 12 / 5;
     EXPECT_NEAR(t, 0.04f, 1e-6);
-    EXPECT_NEAR(p.x, -20 + 20 * t, 1e-4);
-    EXPECT_NEAR(p.y, 10 - 10 * t, 1e-4);
+    EXPECT_NEAR(p.x, -20 + (goal.x + 20) * t, 1e-4);
+    EXPECT_NEAR(p.y, 10 + (goal.y - 10) * t, 1e-4);
     EXPECT_NEAR(p.z, -3 - 7 * t, 1e-4);
     for (int i = 0; i < 600; ++i) {
         Step();
         cameraManager->FollowChar();
     }
-    EXPECT_NEAR(camera->Position().x, 0, 1e-3);
+    EXPECT_NEAR(camera->Position().x, cameraManager->followGoal.x, 1e-3);
     EXPECT_NEAR(camera->Position().z, -10, 1e-3);
 
     // A huge step never overshoots, and frozen time never moves it.
@@ -110,13 +116,56 @@ TEST_F(CameraManagerTest, FollowingClosesSpeedOverFiveOfTheGapEachSecondAtZMinus
     players->character->localPosition = {50, 0, 0};
     Step();
     cameraManager->FollowChar();
-    EXPECT_NEAR(camera->Position().x, 50, 1e-3);
+    EXPECT_NEAR(camera->Position().x, cameraManager->followGoal.x, 1e-3);
+    Vec3 reached = camera->Position();
     players->character->localPosition = {80, 0, 0};
     Time::SetTimeScale(0);
     Step();
     cameraManager->FollowChar();
-    EXPECT_NEAR(camera->Position().x, 50, 1e-3);
+    EXPECT_NEAR(camera->Position().x, reached.x, 1e-3);
     Time::SetTimeScale(1);
+}
+
+TEST_F(CameraManagerTest, TheGoalLiesAheadOfTheRunnerAlongEachHeading) {
+    struct Case { int heading; Vec2 dir; };
+    for (Case c : {Case{0, {1, 0}}, {90, {0, 1}}, {180, {-1, 0}}, {270, {0, -1}}}) {
+        SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, c.heading, 3), {}, {}, c.heading), 1);
+        Step();
+        cameraManager->FollowChar();
+        Vec3 runner = RunnerPos();
+        Vec3 goal = cameraManager->followGoal;
+        float along = (goal.x - runner.x) * c.dir.x + (goal.y - runner.y) * c.dir.y;
+        float across = (goal.x - runner.x) * c.dir.y - (goal.y - runner.y) * c.dir.x;
+        // Half the 1.2 s ahead less the 0.4 s behind: the runner sits behind the middle.
+        EXPECT_NEAR(along, 12 * 1.2f * (1 - 1 / 3.f) / 2, 0.5f) << c.heading;
+        EXPECT_NEAR(across, 0, 0.5f) << c.heading;
+        GameObject::Destroy(players->character.Get());
+        GameObject::Destroy(currentLevel);
+        Step();
+    }
+}
+
+TEST_F(CameraManagerTest, TheViewSizeEasesToTheSizeForTheSpeed) {
+    Input::SetScreenSize(1080, 2400);
+    Ready(1);
+    Step();
+    cameraManager->FollowChar();
+    Camera* cam = camera->GetComponent<Camera>();
+    const float aspect = 2400.f / 1080;
+    EXPECT_NEAR(cam->orthographicSize, CameraManager::OrthographicSizeFor(12, aspect), 1e-3);
+    movement->UpdateSpeed(100);  // 22
+    Step();
+    cameraManager->FollowChar();
+    float first = cam->orthographicSize;
+    EXPECT_GT(first, CameraManager::OrthographicSizeFor(12, aspect));
+    EXPECT_LT(first, CameraManager::OrthographicSizeFor(22, aspect));  // eased, not a jump
+    StepSeconds(0.01);
+    for (int i = 0; i < 120; ++i) {
+        Step();
+        cameraManager->FollowChar();
+    }
+    EXPECT_NEAR(cam->orthographicSize, CameraManager::OrthographicSizeFor(22, aspect), 1e-2);
+    Input::SetScreenSize(0, 0);
 }
 
 TEST_F(CameraManagerTest, TheCharactersColourAndBackdropFollowTheChoice) {

@@ -96,3 +96,26 @@ TEST_F(CoinTest, CoinsTakeThePictureCurrentWhenPlacedAndKeepIt) {
     EXPECT_EQ(second->GetComponent<Sprite>()->picture, coinTheme->coinThemes[1]);
     EXPECT_NE(before, coinTheme->coinThemes[1]);
 }
+
+// A long frame (the 0.1 s cap, 10 frames a second) carries the fastest runner 3.2 units, more
+// than a coin and the runner's box together: the runner's box covers the stretch it ran, so the
+// coins taken do not depend on the frame rate.
+TEST_F(CoinTest, LongFramesTakeTheSameCoinsAsShortOnes) {
+    for (double dt : {1.0 / 60, 1.0 / 30, 1.0 / 10}) {
+        for (int level : {1, 100, 200}) {
+            SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, 0, 30), {}, {}, 0), level);
+            std::vector<GameObject*> coins;
+            for (int i = 1; i <= 25; ++i) coins.push_back(PlaceCoin({float(4 * i) + 0.37f * float(i % 3), 0, 0}));
+            Step();
+            scores = 0;
+            movement->StartMove();
+            while (RunnerPos().x < 4 * 26) RunFrame(false, dt);
+            Step(1, dt);
+            EXPECT_EQ(scores, 25) << "speed " << movement->speed << " at " << 1 / dt << " fps";
+            for (GameObject* c : coins) GameObject::Destroy(c);
+            GameObject::Destroy(players->character.Get());
+            GameObject::Destroy(currentLevel);
+            Step();
+        }
+    }
+}

@@ -28,8 +28,8 @@ TEST_F(PlayerLookTest, EachCharacterIdGivesTheSameTemplateItsOwnPicturesAndContr
         EXPECT_EQ(PicturePath(skin->legFront), dir + "legFront");
         EXPECT_EQ(PicturePath(skin->legBack), dir + "legBack");
         // The copy's parts, not the template's.
-        EXPECT_EQ(skin->body->gameObject()->parent(), players->character.Get());
-        EXPECT_EQ(skin->legBack->gameObject()->parent(), players->character.Get());
+        EXPECT_EQ(skin->body->gameObject()->parent()->parent(), players->character.Get());
+        EXPECT_EQ(skin->legBack->gameObject()->parent()->parent(), players->character.Get());
         EXPECT_TRUE(Logged("body " + std::to_string(id) + " body.name"));
         Animator* animator = players->playerAnimation->animator.Get();
         ASSERT_TRUE(animator->runtimeAnimatorController) << id;

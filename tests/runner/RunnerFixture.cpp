@@ -157,7 +157,7 @@ struct RunningDriver : Cloneable<RunningDriver> {
 };
 }  // namespace
 
-bool RunnerTest::RunFrame(bool tap) {
+bool RunnerTest::RunFrame(bool tap, double dt) {
     auto* driver = root->GetComponent<RunningDriver>();
     if (!driver) driver = root->AddComponent<RunningDriver>();
     bool onTrack = true;
@@ -167,7 +167,7 @@ bool RunnerTest::RunFrame(bool tap) {
         cameraManager->FollowChar();
         if (!movement->jumping && movement->protectTime <= 0) onTrack = OnTrack(currentLevel);
     };
-    Step();
+    Step(1, dt);
     driver->frame = nullptr;
     return onTrack;
 }

@@ -51,7 +51,7 @@ protected:
     /// One frame of the running state, as far as the runner goes: the tap's move (with `tap`),
     /// travel, camera, then the on-track test unless the runner is in the air or protected.
     /// Returns false when the runner is off the track.
-    bool RunFrame(bool tap = false);
+    bool RunFrame(bool tap = false, double dt = 1.0 / 60);
     /// Runs frames until the runner is off the track or `seconds` have passed; returns the
     /// seconds run when it left the track, or -1.
     double RunUntilOff(double seconds);

@@ -110,6 +110,33 @@ def make_indicators():
     s.save("Sprites/Indicators/jump")
 
 
+# --- effects --------------------------------------------------------------------------------------
+
+def make_effects():
+    # White so the game can tint them; soft edges so a few of them read as a puff or a flash.
+    s = Svg(100, 100)
+    soft = s.radial([(0, WHITE, 0.95), (0.6, WHITE, 0.7), (1, WHITE, 0)], cx=0.5, cy=0.5, r=0.5)
+    s.add(circle(50, 50, 50, fill=soft))
+    s.save("Sprites/Effects/puff")
+
+    # A burst: a ring and eight rays, drawn at the end tile when a level is won.
+    s = Svg(200, 200)
+    s.add(circle(100, 100, 62, fill="none", stroke=WHITE, stroke_width=10))
+    for i in range(8):
+        a = math.radians(i * 45)
+        x1, y1 = 100 + math.cos(a) * 74, 100 + math.sin(a) * 74
+        x2, y2 = 100 + math.cos(a) * 96, 100 + math.sin(a) * 96
+        s.add(path("M%.1f %.1f L%.1f %.1f" % (x1, y1, x2, y2), stroke=WHITE, stroke_width=10,
+                   stroke_linecap="round"))
+    s.save("Sprites/Effects/burst")
+
+    # The runner's shadow on the track: turns with the runner, never mirrored.
+    s = Svg(100, 60)
+    shade = s.radial([(0, INK, 0.35), (0.7, INK, 0.22), (1, INK, 0)], cx=0.5, cy=0.5, r=0.5)
+    s.add(ellipse(50, 30, 50, 30, fill=shade))
+    s.save("Sprites/Effects/shadow")
+
+
 # --- coins ----------------------------------------------------------------------------------------
 
 def coin(name, light, mid, dark, emblem):
@@ -570,6 +597,7 @@ def make_switch_controller():
 def main():
     make_tiles()
     make_indicators()
+    make_effects()
     make_coins()
     make_background()
     make_buttons()
