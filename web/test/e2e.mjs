@@ -108,6 +108,13 @@ async function main() {
   const figures = {};
 
   // 1. The first visit: the page, the title, the way to level 1.
+  // Bytes over the wire as the browser counts them (bodies as sent, and headers), the page's own
+  // requests only (the service worker's copies come from the browser's cache).
+  let wire = 0, requests = 0;
+  page.on('requestfinished', async (r) => {
+    const s = await r.sizes().catch(() => null);
+    if (s) { wire += s.responseBodySize + s.responseHeadersSize; requests++; }
+  });
   const t0 = Date.now();
   await page.goto(url, { waitUntil: 'load' });
   const shown = await waitLog('load scene Splash', 20000);
@@ -121,8 +128,9 @@ async function main() {
   await page.waitForTimeout(800);
   await page.screenshot({ path: path.join(out, 'phone-title.png') });
   // What the first visit took over the wire (gzipped where the server had a gzipped copy).
-  figures.firstVisitBytes = await page.evaluate(() => performance.getEntriesByType('navigation')
-    .concat(performance.getEntriesByType('resource')).reduce((n, e) => n + (e.transferSize || 0), 0));
+  await page.waitForTimeout(500);
+  figures.firstVisitBytes = wire;
+  figures.firstVisitRequests = requests;
   check(figures.firstVisitBytes > 0 && figures.firstVisitBytes <= 3 * 1024 * 1024,
         `first visit transferred ${(figures.firstVisitBytes / 1048576).toFixed(2)} MiB (at most 3)`);
   await tap('Panel_MainTitle/ButtonPlay');
