@@ -1,8 +1,7 @@
 #pragma once
-// Starting straight in the play scene (--play WORLD LEVEL, and the plain program until the main
-// screen exists): the long-lived managers are made from their templates as the main screen makes
-// them, the player record is loaded, the world is opened and the level set, then "MainPlay" is
-// loaded.
+// Starting straight in the play scene (--play WORLD LEVEL): the long-lived managers are made from
+// their templates as the main screen makes them, the player record is loaded, the world is opened
+// and the level set, then "MainPlay" is loaded.
 #include <optional>
 #include <string>
 

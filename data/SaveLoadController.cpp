@@ -145,8 +145,7 @@ bool SaveLoadController::LocalSaveJson(const UserData& data) {
         WriteRecord(data);
     } catch (const StorageError& e) {
         Log::Info(Format("saving the player record failed: {0}", e.what()));
-        if (!SavePending()) Toast::Show(e.code() == ENOSPC ? TOAST_STORAGE_FULL : TOAST_CANNOT_SAVE);
-        State().failingIn = Storage::Root();
+        ReportWriteFailure(e);
         return false;
     }
     if (SavePending()) {
@@ -154,6 +153,13 @@ bool SaveLoadController::LocalSaveJson(const UserData& data) {
         State().failingIn.clear();
     }
     return true;
+}
+
+void SaveLoadController::ReportWriteFailure(const std::exception& e) {
+    if (SavingOff()) return;  // the player has been told already
+    const auto* storage = dynamic_cast<const StorageError*>(&e);
+    if (!SavePending()) Toast::Show(storage && storage->code() == ENOSPC ? TOAST_STORAGE_FULL : TOAST_CANNOT_SAVE);
+    State().failingIn = Storage::Root();
 }
 
 bool SaveLoadController::LocalSaveJson() {

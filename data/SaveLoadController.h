@@ -1,8 +1,8 @@
 #pragma once
 // The save store: the player record as one JSON file, "user.json", in the per-user data folder.
 //
-// Saving keeps the previous file beside it as "user.json.bak" (a second name for it, so a save
-// costs one link and one atomic write). Loading takes "user.json". A file that is damaged (it does
+// Saving keeps the previous file beside it as "user.json.bak" (a hard link where the file system
+// has them, so a save costs one link and one atomic write; elsewhere a copy). Loading takes "user.json". A file that is damaged (it does
 // not parse, is nested deeper than any record, has a value of the wrong type, or lacks a key of
 // the record or of one of its worlds or characters) or that cannot be read at all is kept aside
 // under a new name ("user.json.corrupt-N", never overwritten) and the backup is tried instead.
@@ -13,6 +13,7 @@
 // so saving resumes by itself when the disk has room. Saving is off for the session when there is
 // no data directory, or when a record exists but neither copy of it can be read: the unreadable
 // file is never overwritten, and the game plays on with its record in memory.
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     /// can be used. Out-of-range values are repaired, each with a log line.
     static std::optional<UserData> LocalLoadJson();
 
+    /// Another write of the game's progress (a level file) failed: told as a failed save is (the
+    /// toast once, until a save succeeds again).
+    static void ReportWriteFailure(const std::exception& e);
     /// The last save in this data directory failed; the next one tries again.
     static bool SavePending();
     /// Saving is off in this data directory (see above).

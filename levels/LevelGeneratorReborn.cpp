@@ -204,6 +204,7 @@ bool LevelGeneratorReborn::WriteLevel(const TileMapJsonData& level) {
             unsaved_.push_back(level);
             Log::Info(Format("level file {0} could not be written: {1}", file, e.what()));
         }
+        SaveLoadController::ReportWriteFailure(e);
         nextRetry_ = Time::unscaledTime() + RETRY_SECONDS;
         return false;
     }

@@ -53,8 +53,6 @@ public:
     /// Loads succeed (true, default) or fail with no fill.
     static void SetFill(bool fill);
     static bool Fill();
-    /// What rewarded videos grant.
-    static void SetReward(AdReward reward);
     /// A full-screen ad is up.
     static bool IsShowingFullScreenAd();
     /// Forgets all state (tests; the engine reset also ends it).

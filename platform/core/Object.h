@@ -45,7 +45,7 @@ public:
     void Map(ObjectId from, ObjectId to) { map_[from.index] = {from, to}; }
     /// The id a copied object or ref should take, or the id itself when it is outside the copy.
     static ObjectId Remap(ObjectId id);
-    /// The reserved id for the copy of `from` (only valid inside a scope that mapped it).
+    /// A copy is being made: some scope is open.
     static bool Active();
 private:
     struct Entry { ObjectId from, to; };

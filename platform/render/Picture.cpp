@@ -84,6 +84,17 @@ bool SvgSize(const std::string& b, int& w, int& h) {
     return true;
 }
 
+// The root element has a size in some form (in units SvgSize does not read, say). Without one the
+// SVG decoder makes a picture of size 0, reports a failure, and does not free that picture, so
+// such a file is not handed to it at all.
+bool SvgNamesASize(const std::string& b) {
+    size_t at = b.find("<svg");
+    size_t end = at == std::string::npos ? at : b.find('>', at);
+    if (end == std::string::npos) return false;
+    std::string_view tag(b.data() + at, end - at);
+    return (tag.find("width=") != tag.npos && tag.find("height=") != tag.npos) || tag.find("viewBox=") != tag.npos;
+}
+
 // Surface -> tightly packed RGBA8; frees the surface.
 bool TakeRgba(SDL_Surface* s, std::vector<uint8_t>& out, int& w, int& h) {
     if (!s) return false;
@@ -174,7 +185,7 @@ bool Picture::Decode() {
         // One raster, at the density the picture is drawn at. The natural size (what layout sees)
         // comes from the header; only a header we cannot read costs a decode at natural size.
         int nw = width_, nh = height_;
-        if ((nw <= 0 || nh <= 0) && !SvgSize(bytes_, nw, nh)) {
+        if ((nw <= 0 || nh <= 0) && !SvgSize(bytes_, nw, nh) && SvgNamesASize(bytes_)) {
             std::vector<uint8_t> px;
             if (!TakeRgba(DecodeSvg(bytes_, 0, 0), px, nw, nh)) nw = nh = 0;
         }

@@ -4,7 +4,6 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/script/Script.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -52,15 +51,6 @@ protected:
     void LoadAndWait() {
         RewardedVideo::Instance().LoadAd(AdRequest::Empty(), "unit");
         StepSeconds(MobileAds::LOAD_SECONDS + 0.1);
-    }
-    void TapName(const std::string& name) {
-        ScriptParse p = ParseScript("tap " + name);
-        ScriptRunner r(p.commands);
-        r.BeforeFrame();
-        Step();
-        r.BeforeFrame();
-        Step();
-        ASSERT_FALSE(r.failed()) << r.error();
     }
     Recorder* rec = nullptr;
     using V = std::vector<std::string>;

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <functional>
 
@@ -23,6 +25,14 @@ protected:
         for (auto& e : std::filesystem::directory_iterator(dataDir)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    /// Lays out user.json and user.json.bak (nothing: left out) in an empty folder and loads.
+    std::optional<UserData> LoadFrom(const std::optional<std::string>& main, const std::optional<std::string>& backup) {
+        for (auto& f : Files()) Storage::Remove(f);
+        Log::ClearCapture();
+        if (main) Write("user.json", *main);
+        if (backup) Write("user.json.bak", *backup);
+        return SaveLoadController::LocalLoadJson();
     }
 };
 
@@ -113,11 +123,7 @@ TEST_F(SaveLoadTest, DamagedSavesAreKeptAsideAndTheBackupIsUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (auto& f : Files()) Storage::Remove(f);
-        Log::ClearCapture();
-        if (c.main) Write("user.json", *c.main);
-        if (c.backup) Write("user.json.bak", *c.backup);
-        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        std::optional<UserData> loaded = LoadFrom(c.main, c.backup);
         ASSERT_EQ(loaded.has_value(), c.loads);
         if (loaded) ExpectSameRecord(good, *loaded);
         EXPECT_EQ(Files(), c.filesAfter);
@@ -161,11 +167,7 @@ TEST_F(SaveLoadTest, AMissingKeyIsDamageWhileTheBackupHoldsIt) {
         std::string damaged = goodText;
         damaged[end - 1] = char(damaged[end - 1] ^ 0x01);
         SCOPED_TRACE(damaged.substr(goodText.rfind('"', end - 1), end - goodText.rfind('"', end - 1) + 1));
-        for (auto& f : Files()) Storage::Remove(f);
-        Log::ClearCapture();
-        Write("user.json", damaged);
-        Write("user.json.bak", goodText);
-        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        std::optional<UserData> loaded = LoadFrom(damaged, goodText);
         ASSERT_TRUE(loaded.has_value());
         ExpectSameRecord(good, *loaded);
         EXPECT_EQ(Read("user.json.corrupt-1"), damaged);
@@ -193,11 +195,7 @@ TEST_F(SaveLoadTest, KeysThatNoCopyHoldsTakeTheirFirstValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (auto& f : Files()) Storage::Remove(f);
-        Log::ClearCapture();
-        if (c.main) Write("user.json", *c.main);
-        if (c.backup) Write("user.json.bak", *c.backup);
-        std::optional<UserData> u = SaveLoadController::LocalLoadJson();
+        std::optional<UserData> u = LoadFrom(c.main, c.backup);
         ASSERT_TRUE(u.has_value());
         EXPECT_EQ(u->coins, 7);
         EXPECT_TRUE(u->completeTutor);
@@ -380,6 +378,11 @@ TEST_F(SaveLoadTest, AFullDiskToastsOnceAndSavingResumesWhenThereIsRoom) {
     EXPECT_FALSE(SaveLoadController::SavePending());
     EXPECT_TRUE(Logged("the player record is saved again"));
     EXPECT_EQ(Read("user.json"), UserDataToText(b));
+    // A level file that does not fit is told the same way, once.
+    SaveLoadController::ReportWriteFailure(StorageError("cannot write level_40.json", ENOSPC));
+    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_STORAGE_FULL);
+    EXPECT_TRUE(SaveLoadController::SavePending());
+    EXPECT_TRUE(SaveLoadController::LocalSaveJson(b));
     // Another failure later is told again; one that is not a full disk says only that.
     Storage::SetFaultInjector([](Storage::Step s, const std::string&) { return s == Storage::Step::Open; });
     EXPECT_FALSE(SaveLoadController::LocalSaveJson(a));
@@ -405,14 +408,11 @@ TEST_F(SaveLoadTest, DeepNestingIsDamageNotACrash) {
     for (int i = 0; i < 100000; ++i) deepObjects += "{\"a\":";
     deepObjects += "1" + std::string(100000, '}');
     for (const std::string& nested : {"{\"worldData\":" + deep + "}", deepObjects, deep.substr(0, 70000)}) {
-        for (auto& f : Files()) Storage::Remove(f);
-        Write("user.json", nested);
-        Write("user.json.bak", goodText);
-        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        std::optional<UserData> loaded = LoadFrom(nested, goodText);
         ASSERT_TRUE(loaded.has_value());
         EXPECT_EQ(UserDataToText(*loaded), goodText);
         EXPECT_TRUE(Storage::Exists("user.json.corrupt-1"));
+        EXPECT_TRUE(Logged("nested deeper than 64 levels"));
     }
-    EXPECT_TRUE(Logged("nested deeper than 64 levels"));
 }
 }  // namespace

@@ -23,16 +23,7 @@ protected:
             Step();
             return;
         }
-        ScriptParse p = ParseScript("tap " + name);
-        ScriptRunner r(p.commands);
-        r.BeforeFrame();
-        Step();
-        if (r.failed()) {  // nothing of that name is active
-            Application::ResetQuit();
-            return;
-        }
-        r.BeforeFrame();
-        Step();
+        TryTapName(name);  // nothing of that name may be active: then nothing happens
     }
     void OpenAt(const std::string& start) {
         LoadMainScreen();

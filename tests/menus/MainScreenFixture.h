@@ -28,7 +28,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
-#include "platform/script/Script.h"
 #include "platform/services/Toast.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -66,15 +65,7 @@ protected:
         ui = Engine::FindObjectOfType<MainUIManager>();
         ASSERT_NE(ui, nullptr);
     }
-    void Tap(const std::string& name) {
-        ScriptParse p = ParseScript("tap " + name);
-        ScriptRunner r(p.commands);
-        r.BeforeFrame();
-        Step();
-        r.BeforeFrame();
-        Step();
-        ASSERT_FALSE(r.failed()) << r.error();
-    }
+    void Tap(const std::string& name) { TapName(name); }
     void ToWorldList() {
         StepSeconds(0.5);
         Tap("Panel_MainTitle/ButtonPlay");

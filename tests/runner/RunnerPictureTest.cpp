@@ -44,10 +44,9 @@ void Keep(const std::string& file, const std::string& name) {
 
 class RunnerPictureTest : public RunnerTest {};
 
-// Disabled while the offscreen software renderer reads past its textures when a big picture
-// (the start disc, the background) is drawn turned and partly outside the view: it crashes
-// inside SDL_RenderGeometry. Run it with --gtest_also_run_disabled_tests.
-TEST_F(RunnerPictureTest, DISABLED_TheRunnerOnItsTrackLooksLikeTheGame) {
+// Big pictures drawn turned and partly outside the view (the start disc, the background) are in
+// this picture on purpose: the software renderer once read past their textures there.
+TEST_F(RunnerPictureTest, TheRunnerOnItsTrackLooksLikeTheGame) {
     SdlOptions o;
     o.offscreen = true;
     o.width = 540;

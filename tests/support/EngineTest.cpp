@@ -8,6 +8,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
+#include "platform/script/Script.h"
 
 std::string MakeTempDir(const std::string& tag) {
     static std::mt19937_64 rng{std::random_device{}()};
@@ -53,4 +54,28 @@ size_t EngineTest::CountLogged(const std::string& text) const {
     for (auto& l : Log::Captured())
         if (l.find(text) != std::string::npos) ++n;
     return n;
+}
+
+bool EngineTest::TryTapName(const std::string& name, std::string* why) {
+    ScriptParse p = ParseScript("tap " + name);
+    if (!p.error.empty()) {
+        if (why) *why = p.error;
+        return false;
+    }
+    ScriptRunner r(p.commands);
+    for (int frame = 0; frame < 2; ++frame) {
+        r.BeforeFrame();
+        Step();
+        if (r.failed()) {  // the failed command asked the program to quit; a test goes on
+            if (why) *why = r.error();
+            Application::ResetQuit();
+            return false;
+        }
+    }
+    return true;
+}
+
+void EngineTest::TapName(const std::string& name) {
+    std::string why;
+    EXPECT_TRUE(TryTapName(name, &why)) << why;
 }

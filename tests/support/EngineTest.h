@@ -19,6 +19,12 @@ protected:
     /// True when a captured log line contains `text`.
     bool Logged(const std::string& text) const { return Log::FindCaptured(text) >= 0; }
     size_t CountLogged(const std::string& text) const;
+    /// Taps the active UI element whose path ends with `name`, as a script's "tap NAME" does
+    /// (down this frame, up the next); the test fails when no such element is active.
+    void TapName(const std::string& name);
+    /// The same tap; false (with the reason in `why`) when no such element is active, and the
+    /// test goes on.
+    bool TryTapName(const std::string& name, std::string* why = nullptr);
     std::string dataDir;
 };
 

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "scenes/ManagerTemplates.h"
-#include "tests/managers/ManagerFixture.h"
+#include "tests/scenes/ManagerFixture.h"
 
 namespace {
 // Counts eventRewarded, as the end panel or a world cell listens to it.

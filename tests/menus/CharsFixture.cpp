@@ -1,4 +1,4 @@
-#include "tests/chars/CharsFixture.h"
+#include "tests/menus/CharsFixture.h"
 
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
@@ -11,7 +11,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
 #include "platform/input/Input.h"
-#include "platform/script/Script.h"
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
 
@@ -71,16 +70,7 @@ void CharsTest::ShowSettings() {
     StepSeconds(0.6);
 }
 
-void CharsTest::Tap(const std::string& name) {
-    ScriptParse p = ParseScript("tap " + name);
-    ASSERT_TRUE(p.error.empty()) << p.error;
-    ScriptRunner r(p.commands);
-    r.BeforeFrame();
-    Step();
-    r.BeforeFrame();
-    Step();
-    ASSERT_FALSE(r.failed()) << r.error();
-}
+void CharsTest::Tap(const std::string& name) { TapName(name); }
 
 void CharsTest::TapAndSettle(const std::string& name) {
     Tap(name);

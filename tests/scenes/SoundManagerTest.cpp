@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
-#include "tests/managers/ManagerFixture.h"
+#include "tests/scenes/ManagerFixture.h"
 
 namespace {
 class SoundManagerTest : public ManagerTest {};

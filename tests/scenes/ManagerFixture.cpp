@@ -1,10 +1,9 @@
-#include "tests/managers/ManagerFixture.h"
+#include "tests/scenes/ManagerFixture.h"
 
 #include "platform/ads/MobileAds.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/script/Script.h"
 #include "play/SceneNavigation.h"
 #include "scenes/ManagerTemplates.h"
 
@@ -38,16 +37,6 @@ MainGameController* ManagerTest::StartPlayScene() {
     gc->sceneNavigation = std::make_unique<SceneNavigation>(gc);
     sound->Init(gc);
     return gc;
-}
-
-void ManagerTest::TapName(const std::string& name) {
-    ScriptParse p = ParseScript("tap " + name);
-    ScriptRunner r(p.commands);
-    r.BeforeFrame();
-    Step();
-    r.BeforeFrame();
-    Step();
-    ASSERT_FALSE(r.failed()) << r.error();
 }
 
 std::vector<AudioPlay> ManagerTest::Plays(const std::string& clip) const {

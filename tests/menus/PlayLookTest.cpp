@@ -15,7 +15,7 @@
 #include "runner/PlayerManager.h"
 #include "runner/PlayerSkin.h"
 #include "scenes/Scenes.h"
-#include "tests/chars/CharsFixture.h"
+#include "tests/menus/CharsFixture.h"
 
 namespace {
 std::string PictureOf(const Ref<Sprite>& s) { return s && s->picture ? s->picture->path() : "<none>"; }

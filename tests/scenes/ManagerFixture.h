@@ -23,8 +23,6 @@ protected:
     /// A play scene's controller (its own object, in the active scene) and the sound manager's
     /// play-scene Init with it.
     MainGameController* StartPlayScene();
-    /// Taps the active UI element whose path ends with `name` (press and release).
-    void TapName(const std::string& name);
 
     /// Plays of `clip` ("Sounds/coin") recorded so far.
     std::vector<AudioPlay> Plays(const std::string& clip) const;

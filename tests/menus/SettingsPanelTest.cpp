@@ -15,7 +15,7 @@
 #include "platform/render/Picture.h"
 #include "platform/services/Toast.h"
 #include "platform/ui/Image.h"
-#include "tests/chars/CharsFixture.h"
+#include "tests/menus/CharsFixture.h"
 
 namespace {
 const char* SOUND = "PanelSettings/soundToggle";

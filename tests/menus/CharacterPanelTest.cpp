@@ -14,7 +14,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "tests/chars/CharsFixture.h"
+#include "tests/menus/CharsFixture.h"
 
 namespace {
 const char* CONFIRM = "PanelBuyChar/btnConfirm";
