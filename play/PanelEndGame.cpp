@@ -1,10 +1,23 @@
 #include "play/PanelEndGame.h"
 
 #include "ads/GoogleMobileAdManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "play/MainGameController.h"
+#include "play/UIManager.h"
 
 void PanelEndGame::Show(MainGameController* controller) {
     Panel::Show(controller);
+    if (Text* t = textStats.Get()) {
+        int levels = 0, coins = 0;
+        if (controller)
+            if (UIManager* ui = controller->uIManager.Get())
+                if (PanelRunningGame* run = ui->panelRunningGame.Get()) {
+                    levels = run->LevelsWonInRun();
+                    coins = run->runCoins;
+                }
+        t->text = Format("Levels won  {0}      Coins  {1}", levels, coins);
+    }
     if (Button* b = reviveBtn.Get()) {
         b->onClick.RemoveListener(this, &PanelEndGame::OnReviveBtn);
         b->onClick.AddListener(this, &PanelEndGame::OnReviveBtn);

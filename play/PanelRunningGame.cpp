@@ -138,7 +138,8 @@ void PanelRunningGame::UpdateLevelText() {
     Text* t = textProgress.Get();
     if (!t || !currentLoadedData) return;
     int count = currentLoadedData->loadedWorldData ? currentLoadedData->loadedWorldData->levelCount : 0;
-    int level = currentLoadedData->loadedLevel;
+    // Past the world's last level (its finish platform) the count is the world's own.
+    int level = count > 0 ? std::min(currentLoadedData->loadedLevel, count) : currentLoadedData->loadedLevel;
     if (shownLevel_ >= 0 && level > shownLevel_) LevelWon(level);
     shownLevel_ = level;
     SetCounter(t, Format("{0}/{1}", level, count));

@@ -3,12 +3,41 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "play/MainGameController.h"
 #include "play/SceneNavigation.h"
 
 void UIManager::Init(MainGameController* controller) {
     uIAnimation = gameObject()->GetComponent<IUIAnimation>();
     gameController = controller;
+    if (controller && controller->eventManager) {
+        controller->eventManager->worldCompleteEvent.RemoveListener(this, &UIManager::OnWorldComplete);
+        controller->eventManager->worldCompleteEvent.AddListener(this, &UIManager::OnWorldComplete);
+    }
+}
+
+void UIManager::OnWorldComplete() {
+    if (PanelWorldComplete* p = panelWorldComplete.Get()) p->Show(gameController.Get());
+}
+
+void UIManager::Update() {
+    if (!Input::GetBackDown()) return;
+    MainGameController* gc = gameController.Get();
+    if (!gc || !gc->gameStateMachine) return;
+    GameState* state = gc->gameStateMachine->currentState;
+    PanelPause* pause = panelPause.Get();
+    if (pause && pause->paused) {
+        pause->Resume();
+        return;
+    }
+    PanelEndGame* end = panelEndGame.Get();
+    PanelWorldComplete* done = panelWorldComplete.Get();
+    if ((end && end->gameObject()->activeSelf()) || (done && done->gameObject()->activeSelf()) ||
+        state == gc->endGameState.get() || state == gc->waitForStarState.get()) {
+        ButtonQuit();
+        return;
+    }
+    if (pause && state == gc->runningState.get()) pause->Pause(gc);
 }
 
 // Through the scene's navigation, so Replay and Home tapped together load one scene, not two.

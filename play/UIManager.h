@@ -6,7 +6,9 @@
 #include "play/IUIAnimation.h"
 #include "play/IUIManager.h"
 #include "play/PanelEndGame.h"
+#include "play/PanelPause.h"
 #include "play/PanelRunningGame.h"
+#include "play/PanelWorldComplete.h"
 
 class UIManager : public Cloneable<UIManager, IUIManager> {
 public:
@@ -14,6 +16,8 @@ public:
     Ref<MainGameController> gameController;
     Ref<PanelEndGame> panelEndGame;
     Ref<PanelRunningGame> panelRunningGame;
+    Ref<PanelPause> panelPause;
+    Ref<PanelWorldComplete> panelWorldComplete;
 
     /// Takes the IUIAnimation on the same object and keeps the controller.
     void Init(MainGameController* gameController);
@@ -24,4 +28,9 @@ public:
     /// Shows the end panel after `delay` seconds of game time.
     void ShowEndGameUI(float delay) override;
     Task DelayShowUI(float delay, std::function<void()> action);
+
+    /// The back key: during a run it pauses (and, paused, resumes); on the end panel or the
+    /// world's celebration it goes to the main screen; before the first tap it leaves too.
+    void Update() override;
+    void OnWorldComplete();
 };

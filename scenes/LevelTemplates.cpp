@@ -1,5 +1,7 @@
 #include "scenes/LevelTemplates.h"
 
+#include <cmath>
+
 #include "levels/LevelController.h"
 #include "levels/LevelFileData.h"
 #include "levels/LevelGeneratorReborn.h"
@@ -7,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TilemapCollider2D.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Tilemap.h"
@@ -35,6 +38,29 @@ public:
         GameObject* symbol = gameObject()->Find("ActionSprite/symbol");
         Sprite* sprite = symbol ? symbol->GetComponent<Sprite>() : nullptr;
         if (action && sprite) sprite->picture = action->jump ? jumpPicture : turnPicture;
+    }
+};
+
+/// Keeps a level's number readable: upright on screen whatever the camera's slant, and on the
+/// start platform behind the start point, so the runner never stands on it.
+class LevelLabelLook : public Cloneable<LevelLabelLook> {
+public:
+    static constexpr float BEHIND = 4.5f;  ///< world units behind the start point
+    void Start() override {
+        GameObject* self = gameObject();
+        GameObject* spawn = self->parent();
+        const Actions* start = spawn ? spawn->GetComponent<Actions>() : nullptr;
+        if (spawn && start) {
+            float rad = float(start->angle) * 0.017453292f;
+            Vec3 at = spawn->Position() - Vec3{std::cos(rad), std::sin(rad), 0} * BEHIND;
+            self->SetPosition(at);
+        }
+        Update();
+    }
+    void Update() override {
+        Camera* cam = Camera::main();
+        float z = cam ? cam->gameObject()->EulerAngles().z : 0.f;
+        gameObject()->SetEulerAngles({0, 0, z});
     }
 };
 
@@ -98,6 +124,7 @@ GameObject* MakeLevelLabelTemplate(GameObject* parent) {
     canvas->renderMode = Canvas::RenderMode::WorldSpace;
     label->AddComponent<RectTransform>()->sizeDelta = {12, 7};
     label->AddComponent<CanvasGroup>();
+    label->AddComponent<LevelLabelLook>();
     GameObject* textObject = GameObject::Create("Text", label);
     textObject->AddComponent<RectTransform>()->Stretch();
     auto* text = textObject->AddComponent<Text>();

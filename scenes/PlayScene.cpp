@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/Tilemap.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -23,6 +24,8 @@
 #include "play/LoadingTooltip.h"
 #include "play/MainGameController.h"
 #include "play/PanelEndGame.h"
+#include "play/PanelPause.h"
+#include "play/PanelWorldComplete.h"
 #include "play/PanelRunningGame.h"
 #include "play/UIAnimation.h"
 #include "play/UIManager.h"
@@ -135,6 +138,21 @@ PanelRunningGame* BuildRunningPanel(GameObject* canvas) {
     Rect(panel->textProgress->gameObject()->parent())->pivot = {1, 0};
     panel->tooltip = BuildTutorialTooltip(go);
     panel->tooltipLoading = BuildLoadingTooltip(go);
+
+    // "Tap to start" for a returning player, low on the screen, clear of the runner.
+    GameObject* prompt = Element("TapToStart", go, {0.5f, 0.84f}, {0, 0}, {900, 130});
+    prompt->AddComponent<CanvasGroup>();
+    AddImage(prompt, "Sprites/UI/pill", 40)->raycastTarget = false;
+    AddTextBox(prompt, "Label", "Tap to start", 64, WHITE);
+    prompt->SetActive(false);
+    panel->tapToStart = prompt;
+
+    // The number of the level just reached, for a moment, under the counters.
+    GameObject* banner = Element("LevelBanner", go, {0.5f, 0.2f}, {0, 0}, {800, 150});
+    banner->AddComponent<CanvasGroup>()->alpha = 0;
+    panel->levelBannerText = AddTextBox(banner, "Label", "", 96, WHITE);
+    banner->SetActive(false);
+    panel->levelBanner = banner;
     AddHiddenGroup(go);
     return panel;
 }
@@ -148,12 +166,16 @@ PanelEndGame* BuildEndPanel(GameObject* canvas, UIManager* ui) {
     veil->AddComponent<RectTransform>()->Stretch();
     AddImage(veil, "Sprites/UI/veil");
 
-    GameObject* card = Element("Card", go, {0.5f, 0.5f}, {0, 0}, {860, 1000});
+    GameObject* card = Element("Card", go, {0.5f, 0.5f}, {0, 0}, {860, 1090});
     AddImage(card, "Sprites/UI/panel", 64);
     GameObject* ribbon = Element("Ribbon", card, {0.5f, 0}, {0, -40}, {720, 170});
     Rect(ribbon)->pivot = {0.5f, 0};
     AddImage(ribbon, "Sprites/UI/ribbon");
     AddTextBox(ribbon, "Title", "Run over", 70, WHITE);
+    // What the run gave, on a line of its own above the buttons.
+    GameObject* stats = Element("Stats", card, {0.5f, 0}, {0, 310}, {760, 70});
+    Rect(stats)->pivot = {0.5f, 0};
+    panel->textStats = AddText(stats, "", 46, CORAL);
     GameObject* hint = Element("Hint", card, {0.5f, 0}, {0, 170}, {740, 150});
     Rect(hint)->pivot = {0.5f, 0};
     auto* h = hint->AddComponent<Text>();
@@ -161,22 +183,75 @@ PanelEndGame* BuildEndPanel(GameObject* canvas, UIManager* ui) {
     h->fontSize = 44;
     h->color = INK;
 
-    Button* revive = AddButton("reviveBtn", card, {0.5f, 0}, {0, 360}, {640, 170}, "Sprites/UI/button_green",
+    Button* revive = AddButton("reviveBtn", card, {0.5f, 0}, {0, 420}, {640, 170}, "Sprites/UI/button_green",
                                "Sprites/UI/Icons/video", "Revive");
     Rect(revive->gameObject())->pivot = {0.5f, 0};
     revive->interactable = false;  // live only while a rewarded video is loaded
     panel->reviveBtn = revive;
 
-    Button* replay = AddButton("ButtonReplay", card, {0.5f, 0}, {0, 570}, {640, 170}, "Sprites/UI/button_primary",
+    Button* replay = AddButton("ButtonReplay", card, {0.5f, 0}, {0, 630}, {640, 170}, "Sprites/UI/button_primary",
                                "Sprites/UI/Icons/replay", "Replay");
     Rect(replay->gameObject())->pivot = {0.5f, 0};
     replay->onClick.AddPersistentListener(ui, &UIManager::ButtonReplay);
 
-    Button* quit = AddButton("ButtonQuit", card, {0.5f, 0}, {0, 780}, {640, 170}, "Sprites/UI/button_secondary",
+    Button* quit = AddButton("ButtonQuit", card, {0.5f, 0}, {0, 840}, {640, 170}, "Sprites/UI/button_secondary",
                              "Sprites/UI/Icons/home", "Menu", INK);
     Rect(quit->gameObject())->pivot = {0.5f, 0};
     quit->onClick.AddPersistentListener(ui, &UIManager::ButtonQuit);
 
+    AddHiddenGroup(go);
+    return panel;
+}
+
+/// A veil over the play scene and a card with a ribbon title: the frame of the pause and the
+/// world's celebration.
+GameObject* ModalCard(GameObject* go, Vec2 size, const std::string& title) {
+    GameObject* veil = GameObject::Create("Veil", go);
+    veil->AddComponent<RectTransform>()->Stretch();
+    AddImage(veil, "Sprites/UI/veil");
+    GameObject* card = Element("Card", go, {0.5f, 0.5f}, {0, 0}, size);
+    AddImage(card, "Sprites/UI/panel", 64);
+    GameObject* ribbon = Element("Ribbon", card, {0.5f, 0}, {0, -40}, {720, 170});
+    Rect(ribbon)->pivot = {0.5f, 0};
+    AddImage(ribbon, "Sprites/UI/ribbon");
+    AddTextBox(ribbon, "Title", title, 66, WHITE);
+    return card;
+}
+
+PanelPause* BuildPausePanel(GameObject* canvas) {
+    GameObject* go = GameObject::Create("PanelPause", canvas);
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* panel = go->AddComponent<PanelPause>();
+    GameObject* card = ModalCard(go, {820, 640}, "Paused");
+    Button* resume = AddButton("ButtonResume", card, {0.5f, 0}, {0, 200}, {620, 170}, "Sprites/UI/button_primary",
+                               "Sprites/UI/Icons/play", "Resume");
+    Rect(resume->gameObject())->pivot = {0.5f, 0};
+    panel->resumeBtn = resume;
+    Button* home = AddButton("ButtonHome", card, {0.5f, 0}, {0, 410}, {620, 170}, "Sprites/UI/button_secondary",
+                             "Sprites/UI/Icons/home", "Home", INK);
+    Rect(home->gameObject())->pivot = {0.5f, 0};
+    panel->homeBtn = home;
+    AddHiddenGroup(go);
+    return panel;
+}
+
+PanelWorldComplete* BuildWorldCompletePanel(GameObject* canvas) {
+    GameObject* go = GameObject::Create("PanelWorldComplete", canvas);
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* panel = go->AddComponent<PanelWorldComplete>();
+    GameObject* card = ModalCard(go, {860, 880}, "World complete");
+    auto line = [&](const char* name, float y, float h, float size, Color color) {
+        GameObject* box = Element(name, card, {0.5f, 0}, {0, y}, {760, h});
+        Rect(box)->pivot = {0.5f, 0};
+        return AddText(box, "", size, color);
+    };
+    panel->textWorld = line("WorldName", 190, 100, 62, CORAL);
+    panel->textCoins = line("Coins", 310, 80, 46, INK);
+    panel->textNext = line("Next", 400, 130, 42, INK_SOFT);
+    Button* home = AddButton("ButtonHome", card, {0.5f, 0}, {0, 620}, {620, 170}, "Sprites/UI/button_primary",
+                             "Sprites/UI/Icons/home", "Home");
+    Rect(home->gameObject())->pivot = {0.5f, 0};
+    panel->homeBtn = home;
     AddHiddenGroup(go);
     return panel;
 }
@@ -225,6 +300,17 @@ void BuildPlayScene(Scene&) {
     canvasObject->AddComponent<Canvas>();
     ui->panelRunningGame = BuildRunningPanel(canvasObject);
     ui->panelEndGame = BuildEndPanel(canvasObject, ui);
+    ui->panelPause = BuildPausePanel(canvasObject);
+    ui->panelWorldComplete = BuildWorldCompletePanel(canvasObject);
+
+    // The flash at the end of a won level, in the world.
+    GameObject* burst = GameObject::Create("WinBurst");
+    auto* flash = burst->AddComponent<Sprite>();
+    flash->picture = Picture::Load("Sprites/Effects/burst");
+    flash->color = Color::RGBA8(255, 224, 138);
+    flash->sortingOrder = 160;
+    burst->SetActive(false);
+    if (PanelRunningGame* running = ui->panelRunningGame.Get()) running->winBurst = burst;
 
     // Last: its start builds the states, which take every other component of the scene.
     root->AddComponent<MainGameController>();

@@ -22,6 +22,7 @@ GOLD_LIGHT = "#FFE08A"
 SLATE = "#8C9BAB"      # locked / disabled
 SLATE_LIGHT = "#DCE2E8"
 MINT = "#3DBE9C"       # "on" state
+MINT_DEEP = "#167A5C"  # confirm buttons: white text on it reads at 5:1
 
 # Character colours, by character id (the camera's background colour for that character).
 CHAR_COLORS = ["#2E86AB", "#3B8B5A", "#C8553D", "#6C4BA6", "#D99A1E", "#2A9D8F"]

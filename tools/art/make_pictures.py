@@ -232,7 +232,8 @@ def round_button(name, d, top, bottom, lip):
 def make_buttons():
     candy_button("Sprites/UI/button_primary", 600, 170, lighten(CORAL, 0.18), CORAL, CORAL_DARK)
     candy_button("Sprites/UI/button_secondary", 600, 170, WHITE, "#F1E8DC", "#CDBFAE")
-    candy_button("Sprites/UI/button_green", 600, 170, lighten(MINT, 0.2), MINT, darken(MINT, 0.3))
+    # Deep enough under white text for 4.5:1 (the light mint stays for switches and frames).
+    candy_button("Sprites/UI/button_green", 600, 170, lighten(MINT_DEEP, 0.08), MINT_DEEP, darken(MINT_DEEP, 0.3))
     candy_button("Sprites/UI/pill", 260, 90, lighten(INK, 0.2), INK, darken(INK, 0.4))
     candy_button("Sprites/UI/pill_light", 260, 90, WHITE, CREAM, "#CDBFAE")
     round_button("Sprites/UI/button_round", 170, lighten(CORAL, 0.18), CORAL, CORAL_DARK)
