@@ -22,7 +22,9 @@
 #include "scenes/Scenes.h"
 
 // The page's hooks (web/page.js), when it has them.
-EM_JS(void, TellPageShown, (), { if (Module['onGameShown']) Module['onGameShown'](); });
+EM_JS(void, TellPageShown, (), {
+    if (Module['onGameShown']) Module['onGameShown']();
+});
 EM_JS(void, TellPageFailed, (int code), {
     if (Module['onAbort']) Module['onAbort']('the game could not start (code ' + code + ')');
 });

@@ -35,7 +35,9 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_p}/include")
 
 # The game throws and catches (storage and parse errors): the runtime's exception support.
-add_compile_options(-fexceptions)
+# This Emscripten's libc++ has coroutines only as <experimental/coroutine> (platform/core/Compat.h),
+# which its clang calls deprecated: a warning about the toolchain, not about the game.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # The compiler's JavaScript tools look for acorn among Debian's node modules (package node-acorn);

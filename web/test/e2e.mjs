@@ -108,6 +108,13 @@ async function main() {
   const figures = {};
 
   // 1. The first visit: the page, the title, the way to level 1.
+  // Bytes over the wire as the browser counts them (bodies as sent, and headers), the page's own
+  // requests only (the service worker's copies come from the browser's cache).
+  let wire = 0, requests = 0;
+  page.on('requestfinished', async (r) => {
+    const s = await r.sizes().catch(() => null);
+    if (s) { wire += s.responseBodySize + s.responseHeadersSize; requests++; }
+  });
   const t0 = Date.now();
   await page.goto(url, { waitUntil: 'load' });
   const shown = await waitLog('load scene Splash', 20000);
@@ -121,8 +128,9 @@ async function main() {
   await page.waitForTimeout(800);
   await page.screenshot({ path: path.join(out, 'phone-title.png') });
   // What the first visit took over the wire (gzipped where the server had a gzipped copy).
-  figures.firstVisitBytes = await page.evaluate(() => performance.getEntriesByType('navigation')
-    .concat(performance.getEntriesByType('resource')).reduce((n, e) => n + (e.transferSize || 0), 0));
+  await page.waitForTimeout(500);
+  figures.firstVisitBytes = wire;
+  figures.firstVisitRequests = requests;
   check(figures.firstVisitBytes > 0 && figures.firstVisitBytes <= 3 * 1024 * 1024,
         `first visit transferred ${(figures.firstVisitBytes / 1048576).toFixed(2)} MiB (at most 3)`);
   await tap('Panel_MainTitle/ButtonPlay');
@@ -217,6 +225,15 @@ async function main() {
     .catch(() => {});
   const controlled = await page.evaluate(() => !!(navigator.serviceWorker && navigator.serviceWorker.controller));
   check(controlled, 'the service worker controls the page');
+  // What the browser would say against adding it to the home screen (manifest, icons, worker).
+  const cdp = await context.newCDPSession(page);
+  // (A test browser's profile is a private one, which Chromium never installs from: not the
+  // page's doing.)
+  const installabilityErrors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+    .filter((e) => e.errorId !== 'in-incognito');
+  check(installabilityErrors.length === 0, 'installable' + (installabilityErrors.length
+    ? ': ' + installabilityErrors.map((e) => e.errorId).join(', ') : ''));
+  await cdp.detach();
   await context.setOffline(true);
   log = [];
   await page.reload({ waitUntil: 'load' });
@@ -225,6 +242,41 @@ async function main() {
   check(offline['user.json'] === saved['user.json'], 'offline: the game started from the cache with the saves');
   await context.setOffline(false);
 
+  // 5. Back (Escape) twice on the title, then the title's Quit: a page cannot close itself, so
+  // each goes back to the title, and the game goes on.
+  await page.waitForTimeout(1000);
+  let at = Date.now();
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(150);
+  await page.keyboard.press('Escape');
+  await waitLog('quit: back to the title', 5000, at);
+  await waitLog('load scene MainScreen', 10000, at);
+  await page.waitForTimeout(1000);
+  at = Date.now();
+  await tap('Panel_MainTitle/ButtonQuit');
+  await waitLog('quit: back to the title', 5000, at);
+  await waitLog('load scene MainScreen', 10000, at);
+  await page.waitForTimeout(800);
+  await tap('Panel_MainTitle/ButtonPlay');
+  await waitLog('world list shown', 5000, at);
+  check(true, 'back twice and Quit go back to the title, and the game goes on');
+
+  // 6. A second tab waits for the first instead of playing (and saving) beside it, and starts
+  // once the first is closed.
+  const second = await context.newPage();
+  const secondLog = [];
+  second.on('console', (m) => secondLog.push(m.text()));
+  second.on('pageerror', (e) => errors.push('second tab: page error: ' + e.message));
+  await second.goto(url, { waitUntil: 'load' });
+  await second.waitForTimeout(2000);
+  const waitingText = await second.textContent('#status');
+  check(/already open/.test(waitingText) && !secondLog.some((t) => t.includes('load scene')),
+        'a second tab waits: "' + waitingText + '"');
+  await page.close();
+  const startBy = Date.now() + 30000;
+  while (!secondLog.some((t) => t.includes('load scene MainScreen')) && Date.now() < startBy) await second.waitForTimeout(200);
+  check(secondLog.some((t) => t.includes('load scene MainScreen')), 'the second tab starts once the first is closed');
+
   check(errors.length === 0, 'no uncaught error in the page' + (errors.length ? ':\n  ' + errors.join('\n  ') : ''));
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   await browser.close();
@@ -232,7 +284,7 @@ async function main() {
 }
 
 try {
-  await Promise.race([main(), deadline(240000, 'the whole test')]);
+  await Promise.race([main(), deadline(420000, 'the whole test')]);
 } catch (e) {
   check(false, e.stack || String(e));
 }
