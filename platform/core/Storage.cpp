@@ -64,20 +64,29 @@ public:
     using Shared = std::shared_ptr<const std::string>;
     void Submit(std::vector<std::pair<std::string, Shared>> texts, std::function<void()> work, Storage::Done done,
                 bool afterPrevious) {
-        std::lock_guard lock(mutex_);
-        if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
-        Job job;
-        job.seq = ++seq_;
-        for (auto& [path, text] : texts) {
-            job.paths.push_back(path);
-            overlay_[path] = {std::move(text), job.seq};
+        {
+            std::lock_guard lock(mutex_);
+#ifndef __EMSCRIPTEN__
+            if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+#endif
+            Job job;
+            job.seq = ++seq_;
+            for (auto& [path, text] : texts) {
+                job.paths.push_back(path);
+                overlay_[path] = {std::move(text), job.seq};
+            }
+            job.work = std::move(work);
+            job.done = std::move(done);
+            job.afterPrevious = afterPrevious;
+            queue_.push_back(std::move(job));
+            ++pending_;
         }
-        job.work = std::move(work);
-        job.done = std::move(done);
-        job.afterPrevious = afterPrevious;
-        queue_.push_back(std::move(job));
-        ++pending_;
         wake_.notify_all();
+#ifdef __EMSCRIPTEN__
+        // A page without threads: the write lands here and now. Its outcome still comes back through
+        // the finished queue in the next frame, as everywhere else.
+        RunQueuedHere();
+#endif
     }
 
     /// The newest text handed over for `full`, when one has not landed yet.
@@ -116,8 +125,6 @@ private:
     void Loop() {
         onWriter = true;
         Log::HoldLinesOfThisThread(true);
-        std::string lastError;
-        int lastCode = 0;
         for (;;) {
             Job job;
             {
@@ -127,36 +134,61 @@ private:
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
-            std::string error;
-            int code = 0;
-            if (job.afterPrevious && !lastError.empty()) {
-                error = "not written after an earlier failure: " + lastError;
-                code = lastCode;
-            } else {
-                try {
-                    job.work();
-                } catch (const StorageError& e) {
-                    error = e.what();
-                    code = e.code();
-                } catch (const std::exception& e) {
-                    error = e.what();
-                    if (error.empty()) error = "write failed";
-                } catch (...) {
-                    error = "write failed";
-                }
-            }
-            lastError = error;
-            lastCode = code;
-            std::lock_guard lock(mutex_);
-            for (const std::string& p : job.paths) {
-                auto it = overlay_.find(p);
-                if (it != overlay_.end() && it->second.seq == job.seq) overlay_.erase(it);
-            }
-            finished_.push_back({std::move(job.done), std::move(error), code});
-            if (--pending_ == 0) idle_.notify_all();
+            Process(job);
         }
     }
 
+    /// Runs every queued job on the calling thread (the browser build, which has no writer thread).
+    [[maybe_unused]] void RunQueuedHere() {
+        if (onWriter) return;  // a job's own work handed over more: the loop below takes it next
+        onWriter = true;
+        for (;;) {
+            Job job;
+            {
+                std::lock_guard lock(mutex_);
+                if (queue_.empty()) break;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            Process(job);
+        }
+        onWriter = false;
+    }
+
+    void Process(Job& job) {
+        std::string error;
+        int code = 0;
+        if (job.afterPrevious && !lastError_.empty()) {
+            error = "not written after an earlier failure: " + lastError_;
+            code = lastCode_;
+        } else {
+            try {
+                job.work();
+            } catch (const StorageError& e) {
+                error = e.what();
+                code = e.code();
+            } catch (const std::exception& e) {
+                error = e.what();
+                if (error.empty()) error = "write failed";
+            } catch (...) {
+                error = "write failed";
+            }
+        }
+        lastError_ = error;
+        lastCode_ = code;
+        std::lock_guard lock(mutex_);
+        for (const std::string& p : job.paths) {
+            auto it = overlay_.find(p);
+            if (it != overlay_.end() && it->second.seq == job.seq) overlay_.erase(it);
+        }
+        finished_.push_back({std::move(job.done), std::move(error), code});
+        if (--pending_ == 0) idle_.notify_all();
+    }
+
+    // The outcome of the job before, for jobs that must not land after a failure. Only the thread
+    // that runs the jobs touches these.
+    std::string lastError_;
+    int lastCode_ = 0;
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<Job> queue_;
