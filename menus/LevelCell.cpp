@@ -99,6 +99,8 @@ void LevelCell::SetLock() {
     if (Button* b = TheButton()) b->interactable = false;
     Show(img_lock, true);
     Show(img_crown, false);
-    if (Text* t = txt_levelLabel.Get()) t->color = Rgba(224, 70, 114, 155);
+    // Locked, but still readable: a dark slate number on the disc (about 5:1 against it), so the
+    // player can count how far the world goes.
+    if (Text* t = txt_levelLabel.Get()) t->color = Rgba(30, 38, 48, 255);
     if (Image* bg = img_background.Get()) bg->color = Rgba(255, 255, 255, 155);
 }

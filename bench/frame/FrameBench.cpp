@@ -112,8 +112,10 @@ struct LateWorld {
 };
 
 LateWorld& World() {
-    static LateWorld w;
-    return w;
+    // Never destroyed: its destructor would run after the engine's own statics (the physics world)
+    // are gone, and the process is about to end anyway.
+    static LateWorld* w = new LateWorld;
+    return *w;
 }
 
 std::map<int, double> medians;  // by first level
