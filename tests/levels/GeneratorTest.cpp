@@ -305,7 +305,11 @@ TEST_F(GeneratorRunTest, AFailedWriteKeepsTheLevelInMemoryAndPlayGoesOn) {
     const std::string kept = LevelFileText(*Generator()->LevelInMemory(3));
     refuse = false;
     const int last = 2 + LevelGeneratorReborn::AHEAD;  // the files ahead were made in memory too
-    ASSERT_TRUE(StepUntil([&] { return Storage::Exists(GeneratedLevelPath(WORLD, last)); }, 60 * 20));
+    // How many files ahead were made in memory depends on the frames' slices, so the last one may be
+    // made fresh and land before the kept ones are tried again: wait for both.
+    ASSERT_TRUE(StepUntil([&] {
+        return Storage::Exists(GeneratedLevelPath(WORLD, last)) && Storage::Exists(GeneratedLevelPath(WORLD, 3));
+    }, 60 * 20));
     EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3)), kept);
     EXPECT_EQ(Generator()->LevelInMemory(3), nullptr);
     EXPECT_EQ(SavedMark(), last);
