@@ -9,7 +9,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "play/EndGameState.h"
+#include "play/EventManager.h"
 #include "play/GameRunningState.h"
+#include "play/GameStateMachine.h"
 #include "play/GenerateLevelState.h"
 #include "play/InitState.h"
 #include "play/InputManager.h"
@@ -17,7 +19,9 @@
 #include "play/PanelRunningGame.h"
 #include "play/ReviveState.h"
 #include "play/SceneNames.h"
+#include "play/SceneNavigation.h"
 #include "play/TutorState.h"
+#include "play/TutorialManagement.h"
 #include "play/UIAnimation.h"
 #include "play/UIManager.h"
 #include "play/WaitForStartState.h"
@@ -29,6 +33,7 @@
 MainGameController::MainGameController(const MainGameController& other)
     : Cloneable<MainGameController, LevelHost>(other) {}
 
+MainGameController::MainGameController() = default;
 MainGameController::~MainGameController() = default;
 
 void MainGameController::Start() {

@@ -9,24 +9,24 @@
 
 #include "levels/LevelHost.h"
 #include "platform/core/Component.h"
-#include "play/EventManager.h"
 #include "play/GameState.h"
 #include "play/GameStateMachine.h"
-#include "play/SceneNavigation.h"
-#include "play/TutorialManagement.h"
 #include "runner/RunContext.h"
 
 class ActionsController;
 class CameraManager;
 class CoinTheme;
+class EventManager;
 class GoogleMobileAdManager;
 class IUIAnimation;
 class InputManager;
 class LevelController;
 class LevelGeneratorReborn;
 class PlayerManager;
+class SceneNavigation;
 class SoundManager;
 struct SoundCues;
+class TutorialManagement;
 class UIManager;
 class UserDataController;
 
@@ -36,7 +36,7 @@ public:
     enum class State : int32_t { START = 0, PAUSE = 1, GAMEOVER = 2 };
     static constexpr const char* LEVEL_KEY = "levelKey";
 
-    MainGameController() = default;
+    MainGameController();
     /// A copy starts without a machine, states or events (they are built when it starts).
     MainGameController(const MainGameController& other);
     ~MainGameController() override;

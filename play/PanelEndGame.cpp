@@ -3,6 +3,7 @@
 #include "ads/GoogleMobileAdManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "play/GameStateMachine.h"
 #include "play/MainGameController.h"
 #include "play/UIManager.h"
 

@@ -11,6 +11,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "play/EventManager.h"
+#include "play/GameStateMachine.h"
 #include "play/MainGameController.h"
 #include "runner/PlayerManager.h"
 

@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "play/InputManager.h"
 #include "play/MainGameController.h"
+#include "play/TutorialManagement.h"
 #include "play/UIManager.h"
 #include "runner/CameraManager.h"
 #include "runner/PlayerManager.h"

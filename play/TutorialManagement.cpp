@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "play/GameStateMachine.h"
 #include "play/MainGameController.h"
 #include "play/PanelRunningGame.h"
 #include "play/UIManager.h"

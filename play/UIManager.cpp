@@ -4,6 +4,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "play/EventManager.h"
+#include "play/GameStateMachine.h"
 #include "play/MainGameController.h"
 #include "play/SceneNames.h"
 #include "play/SceneNavigation.h"

@@ -18,6 +18,7 @@
 #include "platform/core/Storage.h"
 #include "platform/physics/TilemapCollider2D.h"
 #include "platform/render/Tilemap.h"
+#include "play/EventManager.h"
 #include "play/MainGameController.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"

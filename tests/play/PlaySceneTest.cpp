@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "play/EndGameState.h"
+#include "play/EventManager.h"
 #include "play/GameRunningState.h"
 #include "play/TutorState.h"
 #include "play/UIManager.h"

@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
+#include "play/EventManager.h"
 #include "play/GameRunningState.h"
 #include "play/MainGameController.h"
 #include "play/PanelPause.h"

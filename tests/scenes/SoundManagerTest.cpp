@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
+#include "play/EventManager.h"
 #include "tests/scenes/ManagerFixture.h"
 
 namespace {
