@@ -182,7 +182,10 @@ int StartGame(const Options& o, const char* argv0) {
     cfg.fps = o.fps;
     cfg.maxFrames = o.frames;
     std::unique_ptr<Autoplay>& autoplay = session.autoplay;
-    if (o.autoplay) autoplay = std::make_unique<Autoplay>(o.autoplayMiss);
+    if (o.autoplay) {
+        autoplay = std::make_unique<Autoplay>(o.autoplayMiss);
+        if (!o.script.empty()) autoplay->LeaveCelebrationToScript();
+    }
     quitSignal = 0;
     std::signal(SIGTERM, OnQuitSignal);
     std::signal(SIGINT, OnQuitSignal);

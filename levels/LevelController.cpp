@@ -355,10 +355,4 @@ void LevelController::FinishWorld() {
     SaveRecord();
     Log::Info(Format("world {0} complete", currentWorld ? currentWorld->id : 0));
     if (LevelHost* host = mainGameController.Get()) host->WorldComplete();
-    StartTask(ReturnToMainScreen(finishDelay));
-}
-
-Task LevelController::ReturnToMainScreen(float delay) {
-    co_await WaitForSeconds(delay);
-    if (LevelHost* host = mainGameController.Get()) host->LoadMainScreen();
 }

@@ -5,7 +5,8 @@
 // loaded and attached, and the runner moves on without a change of state.
 //
 // A world's last level has no file after it: a finish platform stands in its place, and running
-// onto it wins the level and returns to the main screen. A level file that will never exist, or
+// onto it wins the level and the world: the runner comes to rest on it, the record is saved and
+// the play scene celebrates the world, from where the player goes back to the main screen. A level file that will never exist, or
 // that is not a valid level, returns to the main screen with one log line naming the file.
 #include <functional>
 #include <memory>
@@ -73,8 +74,6 @@ public:
 
     /// Name of the finish platform that follows a world's last level.
     static constexpr const char* FINISH_NAME = "level_finish";
-    /// Seconds the runner stands on the finish platform before the main screen comes back.
-    float finishDelay = 1.5f;
 
     /// Loads the first two levels, spawns the character on the current start point, sets its speed,
     /// then calls `callback` once. A missing or broken file reloads the scene or returns to the
@@ -96,14 +95,13 @@ public:
     void OnGameOver();
     void OnWin();
 
-    /// True once the runner has reached the finish platform (the scene is on its way out).
+    /// True once the runner has reached the finish platform (nothing is judged any more).
     bool finished() const { return finished_; }
 
 private:
     GameObject* CreateFinishPlatform(int fileNumber);
     void WinFollowUp();
     void FinishWorld();
-    Task ReturnToMainScreen(float delay);
     LevelGeneratorReborn* Generator() const;
     /// File n of the world, checked: a missing one, one the storage cannot read, or a damaged
     /// one starts the scene again (when the generator makes it) or returns to the main screen,

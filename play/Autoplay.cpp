@@ -15,6 +15,7 @@
 #include "play/GameRunningState.h"
 #include "play/GameStateMachine.h"
 #include "play/MainGameController.h"
+#include "play/PanelWorldComplete.h"
 #include "play/ReviveState.h"
 #include "play/SceneNames.h"
 #include "play/TutorState.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr Vec2 SCREEN_TAP{540, 420};
 // A message is read for this long (real time) after it has faded in before it is accepted.
 constexpr double READ_SECONDS = 0.4;
+// The world's celebration is read this long (real time) after it has faded in.
+constexpr double CELEBRATION_SECONDS = 1.5;
 // The runner waits this long on the start point before the start tap.
 constexpr double START_DELAY = 0.5;
 // An indicator further than this from the runner's line is not the move at hand.
@@ -63,6 +66,7 @@ void Autoplay::BeforeFrame() {
         sceneSerial_ = scene->serial();
         tooltipSeenAt_ = -1;
         stateSeenAt_ = -1;
+        celebrationSeenAt_ = -1;
         lastState_ = nullptr;
     }
     if (gaveUp_ || EventSystem::ModalActive()) return;
@@ -74,6 +78,7 @@ void Autoplay::BeforeFrame() {
         stateSeenAt_ = Time::unscaledTime();
     }
 
+    if (CloseCelebration(*gc)) return;
     if (state == gc->tutorState.get()) {
         if (Dismiss(*gc)) return;
         auto* tutor = static_cast<TutorState*>(state);
@@ -121,6 +126,23 @@ bool Autoplay::Dismiss(MainGameController& gc) {
     auto* rect = accept->gameObject()->GetComponent<RectTransform>();
     if (rect) TapAt(rect->ScreenCenter());
     tooltipSeenAt_ = -1;
+    return true;
+}
+
+bool Autoplay::CloseCelebration(MainGameController& gc) {
+    UIManager* ui = gc.uIManager.Get();
+    PanelWorldComplete* done = ui ? ui->panelWorldComplete.Get() : nullptr;
+    if (!done || !done->gameObject()->activeInHierarchy()) {
+        celebrationSeenAt_ = -1;
+        return false;
+    }
+    auto* group = done->gameObject()->GetComponent<CanvasGroup>();
+    if (group && group->alpha < 1) return true;  // still fading in: wait
+    if (celebrationSeenAt_ < 0) celebrationSeenAt_ = Time::unscaledTime();
+    if (!closesCelebration_ || Time::unscaledTime() - celebrationSeenAt_ < CELEBRATION_SECONDS) return true;
+    Button* home = done->homeBtn.Get();
+    if (auto* rect = home ? home->gameObject()->GetComponent<RectTransform>() : nullptr) TapAt(rect->ScreenCenter());
+    celebrationSeenAt_ = -1;
     return true;
 }
 

@@ -31,6 +31,16 @@ protected:
         ProgramRun r = Switchback("--headless --frames 30 --play 1 1");
         return Find(r, "play world 1 level 1") >= 0;
     }
+    /// A returning player's record with world 1 at its last level (world 1 has 100 levels).
+    void AtWorldOnesLastLevel() {
+        const fs::path record = fs::path(data) / "user.json";
+        if (!fs::exists(record)) Switchback("--headless --frames 30 --play 1 1");
+        Json saved = ParseJson(ReadAll(record), "user.json");
+        saved["completeTutor"] = true;
+        saved["worldData"][0]["progress"] = 100;
+        std::ofstream(record, std::ios::trunc) << DumpJson(saved);
+        fs::remove(fs::path(data) / "user.json.bak");
+    }
 };
 
 #define REQUIRE_WIRED()                                                                        \
@@ -111,6 +121,44 @@ TEST_F(PlayE2E, LeavingOutTheThirdMoveLosesThereAndTheEndPanelIsShownTwoSecondsL
     EXPECT_GT(b[0], 200);
     EXPECT_LT(b[1], 140);
     SDL_FreeSurface(rgba);
+}
+
+// The world's celebration is the player's to leave: the play scene stays under it until its Home
+// button is tapped, and then the main screen loads.
+TEST_F(PlayE2E, TheWorldsCelebrationStaysUntilHomeIsTapped) {
+    REQUIRE_WIRED();
+    AtWorldOnesLastLevel();
+    std::string wait = Script("wait-log world 1 complete 120\nwait 20\nquit\n", "wait.script");
+    ProgramRun stayed = Switchback("--headless --play 1 100 --autoplay --script " + wait);
+    ASSERT_EQ(stayed.exitCode, 0) << stayed.out;
+    long done = Find(stayed, "world 1 complete");
+    ASSERT_GE(done, 0);
+    EXPECT_LT(Find(stayed, "load scene MainScreen", done), 0) << "twenty seconds later the celebration is still up";
+    EXPECT_LT(Find(stayed, "gameover"), 0);
+
+    AtWorldOnesLastLevel();
+    std::string home = Script(
+        "wait-log world 1 complete 120\nwait 3\ntap PanelWorldComplete/Card/ButtonHome\n"
+        "wait-log load scene MainScreen 5\nquit\n",
+        "home.script");
+    ProgramRun left = Switchback("--headless --play 1 100 --autoplay --script " + home);
+    ASSERT_EQ(left.exitCode, 0) << left.out;
+    done = Find(left, "world 1 complete");
+    ASSERT_GE(done, 0);
+    EXPECT_GT(Find(left, "load scene MainScreen", done), done);
+}
+
+// Without a script the perfect player reads the celebration for a moment and leaves it, so an
+// autoplayed run goes on to the main screen.
+TEST_F(PlayE2E, TheAutoplayedLastLevelOfWorldOneEndsOnTheMainScreen) {
+    REQUIRE_WIRED();
+    AtWorldOnesLastLevel();
+    ProgramRun r = Switchback("--headless --play 1 100 --autoplay --frames 12000");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    long done = Find(r, "world 1 complete");
+    ASSERT_GE(done, 0);
+    EXPECT_GT(Find(r, "load scene MainScreen", done), done);
+    EXPECT_LT(Find(r, "gameover"), 0);
 }
 
 TEST_F(PlayE2E, AnUnknownWorldOrALevelBelowOneIsOneLineAndExitCodeTwo) {

@@ -16,10 +16,14 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
+#include "platform/input/Input.h"
 #include "platform/physics/TilemapCollider2D.h"
 #include "platform/render/Tilemap.h"
+#include "platform/ui/RectTransform.h"
 #include "play/EventManager.h"
 #include "play/MainGameController.h"
+#include "play/PanelWorldComplete.h"
+#include "play/UIManager.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/CoinTheme.h"
@@ -155,7 +159,7 @@ TEST_F(LevelControllerTest, ReplayingAnEarlierLevelRaisesOnlyTheLoadedLevel) {
     EXPECT_EQ(udc->currentLoadedData.loadedLevel, 3);
 }
 
-TEST_F(LevelControllerTest, TheLastLevelOfAWorldEndsOnTheFinishPlatformAndReturnsToTheMainScreen) {
+TEST_F(LevelControllerTest, TheLastLevelOfAWorldEndsOnTheFinishPlatformAndItsCelebrationStaysUntilHome) {
     MakePlayer({.progress = 3, .levelCount = 3, .generatedLevel = 3}, Range(0, 3));
     EnterPlay(3);
     LevelController* lc = Levels();
@@ -181,7 +185,17 @@ TEST_F(LevelControllerTest, TheLastLevelOfAWorldEndsOnTheFinishPlatformAndReturn
     EXPECT_NEAR((rest - lc->spawnPos->Position()).Length(), 0, 1e-3);
     EXPECT_FALSE(Logged("gameover"));
     EXPECT_FALSE(Logged("not found"));
-    StepSeconds(1.0);
+    // The celebration is the player's to leave: no timer takes it away.
+    PanelWorldComplete* done = Controller()->uIManager->panelWorldComplete.Get();
+    ASSERT_TRUE(done);
+    StepSeconds(30.0);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
+    EXPECT_TRUE(done->gameObject()->activeSelf());
+    EXPECT_FALSE(Logged("gameover"));
+    const Vec2 home = done->homeBtn->gameObject()->GetComponent<RectTransform>()->ScreenCenter();
+    Input::FeedPointerDown(home);
+    Input::FeedPointerUp(home);
+    Step(3);
     EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
 }
 
