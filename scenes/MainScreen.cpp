@@ -28,6 +28,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/ManagerTemplates.h"
 #include "scenes/UiBuild.h"
 
 #include "scenes/MainScreenPopups.h"
@@ -294,6 +295,8 @@ void BuildMainScreen(Scene&) {
     GameObject* root = GameObject::Create("MainUIManager");
     root->SetActive(false);  // wired first, started once the whole screen is in place
     auto* ui = root->AddComponent<MainUIManager>();
+    ui->managerSource = {scenes::FindOrCreateSoundManager, scenes::FindOrCreateUserDataController,
+                         scenes::FindOrCreateAdManager};
     root->AddComponent<MainUIInput>();
     auto* installer = root->AddComponent<GameLogicInstaller>();
     auto* context = root->AddComponent<SceneContext>();
