@@ -18,8 +18,9 @@
 // that cannot be won (it runs over itself so that a gap, a later tile or its own end breaks it), or
 // that meets four blocked headings at a turn, is laid out again with new draws. Each file draws
 // from a stream of its own, seeded from the game's seed, the world and the file number, so a file
-// is the same whenever and however it is made. A file that could not be written is kept in memory
-// for the play scene to run (LevelInMemory) and written again later.
+// is the same whenever and however it is made. Files are written by the storage writer, so no frame
+// waits for the disk; a file that could not be written is kept in memory for the play scene to run
+// (LevelInMemory) and written again later.
 #include <array>
 #include <memory>
 #include <optional>
@@ -149,9 +150,12 @@ private:
     void FinishGenerate();
     /// Ends the run early: logs why, keeps the files written so far.
     void StopRun(const std::string& why);
-    /// Writes a made level and saves the record with the mark; false (the level kept in memory)
-    /// when the file or the record could not be written.
+    /// Hands a made level's file to the storage writer; once it has landed, the mark moves to it
+    /// and the record is saved (after the file, on the same writer). A write that fails keeps the
+    /// level in memory, to be written again later. False when the storage refused it at once.
     bool WriteLevel(const TileMapJsonData& level);
+    /// A level file's write has landed (`error` empty) or failed: on the main thread.
+    void WriteLanded(const std::string& name, const std::string& error, int code);
     bool Missing(int fileNumber) const;
     /// The first file to make so that files `from` .. `to` exist: the first missing one among
     /// them, or below it the first of the missing files it continues; -1 when none is missing.
@@ -173,5 +177,7 @@ private:
     int knownFrom_ = -1;
     /// Levels made whose files could not be written yet.
     std::vector<TileMapJsonData> unsaved_;
+    /// Levels whose files are on their way to the disk (handed to the writer, outcome not back).
+    std::vector<TileMapJsonData> writing_;
     double nextRetry_ = 0;
 };

@@ -151,14 +151,18 @@ TEST(GeneratorStepTest, AStepIsFourCellsAlongTheHeading) {
 namespace {
 class GeneratorRunTest : public LevelsSceneTest {
 protected:
-    /// Records each level file as it is written, with the loading tooltip's text at that moment.
+    void TearDown() override {
+        Storage::SetHandOverObserver(nullptr);
+        LevelsSceneTest::TearDown();
+    }
+    /// Records each level file as it is handed to the storage writer, with the loading tooltip's
+    /// text at that moment.
     void RecordWrites() {
-        Storage::SetFaultInjector([this](Storage::Step step, const std::string& path) {
-            if (step == Storage::Step::Open && path.find("/level_") != std::string::npos) {
+        Storage::SetHandOverObserver([this](const std::string& path) {
+            if (path.find("/level_") != std::string::npos) {
                 std::string name = std::filesystem::path(path).filename().string();
                 writes.push_back(name + " at " + TooltipText());
             }
-            return false;
         });
     }
     std::string TooltipText() const {
@@ -171,8 +175,13 @@ protected:
         LoadingTooltip* tip = gc ? gc->uIManager->panelRunningGame->tooltipLoading.Get() : nullptr;
         return tip && tip->gameObject()->activeSelf();
     }
-    int Mark() const { return udc->currentLoadedData.loadedWorldData->generatedLevel; }
+    /// The mark moves once a file's write has landed and its outcome has come back.
+    int Mark() const {
+        Storage::WaitForWrites();
+        return udc->currentLoadedData.loadedWorldData->generatedLevel;
+    }
     int SavedMark() const {
+        Storage::WaitForWrites();
         std::optional<UserData> saved = SaveLoadController::LocalLoadJson();
         return saved ? saved->worldData.front()->generatedLevel : -1;
     }
@@ -292,6 +301,7 @@ TEST_F(GeneratorRunTest, AFailedWriteKeepsTheLevelInMemoryAndPlayGoesOn) {
     });
     EnterPlay(3);
     StepSeconds(1.1);
+    Storage::WaitForWrites();  // the failures come back
     EXPECT_TRUE(Logged("level file " + Storage::PathOf(GeneratedLevelPath(WORLD, 3)) + " could not be written"));
     EXPECT_EQ(Mark(), 3);
     ASSERT_NE(Generator()->LevelInMemory(3), nullptr);
@@ -306,10 +316,14 @@ TEST_F(GeneratorRunTest, AFailedWriteKeepsTheLevelInMemoryAndPlayGoesOn) {
     refuse = false;
     const int last = 2 + LevelGeneratorReborn::AHEAD;  // the files ahead were made in memory too
     // How many files ahead were made in memory depends on the frames' slices, so the last one may be
-    // made fresh and land before the kept ones are tried again: wait for both.
-    ASSERT_TRUE(StepUntil([&] {
-        return Storage::Exists(GeneratedLevelPath(WORLD, last)) && Storage::Exists(GeneratedLevelPath(WORLD, 3));
-    }, 60 * 20));
+    // made fresh and land before the kept ones are tried again: wait for both. Each frame waits for
+    // the disk here (the frames of a test are far quicker than its flushes).
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            Storage::WaitForWrites();
+            return Storage::Exists(GeneratedLevelPath(WORLD, last)) && Storage::Exists(GeneratedLevelPath(WORLD, 3));
+        },
+        60 * 20));
     EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3)), kept);
     EXPECT_EQ(Generator()->LevelInMemory(3), nullptr);
     EXPECT_EQ(SavedMark(), last);

@@ -255,6 +255,7 @@ TEST_F(LevelControllerTest, ADamagedGeneratedFileIsSetAsideMadeAgainAndPlayGoesO
         EXPECT_EQ(Levels()->nextTilemap->name, "level_3");
         ASSERT_TRUE(WinUntil(4));
         GameObject::Destroy(udc->gameObject());
+        Storage::WaitForWrites();  // the files made ahead land before their folder goes
         std::filesystem::remove_all(Storage::PathOf(WorldFolderPath(WORLD)));
         Step(1);
     }
