@@ -337,7 +337,7 @@ Task LevelGeneratorReborn::MakeAhead() {
         Job job(n, *heading, nullptr, currentWorldData ? currentWorldData->id : 0, *this);
         double deadline = sliceEnd;
         makingAhead_ = true;
-        while (!Advance(job, deadline)) {
+        while (!Advance(job, deadline, aheadSliceSteps)) {
             co_await NextFrame();
             deadline = Now() + SLICE_SECONDS;
         }
@@ -349,7 +349,7 @@ Task LevelGeneratorReborn::MakeAhead() {
         }
         ++madeAheadCount;
         // The text and the record are written in a slice of their own.
-        if (Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
+        if (aheadSliceSteps <= 0 && Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
         currentTileMapJsonData = job.level;
         WriteLevel(currentTileMapJsonData);  // when it fails, the level is run from memory
         makingAhead_ = false;
@@ -433,7 +433,7 @@ std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber,
     return std::move(job.level);
 }
 
-bool LevelGeneratorReborn::Advance(Job& job, double deadline) {
+bool LevelGeneratorReborn::Advance(Job& job, double deadline, int steps) {
     // Judged points of the walk, and passes of the layout, between looks at the clock.
     constexpr size_t WALK_POINTS = 512;
     constexpr int LAYOUT_PASSES = 32;
@@ -486,7 +486,11 @@ bool LevelGeneratorReborn::Advance(Job& job, double deadline) {
                 return true;
         }
         passes = 0;
-        if (deadline > 0 && Now() >= deadline) return false;
+        if (steps > 0) {
+            if (--steps == 0) return false;
+        } else if (deadline > 0 && Now() >= deadline) {
+            return false;
+        }
     }
 }
 

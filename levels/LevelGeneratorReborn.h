@@ -85,6 +85,10 @@ public:
     static constexpr int MAX_RUN_FILES = 500;
     /// Longest track laid, in counted tiles (a damaged record can claim any file number).
     static constexpr int MAX_TILE_LIMIT = 20000;
+    /// When above 0, a frame's slice of making ahead is this many steps of work (layout passes or
+    /// walk stretches) instead of SLICE_SECONDS of the clock: runs that count what was made ahead
+    /// (tests, soaks) then do not depend on the machine's load.
+    int aheadSliceSteps = 0;
     /// Levels made ahead of the runner while the scene ran.
     int madeAheadCount = 0;
     /// Layouts that failed the walk and were made again, since the component was created.
@@ -134,9 +138,9 @@ private:
     /// One level's making, resumable between frames.
     struct Job;
     enum class Pass { More, Done, Blocked };
-    /// Works on `job` until it is done or `deadline` (steady clock seconds, 0: none) has passed;
-    /// true when done.
-    bool Advance(Job& job, double deadline);
+    /// Works on `job` until it is done or `deadline` (steady clock seconds, 0: none) has passed,
+    /// or with `steps` above 0 until that many steps are done instead; true when done.
+    bool Advance(Job& job, double deadline, int steps = 0);
     /// Reads the predecessor file (minLevel - 1), places it once, and gives its last heading.
     std::optional<int> InitLevel();
     /// The first two tiles of a track on heading h.

@@ -193,6 +193,7 @@ SoakResult RunSoak(const SoakOptions& o) {
         // The generator of this play scene: its counters, once per scene.
         if (auto* gen = Engine::FindObjectOfType<LevelGeneratorReborn>(true)) {
             if (generatorSeen.Get() != gen) {
+                if (o.aheadSliceSteps > 0) gen->aheadSliceSteps = o.aheadSliceSteps;
                 r.levelsWritten += generatorLaid;
                 r.levelsMadeAhead += generatorAhead;
                 generatorSeen = gen;
@@ -215,6 +216,7 @@ SoakResult RunSoak(const SoakOptions& o) {
             lastLoaded = loaded;
             framesAtLevelStart = r.frames;
             if (loaded >= 50 && o.fromLevel <= 50 && r.rssAtLevel50Kb == 0) r.rssAtLevel50Kb = StatusKb("VmRSS");
+            if (loaded >= 200 && o.fromLevel <= 200 && r.rssAtLevel200Kb == 0) r.rssAtLevel200Kb = StatusKb("VmRSS");
             // The last level: what the play scene holds at the end, before the main screen comes.
             if (loaded >= levelCount) {
                 r.rssEndKb = StatusKb("VmRSS");
@@ -303,7 +305,7 @@ std::string SoakResultJson(const SoakOptions& o, const SoakResult& r) {
       << ",\"sceneReloads\":" << r.sceneReloads << ",\"sceneStarts\":" << r.sceneStarts
       << ",\"exceptions\":" << r.exceptions << ",\"finished\":" << (r.finished ? "true" : "false")
       << ",\"lastLevel\":" << r.lastLevel << ",\"frames\":" << r.frames << ",\"peakRssKb\":" << r.peakRssKb
-      << ",\"rssAtLevel50Kb\":" << r.rssAtLevel50Kb << ",\"rssEndKb\":" << r.rssEndKb << ",\"seconds\":" << r.seconds
+      << ",\"rssAtLevel50Kb\":" << r.rssAtLevel50Kb << ",\"rssAtLevel200Kb\":" << r.rssAtLevel200Kb << ",\"rssEndKb\":" << r.rssEndKb << ",\"seconds\":" << r.seconds
       << ",\"error\":\"" << JsonEscape(r.error) << "\",\"lost\":[";
     for (size_t i = 0; i < r.lost.size(); ++i) {
         const LostLevel& l = r.lost[i];
