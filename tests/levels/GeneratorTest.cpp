@@ -350,3 +350,46 @@ TEST_F(GeneratorRunTest, ADamagedGeneratedFileAheadIsSetAsideAndMadeAgain) {
     EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, last + 1)));
     EXPECT_EQ(Mark(), last);
 }
+
+// Files made ahead go to the storage writer: each record handed over names only files that have
+// landed on disk (the level file first, then the record, on the one writer), and a file on its way
+// reads as the level it will hold.
+TEST_F(GeneratorRunTest, TheRecordNamesALevelFileOnlyOnceItHasLanded) {
+    MakePlayer({.progress = 3, .levelCount = 100, .generatedLevel = 5}, Range(0, 6));
+    std::vector<std::string> handed;
+    int pendingReads = 0;
+    Storage::SetHandOverObserver([&](const std::string& path) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (name == "user.json") {
+            const int mark = udc->currentLoadedData.loadedWorldData->generatedLevel;
+            const bool landed = std::filesystem::exists(dataDir + "/" + GeneratedLevelPath(WORLD, mark));
+            handed.push_back(Format("user.json names {0}{1}", mark, landed ? "" : " (not on disk)"));
+        } else {
+            handed.push_back(name);
+        }
+    });
+    EnterPlay(3);
+    const int last = 2 + LevelGeneratorReborn::AHEAD;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            for (int n = 6; n <= last; ++n)
+                if (Storage::Exists(GeneratedLevelPath(WORLD, n)) && Storage::PendingWrites() > 0) {
+                    // Read while on its way (or landed, its outcome not back yet): the whole level.
+                    std::optional<TileMapJsonData> level = LoadLevelFile(WORLD, n);
+                    pendingReads += level && !LevelFault(*level);
+                }
+            return Storage::Exists(GeneratedLevelPath(WORLD, last));
+        },
+        60 * 20));
+    Storage::WaitForWrites();
+    EXPECT_EQ(SavedMark(), last);
+    std::vector<std::string> expected;
+    for (int n = 6; n <= last; ++n) expected.push_back(Format("level_{0}.json", n));
+    std::vector<std::string> levels, records;
+    for (const std::string& h : handed) (h.rfind("level_", 0) == 0 ? levels : records).push_back(h);
+    EXPECT_EQ(levels, expected);
+    ASSERT_FALSE(records.empty());
+    for (const std::string& r : records) EXPECT_EQ(r.find("not on disk"), std::string::npos) << r;
+    EXPECT_EQ(records.back(), Format("user.json names {0}", last));
+    RecordProperty("pendingReads", pendingReads);
+}
