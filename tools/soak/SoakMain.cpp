@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         else if (k == "--data-dir") o.dataDir = v;
         else if (k == "--resources") o.resources = v;
         else if (k == "--findings") o.findingsDir = v;
-        else if (k == "--slice-steps") o.aheadSliceSteps = std::atoi(v.c_str());
+        else if (k == "--slice-steps")
+            o.aheadSliceSteps = std::atoi(v.c_str());
         else {
             std::fprintf(stderr, "switchback_soak: unknown option %s\n", k.c_str());
             return 2;

@@ -55,7 +55,7 @@ struct SoakResult {
     int64_t frames = 0;
     long peakRssKb = 0;       ///< by the start of the world's last level (the play scene alone)
     long rssAtLevel50Kb = 0;  ///< when level 50 started (0 when not reached)
-    long rssAtLevel200Kb = 0; ///< when level 200 started (0 when not reached)
+    long rssAtLevel200Kb = 0;  ///< when level 200 started (0 when not reached)
     long rssEndKb = 0;        ///< when the last level started, or at the stop
     double seconds = 0;       ///< wall time
     std::vector<LostLevel> lost;
