@@ -305,7 +305,7 @@ std::string SoakResultJson(const SoakOptions& o, const SoakResult& r) {
       << ",\"sceneReloads\":" << r.sceneReloads << ",\"sceneStarts\":" << r.sceneStarts
       << ",\"exceptions\":" << r.exceptions << ",\"finished\":" << (r.finished ? "true" : "false")
       << ",\"lastLevel\":" << r.lastLevel << ",\"frames\":" << r.frames << ",\"peakRssKb\":" << r.peakRssKb
-      << ",\"rssAtLevel50Kb\":" << r.rssAtLevel50Kb << ",\"rssAtLevel200Kb\":" << r.rssAtLevel200Kb << ",\"rssEndKb\":" << r.rssEndKb << ",\"seconds\":" << r.seconds
+      << ",\"rssAtLevel50Kb\":" << r.rssAtLevel50Kb << ",\"rssEndKb\":" << r.rssEndKb << ",\"seconds\":" << r.seconds
       << ",\"error\":\"" << JsonEscape(r.error) << "\",\"lost\":[";
     for (size_t i = 0; i < r.lost.size(); ++i) {
         const LostLevel& l = r.lost[i];
@@ -313,6 +313,6 @@ std::string SoakResultJson(const SoakOptions& o, const SoakResult& r) {
           << l.reason << "\",\"x\":" << l.x << ",\"y\":" << l.y << ",\"heading\":" << l.heading << ",\"keptAs\":\""
           << JsonEscape(l.keptAs) << "\"}";
     }
-    s << "]}";
+    s << "],\"rssAtLevel200Kb\":" << r.rssAtLevel200Kb << "}";
     return s.str();
 }
