@@ -376,5 +376,6 @@ TEST_F(LevelControllerTest, APerfectPlayerWinsThirtyGeneratedLevelsInARow) {
         60 * 60 * 25))
         << "stopped at level " << udc->currentLoadedData.loadedLevel;
     EXPECT_EQ(lost, 0) << "lost at level " << udc->currentLoadedData.loadedLevel;
+    Storage::WaitForWrites();  // the mark moves once the files made have landed
     EXPECT_GE(udc->currentLoadedData.loadedWorldData->generatedLevel, 32);
 }
