@@ -322,10 +322,12 @@ void LevelController::SaveRecord() {
     UserDataController* udc = userDataController.Get();
     if (!udc) return;
     if (currentWorld) udc->SetLoadedDataToUserData(currentWorld->id);
+    // Handed to the storage writer: the frame does not wait for the disk. A failure comes back in a
+    // later frame (logged, the toast once); the run goes on and the next save point writes the
+    // whole record again.
     try {
-        SaveLoadController::LocalSaveJson(udc->userData);
+        SaveLoadController::LocalSaveJsonAsync(udc->userData);
     } catch (const StorageError& e) {
-        // The run goes on; the record is written again at the next save point.
         Log::Info(Format("saving the player record failed: {0}", e.what()));
     }
 }

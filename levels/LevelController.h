@@ -110,7 +110,8 @@ private:
     /// Whether a point lies on the start tile of `level` (in its tile map).
     static bool OnStartTile(const GameObject* level, Vec3 point);
     void LeaveForMainScreen(const std::string& why);
-    /// Writes the player record; a failed write is logged and the game goes on.
+    /// Hands the player record to the storage writer; a failed write is logged (in a later frame)
+    /// and the game goes on.
     void SaveRecord();
     static void PutUnder(GameObject* obj, GameObject* parent);
 

@@ -122,6 +122,8 @@ const TileMapJsonData* LevelGeneratorReborn::LevelInMemory(int fileNumber) const
     const std::string name = LevelFileName(fileNumber);
     for (const TileMapJsonData& level : unsaved_)
         if (level.name == name) return &level;
+    for (const TileMapJsonData& level : writing_)
+        if (level.name == name) return &level;
     return nullptr;
 }
 
@@ -198,32 +200,61 @@ void LevelGeneratorReborn::GenerateLevel() {
 }
 
 bool LevelGeneratorReborn::WriteLevel(const TileMapJsonData& level) {
+    for (const TileMapJsonData& l : writing_)
+        if (l.name == level.name) return true;  // on its way to the disk already
     const int n = LevelLabelNumber(level.name).value_or(0) - 1;
-    const std::string file = savePath + level.name + ".json";
+    const std::string folder = WorldFolderPath(currentWorldData->id);
+    const std::string path = folder + level.name + ".json";
+    std::string text = LevelFileText(level);
+    writing_.push_back(level);
+    // The frame only hands the text over. Until its outcome comes back (on the main thread, in a
+    // later frame) reads of the file see this text, and the level stays here.
+    Ref<LevelGeneratorReborn> self = this;
+    auto done = [self, world = currentWorldData, name = level.name, n](const std::string& error, int code) {
+        if (LevelGeneratorReborn* g = self.Get()) g->WriteLanded(name, error, code);
+        if (!error.empty() || !world) return;
+        // The record names the file only once it is on disk, and its save goes to the same
+        // writer after it. The mark is the last file written; a file made below it (one that
+        // went missing) leaves it.
+        if (n > world->generatedLevel) world->generatedLevel = n;
+        if (UserDataController* udc = UserDataController::Instance)
+            SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
+    };
     try {
-        SaveLevelFile(currentWorldData->id, level);
-    } catch (const std::exception& e) {
-        // Played from memory in this scene; written again when the storage takes it.
-        if (!LevelInMemory(n)) {
-            unsaved_.push_back(level);
-            Log::Info(Format("level file {0} could not be written: {1}", file, e.what()));
-        }
-        SaveLoadController::ReportWriteFailure(e);
-        nextRetry_ = Time::unscaledTime() + RETRY_SECONDS;
+        Storage::RunAsync(
+            {{path, text}},
+            [folder, path, text] {
+                Storage::CreateFolders(folder);
+                Storage::WriteText(path, text);
+            },
+            std::move(done));
+    } catch (const StorageError& e) {
+        // Refused at once (no data directory): kept in memory as a failed write is.
+        WriteLanded(level.name, e.what(), e.code());
         return false;
     }
-    std::erase_if(unsaved_, [&](const TileMapJsonData& l) { return l.name == level.name; });
-    if (UserDataController* udc = userDataController.Get()) {
-        // The mark is the last file written; a file made below it (one that went missing) leaves it.
-        if (n > currentWorldData->generatedLevel) udc->SetMinLevelUserData(n);
-        udc->SetLoadedDataToUserData(currentWorldData->id);
-        try {
-            SaveLoadController::LocalSaveJson();
-        } catch (const std::exception& e) {
-            Log::Info(Format("the player record could not be saved after {0}: {1}", file, e.what()));
-        }
-    }
     return true;
+}
+
+void LevelGeneratorReborn::WriteLanded(const std::string& name, const std::string& error, int code) {
+    auto it = std::find_if(writing_.begin(), writing_.end(), [&](const TileMapJsonData& l) { return l.name == name; });
+    if (it == writing_.end()) return;
+    if (error.empty()) {
+        // The storage takes files again: the next kept level is tried at once.
+        if (std::erase_if(unsaved_, [&](const TileMapJsonData& l) { return l.name == name; }) > 0) nextRetry_ = 0;
+        writing_.erase(it);
+        return;
+    }
+    // Played from memory in this scene; written again when the storage takes it.
+    const bool kept =
+        std::any_of(unsaved_.begin(), unsaved_.end(), [&](const TileMapJsonData& l) { return l.name == name; });
+    if (!kept) {
+        Log::Info(Format("level file {0}{1}.json could not be written: {2}", savePath, name, error));
+        unsaved_.push_back(std::move(*it));
+    }
+    writing_.erase(it);
+    SaveLoadController::ReportWriteFailure(StorageError(error, code));
+    nextRetry_ = Time::unscaledTime() + RETRY_SECONDS;
 }
 
 std::optional<int> LevelGeneratorReborn::InitLevel() {
@@ -289,12 +320,8 @@ Task LevelGeneratorReborn::MakeAhead() {
         if (running_) continue;  // the scene-start run first
         const double sliceEnd = Now() + SLICE_SECONDS;
         // A level kept in memory is written again once in a while, before anything new is made.
-        if (!unsaved_.empty()) {
-            if (Time::unscaledTime() >= nextRetry_) {
-                TileMapJsonData level = unsaved_.front();
-                WriteLevel(level);
-            }
-        }
+        // (A try on its way to the disk is not handed over again.)
+        if (!unsaved_.empty() && Time::unscaledTime() >= nextRetry_) WriteLevel(unsaved_.front());
         const int n = NextFileAhead();
         if (n < 0) continue;
         std::optional<int> heading = HeadingBefore(n);
@@ -302,7 +329,7 @@ Task LevelGeneratorReborn::MakeAhead() {
         Job job(n, *heading, nullptr, currentWorldData ? currentWorldData->id : 0, *this);
         double deadline = sliceEnd;
         makingAhead_ = true;
-        while (!Advance(job, deadline)) {
+        while (!Advance(job, deadline, aheadSliceSteps)) {
             co_await NextFrame();
             deadline = Now() + SLICE_SECONDS;
         }
@@ -314,7 +341,7 @@ Task LevelGeneratorReborn::MakeAhead() {
         }
         ++madeAheadCount;
         // The text and the record are written in a slice of their own.
-        if (Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
+        if (aheadSliceSteps <= 0 && Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
         currentTileMapJsonData = job.level;
         WriteLevel(currentTileMapJsonData);  // when it fails, the level is run from memory
         makingAhead_ = false;
@@ -398,7 +425,7 @@ std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber,
     return std::move(job.level);
 }
 
-bool LevelGeneratorReborn::Advance(Job& job, double deadline) {
+bool LevelGeneratorReborn::Advance(Job& job, double deadline, int steps) {
     // Judged points of the walk, and passes of the layout, between looks at the clock.
     constexpr size_t WALK_POINTS = 512;
     constexpr int LAYOUT_PASSES = 32;
@@ -451,7 +478,11 @@ bool LevelGeneratorReborn::Advance(Job& job, double deadline) {
                 return true;
         }
         passes = 0;
-        if (deadline > 0 && Now() >= deadline) return false;
+        if (steps > 0) {
+            if (--steps == 0) return false;
+        } else if (deadline > 0 && Now() >= deadline) {
+            return false;
+        }
     }
 }
 

@@ -70,7 +70,9 @@ void Autoplay::BeforeFrame() {
         lastState_ = nullptr;
     }
     if (gaveUp_ || EventSystem::ModalActive()) return;
-    MainGameController* gc = Engine::FindObjectOfType<MainGameController>();
+    // Looked up once per scene, not by a walk of every object each frame.
+    MainGameController* gc = controller_.Get();
+    if (!gc) controller_ = gc = Engine::FindObjectOfType<MainGameController>();
     if (!gc || !gc->gameStateMachine) return;
     GameState* state = gc->gameStateMachine->currentState;
     if (state != lastState_) {

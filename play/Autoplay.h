@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 class GameState;
 class MainGameController;
@@ -51,6 +52,7 @@ private:
     bool gaveUp_ = false;
     bool closesCelebration_ = true;
     uint32_t sceneSerial_ = 0;
+    Ref<MainGameController> controller_;  ///< the play scene's root, found once per scene
     double tooltipSeenAt_ = -1;  ///< real time when the shown message had faded in
     double stateSeenAt_ = -1;    ///< real time when the current state was first seen
     double celebrationSeenAt_ = -1;  ///< real time when the world's celebration had faded in

@@ -13,6 +13,7 @@
 #include "menus/NavigateController.h"
 #include "menus/PanelMainTitleController.h"
 #include "menus/ResuseSelectLevelView.h"
+#include "menus/ScreenFadeIn.h"
 #include "menus/SelectMapViewController.h"
 #include "menus/SelectWorldViewController.h"
 #include "menus/WorldCellView.h"
@@ -329,6 +330,16 @@ void BuildMainScreen(Scene&) {
     context->container.Inject(worlds, &SelectWorldViewController::Construct);
 
     BuildMainScreenPopups(canvasObject, ui);
+
+    // Over everything, the screen opens out of black (the splash and the play scene end on it).
+    GameObject* fadeCanvas = GameObject::Create("FadeCanvas");
+    fadeCanvas->AddComponent<Canvas>()->sortingOrder = 100;
+    GameObject* veil = Stretched("FadeIn", fadeCanvas);
+    auto* veilImage = veil->AddComponent<Image>();
+    veilImage->color = Color{0, 0, 0, 1};
+    veilImage->raycastTarget = false;
+    fadeCanvas->AddComponent<ScreenFadeIn>()->veil = veilImage;
+
     root->SetActive(true);
 }
 }  // namespace scenes
