@@ -15,6 +15,7 @@
 #include "play/InitState.h"
 #include "play/InputManager.h"
 #include "play/MainGameController.h"
+#include "play/PanelPause.h"
 #include "play/ReviveState.h"
 #include "play/TutorialManagement.h"
 #include "play/UIManager.h"
@@ -76,8 +77,9 @@ void WaitForStartState::Enter() {
 }
 
 void WaitForStartState::UpdateInput() {
-    // The start tap counts wherever it lands, on the panel's texts too.
-    if (!Input::GetTapDown()) return;
+    // The start tap counts wherever it lands, on the panel's texts too; a frame with the back key
+    // is the back key's (it leaves), never a start.
+    if (!Input::GetTapDown() || Input::GetBackDown()) return;
     if (PlayerMovement* pm = playerMovement.Get()) pm->StartMove();
     stateMachine->ChangeState(gameController->runningState.get());
 }
@@ -98,7 +100,7 @@ void GameRunningState::Enter() {
 }
 
 void GameRunningState::UpdateInput() {
-    if (!Input::GetTapDown()) return;
+    if (!Input::GetTapDown() || Input::GetBackDown()) return;  // that frame is the pause's
     InputManager* in = gameController->inputManager.Get();
     Vec2 at = Input::TapDownPosition();
     if (in && in->IsPointOverUI(Vec3{at.x, at.y, 0})) return;
@@ -151,7 +153,10 @@ void ReviveState::Enter() {
 }
 
 void ReviveState::UpdateInput() {
-    if (!Input::GetTapDown()) return;
+    // While paused (the back key) the revive waits; the tap that resumes is the pause's.
+    if (!Input::GetTapDown() || Input::GetBackDown()) return;
+    if (UIManager* ui = gameController->uIManager.Get())
+        if (PanelPause* pause = ui->panelPause.Get(); pause && pause->paused) return;
     if (PlayerMovement* pm = playerMovement.Get()) pm->StartMoveRevive();
     stateMachine->ChangeState(gameController->runningState.get());
 }

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "play/MainGameController.h"
 #include "play/UIManager.h"
 #include "runner/PlayerManager.h"
@@ -48,6 +49,8 @@ void PanelPause::Resume() {
         if (PlayerManager* pm = gc->playerManager.Get())
             if (PlayerMovement* m = pm->movement.Get()) m->protectTime = PROTECT_SECONDS;
     Time::SetTimeScale(timeScaleBefore_ > 0 ? timeScaleBefore_ : 1);
+    // The tap or key that resumed is spent: it neither starts a waiting revive nor makes a move.
+    Input::Swallow();
     Hide();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The pause of a run: the back key during a run stops game time, dims the music and shows this
-// panel with Resume and Home. Resume (or back again) gives the time back with the second of
-// protection a revive gives, so the runner is not judged while the player finds the rhythm.
+// The pause of a run: the back key during a run (or while a revive waits for its tap) stops game
+// time, dims the music and shows this panel with Resume and Home. Resume (or back again) gives the
+// time back with the second of protection a revive gives, so the runner is not judged while the
+// player finds the rhythm, and returns to the state the pause came from.
 #include "platform/ui/Button.h"
 #include "play/Panel.h"
 
@@ -17,7 +18,8 @@ public:
 
     /// Stops time, dims the music, shows the panel. Nothing when already paused.
     void Pause(MainGameController* gameController);
-    /// Gives the time back with a second of protection and hides the panel.
+    /// Gives the time back with a second of protection and hides the panel; the rest of this
+    /// frame's input is swallowed.
     void Resume();
     /// Back to the main screen.
     void Home();

@@ -23,7 +23,8 @@ void TutorState::Enter() {
 }
 
 void TutorState::UpdateInput() {
-    if (!Input::GetTapDown()) return;
+    // A frame with the back key is the back key's (it leaves), never a step's action.
+    if (!Input::GetTapDown() || Input::GetBackDown()) return;
     Vec2 at = Input::TapDownPosition();
     if (InputManager* in = inputManager.Get())
         if (in->IsPointOverUI(Vec3{at.x, at.y, 0})) return;

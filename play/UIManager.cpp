@@ -35,12 +35,20 @@ void UIManager::Update() {
     }
     PanelEndGame* end = panelEndGame.Get();
     PanelWorldComplete* done = panelWorldComplete.Get();
-    if ((end && end->gameObject()->activeSelf()) || (done && done->gameObject()->activeSelf()) ||
-        state == gc->endGameState.get() || state == gc->waitForStarState.get()) {
+    if (done && done->gameObject()->activeSelf()) {
         ButtonQuit();
         return;
     }
-    if (pause && state == gc->runningState.get()) pause->Pause(gc);
+    // A run, or a revive waiting for its tap (the end panel may still be fading out): the pause
+    // keeps it, and Resume goes back to it.
+    if (state == gc->runningState.get() || state == gc->reviveState.get()) {
+        if (pause) pause->Pause(gc);
+        return;
+    }
+    // After a lost run, and before the first tap (the tutorial's included): back leaves.
+    if ((end && end->gameObject()->activeSelf()) || state == gc->endGameState.get() ||
+        state == gc->waitForStarState.get() || state == gc->tutorState.get())
+        ButtonQuit();
 }
 
 // Through the scene's navigation, so Replay and Home tapped together load one scene, not two.

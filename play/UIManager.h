@@ -29,8 +29,9 @@ public:
     void ShowEndGameUI(float delay) override;
     Task DelayShowUI(float delay, std::function<void()> action);
 
-    /// The back key: during a run it pauses (and, paused, resumes); on the end panel or the
-    /// world's celebration it goes to the main screen; before the first tap it leaves too.
+    /// The back key: during a run or in the revive state it pauses (and, paused, resumes); on the
+    /// end panel or the world's celebration it goes to the main screen; before the first tap and
+    /// in the tutorial it leaves too.
     void Update() override;
     void OnWorldComplete();
 };

@@ -7,7 +7,9 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "play/PanelPause.h"
 #include "play/UIManager.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
@@ -159,4 +161,90 @@ TEST_F(ReviveNoFillTest, WithoutAVideoTheReviveButtonStaysDeadAndOnlyReplayAndQu
     EXPECT_FALSE(MobileAds::IsShowingFullScreenAd());
     EXPECT_EQ(State(), Controller()->endGameState.get());
     EXPECT_FALSE(Logged("enter revive state"));
+}
+
+// The back key in each state that waits for a tap, alone and in the same frame as a tap: before
+// the first tap (the tutorial's too) it leaves for the main screen and is never a start; while a
+// revive waits it opens the pause, which keeps the revive (Resume goes back to it, Home leaves).
+namespace {
+enum class Where { WaitForStart, Tutorial, Revive };
+enum class Outcome { MainScreen, Paused };
+struct BackCase {
+    Where where;
+    bool withTap;  ///< a tap on the track in the same frame
+    Outcome outcome;
+};
+}  // namespace
+
+class BackKeyTest : public ReviveTest, public testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackKeyTest, LeavesOrPausesAndIsNeverAStart) {
+    const BackCase c = GetParam();
+    if (c.where == Where::Revive) {
+        LoseAfterOneMove();
+        WatchTheVideo();
+        ASSERT_EQ(State(), Controller()->reviveState.get());
+    } else {
+        MakePlayer(c.where == Where::WaitForStart);
+        EnterPlay(1);
+        Step(3);
+        GameState* waiting =
+            c.where == Where::WaitForStart ? Controller()->waitForStarState.get() : Controller()->tutorState.get();
+        ASSERT_EQ(State(), waiting);
+    }
+    MainGameController* gc = Controller();
+    const size_t starts = CountLogged("start move"), actions = CountLogged("DoTutorAction");
+    const Vec3 at = Movement()->gameObject()->Position();
+    if (c.withTap) TapTrack();
+    Input::FeedBack();
+    Step(2);
+    EXPECT_EQ(CountLogged("start move"), starts) << "the back key's frame is no start";
+    EXPECT_EQ(CountLogged("DoTutorAction"), actions);
+    if (c.outcome == Outcome::MainScreen) {
+        EXPECT_EQ(SceneManager::ActiveSceneName(), "MainScreen");
+        return;
+    }
+    PanelPause* pause = gc->uIManager->panelPause.Get();
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainPlay");
+    EXPECT_TRUE(pause->paused);
+    EXPECT_EQ(State(), gc->reviveState.get()) << "the revive is kept";
+    StepSeconds(0.6, 1.0 / 60);  // the fade in runs on real time
+    TapObject(pause->resumeBtn->gameObject());
+    Step(2);
+    EXPECT_FALSE(pause->paused);
+    EXPECT_EQ(State(), gc->reviveState.get()) << "Resume goes back to the waiting revive, not into the run";
+    EXPECT_EQ(Movement()->gameObject()->Position(), at);
+    EXPECT_EQ(CountLogged("start move"), starts);
+    // Paused again, Home leaves.
+    Input::FeedBack();
+    Step(2);
+    ASSERT_TRUE(pause->paused);
+    StepSeconds(0.6, 1.0 / 60);
+    TapObject(pause->homeBtn->gameObject());
+    Step(3);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainScreen");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BackKeyTest,
+                         testing::Values(BackCase{Where::WaitForStart, false, Outcome::MainScreen},
+                                         BackCase{Where::WaitForStart, true, Outcome::MainScreen},
+                                         BackCase{Where::Tutorial, false, Outcome::MainScreen},
+                                         BackCase{Where::Tutorial, true, Outcome::MainScreen},
+                                         BackCase{Where::Revive, false, Outcome::Paused},
+                                         BackCase{Where::Revive, true, Outcome::Paused}));
+
+// After the pause the revive is still the player's: the next tap sets the runner off.
+TEST_F(ReviveTest, AfterAPausedReviveTheNextTapStartsTheRun) {
+    LoseAfterOneMove();
+    WatchTheVideo();
+    MainGameController* gc = Controller();
+    Input::FeedBack();
+    Step(2);
+    Input::FeedBack();  // back again resumes
+    Step(2);
+    EXPECT_FALSE(gc->uIManager->panelPause->paused);
+    EXPECT_EQ(State(), gc->reviveState.get());
+    TapTrack();
+    Step(1);
+    EXPECT_EQ(State(), gc->runningState.get());
 }
