@@ -8,7 +8,11 @@ nlohmann headers. Includes listed under "Includes still to be turned around" in 
 reported as known and let through; a listed include that no longer exists fails the check, so the
 list only ever shrinks.
 
-Prints each offending include as file:line and exits 1; exits 0 when all hold.
+The same table holds for the link graph: each folder's CMakeLists.txt links (target_link_libraries)
+only the libraries of folders in lower rows, so the game's libraries link without a cycle.
+
+Prints each offending include as file:line (and each offending link as CMakeLists.txt:line) and
+exits 1; exits 0 when all hold.
 Usage: tools/check_layers.py [--root DIR] [--doc FILE]
 """
 import argparse
@@ -90,6 +94,35 @@ def check(root, ranks, known):
     return errors, used
 
 
+LINK = re.compile(r"target_link_libraries\(\s*([A-Za-z0-9_]+)([^)]*)\)", re.S)
+# Libraries that are named after something other than their folder.
+LIBRARY_FOLDER = {"platform_headless": "platform", "platform_sdl": "platform", "app_lib": "app"}
+
+
+def check_links(root, ranks):
+    """Each link of a game library to a library of its own row or a higher one, as an error line."""
+    errors = []
+    for folder in sorted(ranks):
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, folder)):
+            dirnames.sort()
+            if "CMakeLists.txt" not in filenames:
+                continue
+            path = os.path.join(dirpath, "CMakeLists.txt")
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            for m in LINK.finditer(text):
+                line = text.count("\n", 0, m.start()) + 1
+                for lib in re.findall(r"[A-Za-z0-9_:]+", m.group(2)):
+                    target = LIBRARY_FOLDER.get(lib, lib)
+                    if target not in ranks or target == folder:
+                        continue
+                    if ranks[target] >= ranks[folder]:
+                        how = "the same layer" if ranks[target] == ranks[folder] else "a higher layer"
+                        errors.append(f"{os.path.relpath(path, root)}:{line}: {m.group(1)} links {lib}: "
+                                      f"{folder}/ (layer {ranks[folder]}) links {target}/ ({how}, {ranks[target]})")
+    return errors
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
@@ -99,10 +132,11 @@ def main():
     doc = args.doc or os.path.join(args.root, "docs", "ARCHITECTURE.md")
     ranks, known = read_table(doc)
     errors, used = check(args.root, ranks, known)
+    errors += check_links(args.root, ranks)
     for e in errors:
         print(e)
     if errors:
-        print(f"layer check: {len(errors)} include(s) break the table in {os.path.relpath(doc, args.root)}")
+        print(f"layer check: {len(errors)} include(s) or link(s) break the table in {os.path.relpath(doc, args.root)}")
         return 1
     print(f"layer check: {len(ranks)} folders hold to the table ({len(used)} known includes still to turn around)")
     return 0
