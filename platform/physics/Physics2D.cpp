@@ -22,6 +22,8 @@ struct World {
     std::vector<Ref<Component>> hearing;
     std::array<std::string, 32> layerNames{};
     World() {
+        // Nothing here applies forces, and clearing them walks every body at every step.
+        world.SetAutoClearForces(false);
         layerNames[0] = "Default";
         layerNames[5] = "UI";
     }
