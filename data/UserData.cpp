@@ -198,7 +198,6 @@ void PutRecord(std::string& out, const R& r) {
 }  // namespace
 
 Json ToJson(const WorldData& w) { return RecordToJson(w); }
-Json ToJson(const CharData& c) { return RecordToJson(c); }
 Json ToJson(const UserData& u) { return RecordToJson(u); }
 
 std::string UserDataToText(const UserData& u) {

@@ -63,7 +63,6 @@ public:
 };
 
 Json ToJson(const WorldData& w);
-Json ToJson(const CharData& c);
 Json ToJson(const UserData& u);
 /// Readers: a missing key keeps the construction value; a value of the wrong type throws
 /// std::runtime_error naming the key. When `missing` is given, each missing key is added to it as

@@ -24,10 +24,9 @@ class Actions;
 class ActionsController;
 class PlayerManager;
 class PlayerMovement;
-class UIManager;
 class TilemapManager;
 class LevelGeneratorReborn;
-class MainGameController;
+class LevelHost;
 class SoundManager;
 class UserDataController;
 class UserData;
@@ -62,9 +61,9 @@ public:
     Ref<PlayerMovement> playerMovement;
     Ref<ActionsController> actionsController;
     Ref<PlayerManager> playerManager;
-    Ref<UIManager> uIManager;
     Ref<TilemapManager> tilemapManager;
-    Ref<MainGameController> mainGameController;
+    /// The play scene's root controller, which the level code asks for what lies above it.
+    Ref<LevelHost> mainGameController;
     Ref<SoundManager> soundManager;
     Ref<UserDataController> userDataController;
     /// The record of userDataController (borrowed; the controller outlives the play scene).

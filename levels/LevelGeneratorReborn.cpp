@@ -7,9 +7,10 @@
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
+#include "levels/LevelHost.h"
 #include "levels/LevelWalk.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/FrameTimes.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -18,11 +19,6 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TilemapCollider2D.h"
 #include "platform/render/Tilemap.h"
-#include "play/GameStateMachine.h"
-#include "play/LoadingTooltip.h"
-#include "play/MainGameController.h"
-#include "play/PanelRunningGame.h"
-#include "play/UIManager.h"
 
 namespace {
 std::string CellText(Vec3Int c) { return Format("({0}, {1}, {2})", c.x, c.y, c.z); }
@@ -76,11 +72,11 @@ uint64_t LevelGeneratorReborn::LevelSeed(uint64_t gameSeed, int worldId, int fil
     return z ^ (z >> 31);
 }
 
-void LevelGeneratorReborn::Init(MainGameController* controller) {
+void LevelGeneratorReborn::Init(LevelHost* controller) {
     gameController = controller;
-    userDataController = controller ? controller->userDataController : Ref<UserDataController>();
+    userDataController = controller ? controller->PlayerData() : nullptr;
     if (controller)
-        if (LevelController* lc = controller->levelController.Get()) lc->InitTilemapManager();
+        if (LevelController* lc = controller->Levels()) lc->InitTilemapManager();
     UserDataController* udc = userDataController.Get();
     currentWorldData = udc ? udc->currentLoadedData.loadedWorldData : nullptr;
     if (!currentWorldData) {
@@ -108,11 +104,8 @@ void LevelGeneratorReborn::Init(MainGameController* controller) {
     StartTask(MakeAhead());
     if (first >= 0 && WillMake(first)) {
         running_ = true;
-        if (UIManager* ui = controller->uIManager.Get()) panelRunningGame = ui->panelRunningGame;
-        if (PanelRunningGame* panel = panelRunningGame.Get()) {
-            panel->Show(controller);
-            panel->ShowLoadingTooltip();
-        }
+        tooltipShown_ = true;
+        controller->ShowLoadingTooltip();
         StartTask(DelayRunFunc(1.0f));
     } else {
         FinishGenerate();
@@ -201,8 +194,7 @@ void LevelGeneratorReborn::GenerateLevel() {
         minLevel += 1;
         if (minLevel >= maxLevel) break;
         const int64_t percent = (int64_t(minLevel) - maxLevel) * 10 + 100;
-        if (PanelRunningGame* panel = panelRunningGame.Get())
-            if (LoadingTooltip* tip = panel->tooltipLoading.Get()) tip->UpdateLoadingPercent(std::to_string(percent));
+        if (LevelHost* host = gameController.Get(); host && tooltipShown_) host->LoadingPercent(percent);
     }
     FinishGenerate();
 }
@@ -309,7 +301,7 @@ std::optional<int> LevelGeneratorReborn::InitLevel() {
     }
     if (!initFirstTilemap) {
         initFirstTilemap = true;
-        LevelController* lc = gameController ? gameController->levelController.Get() : nullptr;
+        LevelController* lc = gameController ? gameController->Levels() : nullptr;
         if (lc) {
             GameObject* placed = lc->CreateTileMapFromJsonData(before);
             placed->SetParent(grid.Get(), true);
@@ -580,8 +572,6 @@ void LevelGeneratorReborn::StopRun(const std::string& why) {
 
 void LevelGeneratorReborn::FinishGenerate() {
     running_ = false;
-    MainGameController* gc = gameController.Get();
-    if (gc && gc->gameStateMachine && gc->initState) gc->gameStateMachine->ChangeState(gc->initState);
-    if (PanelRunningGame* panel = panelRunningGame.Get())
-        if (LoadingTooltip* tip = panel->tooltipLoading.Get()) tip->Hide();
+    if (LevelHost* host = gameController.Get()) host->LevelsReady();
+    if (LevelHost* host = gameController.Get(); host && tooltipShown_) host->HideLoadingTooltip();
 }

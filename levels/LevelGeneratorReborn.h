@@ -36,10 +36,9 @@
 class GameObject;
 class Tilemap;
 class TileBase;
-class MainGameController;
+class LevelHost;
 class UserDataController;
 class WorldData;
-class PanelRunningGame;
 
 class LevelGeneratorReborn : public Cloneable<LevelGeneratorReborn> {
 public:
@@ -67,13 +66,13 @@ public:
     int tileCount = 0;
     bool initFirstTilemap = false;
     TileMapJsonData currentTileMapJsonData;
-    Ref<MainGameController> gameController;
+    /// The play scene's root controller (the loading tooltip, the hand-over to the init state).
+    Ref<LevelHost> gameController;
     Ref<UserDataController> userDataController;
     std::shared_ptr<WorldData> currentWorldData;
     /// The world folder inside the per-user data directory.
     std::string savePath;
     std::string resourceUrlJson;
-    Ref<PanelRunningGame> panelRunningGame;
 
     /// Most layouts of one level tried before the run gives up.
     static constexpr int MAX_LAYOUT_TRIES = 100;
@@ -101,7 +100,7 @@ public:
 
     /// Starts the run for the loaded world; changes to the init state before returning when
     /// nothing needs generating. Making ahead starts with the next frame.
-    void Init(MainGameController* gameController);
+    void Init(LevelHost* gameController);
     /// Whether file `fileNumber` of the loaded world is one this generator makes when it is missing.
     bool WillMake(int fileNumber) const;
     /// A level made in this scene whose file could not be written, or nothing.
@@ -174,6 +173,8 @@ private:
     std::optional<int> HeadingBefore(int n);
 
     bool running_ = false;
+    /// The scene-start run showed the loading tooltip (it hides it when done).
+    bool tooltipShown_ = false;
     bool aheadStopped_ = false;
     bool makingAhead_ = false;
     /// Files from the one after the level being played up to this one are known to exist.

@@ -10,7 +10,3 @@ void PanelMainTitleController::ButtonPlay() {
 }
 
 void PanelMainTitleController::ButtonQuit() { Application::Quit(); }
-
-void PanelMainTitleController::ButtonSettings() {}
-
-void PanelMainTitleController::ButtonGooglePlayServices() {}

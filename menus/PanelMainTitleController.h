@@ -8,7 +8,4 @@ public:
     void ButtonPlay();
     /// Quits the game.
     void ButtonQuit();
-    /// Kept for the scene's bindings; they do nothing, so the title shows no button for them.
-    void ButtonSettings();
-    void ButtonGooglePlayServices();
 };

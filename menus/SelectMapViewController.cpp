@@ -25,11 +25,6 @@ void SelectMapViewController::Start() {
     }
 }
 
-void SelectMapViewController::SetWorldData(std::shared_ptr<WorldData> world) {
-    worldData = std::move(world);
-    UpdateUI();
-}
-
 void SelectMapViewController::UpdateUI() {
     if (!worldData) return;
     if (LevelProgressViewController* header = levelProgressView.Get()) {
@@ -143,8 +138,6 @@ void SelectMapViewController::ButtonHome() {
     if (NavigateController* nav = NavigateController::Instance) nav->Present("Panel_SelectWorld", [] {});
 }
 
-void SelectMapViewController::ButtonGooglePlayGames() {}
-
 void SelectMapViewController::OnBtnSelectCharacter() {
     MainUIManager* ui = uIManager.Get();
     if (!ui) return;
@@ -152,4 +145,3 @@ void SelectMapViewController::OnBtnSelectCharacter() {
     if (NavigateController* nav = ui->navigateController.Get()) nav->ClearActivePanel();
 }
 
-void SelectMapViewController::SetCharacterImage(int) {}

@@ -32,7 +32,6 @@ public:
 
     /// Fills the header and the page of the current level from worldData.
     void UpdateUI();
-    void SetWorldData(std::shared_ptr<WorldData> worldData);
     /// Turns to the page of the current level and refills it.
     void CalculatePageNumber();
     /// Slides one page: direct +1 (higher levels) or -1, over `speed` seconds. Ignored while a
@@ -46,8 +45,5 @@ public:
     /// Plays the world's current level (the last one once every level is won), without a fade.
     void ButtonPlay();
     void ButtonHome();
-    /// Kept for the scene's bindings; does nothing and has no button on screen.
-    void ButtonGooglePlayGames();
     void OnBtnSelectCharacter();
-    void SetCharacterImage(int id);
 };

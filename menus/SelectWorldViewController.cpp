@@ -81,7 +81,3 @@ void SelectWorldViewController::OnSettingBtn() {
     if (PanelMainUI* settings = ui->panelSettings.Get()) settings->Show(ui);
     if (NavigateController* nav = ui->navigateController.Get()) nav->ClearActivePanel();
 }
-
-void SelectWorldViewController::ButtonSetting() {}
-
-void SelectWorldViewController::ButtonGooglePlayGameService() {}

@@ -36,9 +36,6 @@ public:
     void OpenWorld(int worldID);
     void ButtonMainTitle();
     void OnSettingBtn();
-    /// Kept for the scene's bindings; they do nothing and have no button on screen.
-    void ButtonSetting();
-    void ButtonGooglePlayGameService();
 
     /// Cells made so far (one per world of the record).
     int CellCount() const { return builtCells_; }

@@ -15,6 +15,7 @@
 #include "play/GameRunningState.h"
 #include "play/MainGameController.h"
 #include "play/ReviveState.h"
+#include "play/SceneNames.h"
 #include "play/TutorState.h"
 #include "play/UIManager.h"
 #include "play/WaitForStartState.h"
@@ -55,7 +56,7 @@ void Autoplay::TapScreen() {
 
 void Autoplay::BeforeFrame() {
     Scene* scene = SceneManager::ActiveScene();
-    if (!scene || scene->name() != "MainPlay") return;
+    if (!scene || scene->name() != scenes::MAIN_PLAY) return;
     if (scene->serial() != sceneSerial_) {
         sceneSerial_ = scene->serial();
         tooltipSeenAt_ = -1;

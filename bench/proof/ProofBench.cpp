@@ -201,7 +201,7 @@ BENCHMARK(BM_LoadTwoLevelFiles)->Arg(0)->Arg(198)->Unit(benchmark::kMicrosecond)
 
 void BM_ParseLevelFile(benchmark::State& state) {
     TwoFiles f(int(state.range(0)));
-    std::string text = *LoadLevelText(BIG_WORLD, f.fileA);
+    std::string text = FindLevelFile(BIG_WORLD, f.fileA)->text;
     for (auto _ : state) benchmark::DoNotOptimize(ParseLevelFile(text, "bench"));
     state.counters["bytes"] = double(text.size());
 }

@@ -39,7 +39,7 @@ struct AdsState {
 
     static AdsState& Get();
     // Transient state goes with the engine (an Engine::Reset destroys the driver object).
-    static AdsState& S() {
+    static AdsState& Current() {
         AdsState& s = Get();
         if (s.driverMade && !s.driver) s.ForgetRuntime();
         return s;
@@ -61,7 +61,7 @@ struct AdsState {
         ad.loading_ = true;
         uint64_t serial = ad.serial_;
         Later(MobileAds::LOAD_SECONDS, [registry, serial] {
-            AdsState& st = AdsState::S();
+            AdsState& st = AdsState::Current();
             auto it = (st.*registry).find(serial);
             if (it == (st.*registry).end()) return;
             Ad* a = it->second;

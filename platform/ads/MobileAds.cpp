@@ -10,7 +10,7 @@ namespace {
 // Ticks the simulation once a frame, on the main thread.
 class AdsDriver : public Cloneable<AdsDriver> {
 public:
-    void Update() override { AdsState::S().Tick(); }
+    void Update() override { AdsState::Current().Tick(); }
 };
 }  // namespace
 
@@ -58,18 +58,18 @@ void AdsState::Tick() {
 // --- MobileAds ---
 
 void MobileAds::Initialize(std::function<void(const AdsInitStatus&)> onComplete) {
-    AdsState& s = AdsState::S();
+    AdsState& s = AdsState::Current();
     s.Later(0.1, [fn = std::move(onComplete)] {
-        AdsState::S().initialized = true;
+        AdsState::Current().initialized = true;
         AdsInitStatus status;
         status.adapters["SimulatedAds"] = "ready";
         if (fn) fn(status);
     });
 }
-bool MobileAds::IsInitialized() { return AdsState::S().initialized; }
+bool MobileAds::IsInitialized() { return AdsState::Current().initialized; }
 void MobileAds::SetFill(bool fill) { AdsState::Get().fill = fill; }
 bool MobileAds::Fill() { return AdsState::Get().fill; }
-bool MobileAds::IsShowingFullScreenAd() { return bool(AdsState::S().overlay); }
+bool MobileAds::IsShowingFullScreenAd() { return bool(AdsState::Current().overlay); }
 
 void MobileAds::Reset() {
     AdsState& s = AdsState::Get();
@@ -90,11 +90,11 @@ RewardedVideo& RewardedVideo::Instance() {
 }
 
 void RewardedVideo::LoadAd(const AdRequest&, const std::string&) {
-    AdsState& s = AdsState::S();
+    AdsState& s = AdsState::Current();
     if (s.rvLoading || s.rvShowing) return;
     s.rvLoading = true;
     s.Later(MobileAds::LOAD_SECONDS, [] {
-        AdsState& st = AdsState::S();
+        AdsState& st = AdsState::Current();
         st.rvLoading = false;
         if (st.fill) {
             st.rvLoaded = true;
@@ -105,10 +105,10 @@ void RewardedVideo::LoadAd(const AdRequest&, const std::string&) {
     });
 }
 
-bool RewardedVideo::IsLoaded() const { return AdsState::S().rvLoaded; }
+bool RewardedVideo::IsLoaded() const { return AdsState::Current().rvLoaded; }
 
 void RewardedVideo::Show() {
-    AdsState& s = AdsState::S();
+    AdsState& s = AdsState::Current();
     if (!s.rvLoaded || s.rvShowing || s.overlay) {
         Log::Info("ads: no rewarded video is loaded; nothing to show");
         return;
@@ -127,7 +127,7 @@ void RewardedVideo::Show() {
 // --- Interstitial ---
 
 Interstitial::Interstitial(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {
-    AdsState& s = AdsState::S();
+    AdsState& s = AdsState::Current();
     serial_ = s.nextSerial++;
     s.interstitials[serial_] = this;
 }
@@ -138,17 +138,17 @@ Interstitial::~Interstitial() {
     if (s.shownInterstitial == serial_) s.shownInterstitial = 0;
 }
 
-void Interstitial::LoadAd(const AdRequest&) { AdsState::S().LoadLater(&AdsState::interstitials, *this); }
+void Interstitial::LoadAd(const AdRequest&) { AdsState::Current().LoadLater(&AdsState::interstitials, *this); }
 
 void Interstitial::Show() {
-    AdsState& s = AdsState::S();
+    AdsState& s = AdsState::Current();
     if (!loaded_ || s.overlay) return;
     loaded_ = false;
     s.shownInterstitial = serial_;
     s.BuildFullScreen(false);
     uint64_t serial = serial_;
     s.Later(0, [serial] {
-        if (auto it = AdsState::S().interstitials.find(serial); it != AdsState::S().interstitials.end())
+        if (auto it = AdsState::Current().interstitials.find(serial); it != AdsState::Current().interstitials.end())
             it->second->onAdOpening.Invoke();
     });
 }
@@ -157,7 +157,7 @@ void Interstitial::Show() {
 
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
     : adUnitId_(std::move(adUnitId)), size_(size), position_(position) {
-    AdsState& s = AdsState::S();
+    AdsState& s = AdsState::Current();
     serial_ = s.nextSerial++;
     s.banners[serial_] = this;
 }
@@ -167,7 +167,7 @@ BannerView::~BannerView() {
     if (auto* o = static_cast<GameObject*>(view_.Get())) GameObject::Destroy(o);
 }
 
-void BannerView::LoadAd(const AdRequest&) { AdsState::S().LoadLater(&AdsState::banners, *this); }
+void BannerView::LoadAd(const AdRequest&) { AdsState::Current().LoadLater(&AdsState::banners, *this); }
 
 void BannerView::Show() {
     if (!loaded_) return;

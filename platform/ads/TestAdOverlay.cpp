@@ -84,7 +84,7 @@ void AdsState::BuildFullScreen(bool rewarded) {
     GameObject* close = Panel("AdClose", root, {1, 0}, {-30, 25}, {120, 120}, Color{1, 1, 1, 0.16f}, 60);
     Label("X", close, {0.5f, 0.5f}, {0, -4}, {120, 120}, "\xC3\x97", 84, LIGHT);  // multiplication sign
     auto* closeBtn = close->AddComponent<Button>();
-    closeBtn->onClick.AddListener(close, std::function<void()>([] { AdsState::S().CloseFullScreen(); }));
+    closeBtn->onClick.AddListener(close, std::function<void()>([] { AdsState::Current().CloseFullScreen(); }));
 
     GameObject* video = Panel("Video", root, {0.5f, 0.5f}, {0, -180}, {940, 940}, VIDEO, 40);
     Panel("Sun", video, {0.5f, 0.5f}, {0, -250}, {240, 240}, Color::RGBA8(255, 209, 102), 130);
@@ -112,17 +112,18 @@ void AdsState::BuildFullScreen(bool rewarded) {
     Label("Label", learn, {0.5f, 0.5f}, {0, 0}, {700, 140}, "Learn more", 52, LIGHT, true);
     auto* learnBtn = learn->AddComponent<Button>();
     learnBtn->onClick.AddListener(learn, std::function<void()>([rewarded] {
-        AdsState& s = AdsState::S();
-        Log::Info("ads: the test ad would open the advertiser's page now");
-        if (rewarded) {
-            s.Later(0, [] { RewardedVideo::Instance().onAdLeavingApplication.Invoke(); });
-        } else if (uint64_t serial = s.shownInterstitial) {
-            s.Later(0, [serial] {
-                if (auto it = AdsState::S().interstitials.find(serial); it != AdsState::S().interstitials.end())
-                    it->second->onAdLeavingApplication.Invoke();
-            });
-        }
-    }));
+                                      AdsState& s = AdsState::Current();
+                                      Log::Info("ads: the test ad would open the advertiser's page now");
+                                      if (rewarded) {
+                                          s.Later(0, [] { RewardedVideo::Instance().onAdLeavingApplication.Invoke(); });
+                                      } else if (uint64_t serial = s.shownInterstitial) {
+                                          s.Later(0, [serial] {
+                                              if (auto it = AdsState::Current().interstitials.find(serial);
+                                                  it != AdsState::Current().interstitials.end())
+                                                  it->second->onAdLeavingApplication.Invoke();
+                                          });
+                                      }
+                                  }));
 }
 
 void AdsState::CloseFullScreen() {
@@ -138,7 +139,7 @@ void AdsState::CloseFullScreen() {
     if (uint64_t serial = shownInterstitial) {
         shownInterstitial = 0;
         Later(0, [serial] {
-            if (auto it = AdsState::S().interstitials.find(serial); it != AdsState::S().interstitials.end())
+            if (auto it = AdsState::Current().interstitials.find(serial); it != AdsState::Current().interstitials.end())
                 it->second->onAdClosed.Invoke();
         });
     }

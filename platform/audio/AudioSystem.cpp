@@ -35,14 +35,14 @@ struct State {
     std::vector<AudioPlay> recorded;
 };
 
-State& S() {
+State& TheAudio() {
     static State s;
     return s;
 }
 
 // The clock that silent voices play against: real time minus the time spent paused.
 double Clock() {
-    State& s = S();
+    State& s = TheAudio();
     double now = s.paused ? s.pausedAt : Time::unscaledTime();
     return now - s.pausedTotal;
 }
@@ -50,18 +50,18 @@ double Clock() {
 int MixVolume(float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
 
 bool Sounding(const Voice& v) {
-    if (S().real) return v.channel >= 0 && Mix_Playing(v.channel);
+    if (TheAudio().real) return v.channel >= 0 && Mix_Playing(v.channel);
     if (v.loop) return true;
     // A clip of unknown length counts as sounding during the frame of its play.
     return Clock() - v.started < std::max(v.length, 1e-9);
 }
 
 void Prune() {
-    std::erase_if(S().voices, [](const Voice& v) { return !Sounding(v); });
+    std::erase_if(TheAudio().voices, [](const Voice& v) { return !Sounding(v); });
 }
 
 void Halt(Voice& v) {
-    if (S().real && v.channel >= 0) Mix_HaltChannel(v.channel);
+    if (TheAudio().real && v.channel >= 0) Mix_HaltChannel(v.channel);
     v.channel = -1;
 }
 
@@ -69,7 +69,7 @@ void Halt(Voice& v) {
 
 bool AudioSystem::Init(bool real) {
     Shutdown();
-    State& s = S();
+    State& s = TheAudio();
     s.recorded.clear();
     if (!real) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -89,7 +89,7 @@ bool AudioSystem::Init(bool real) {
 }
 
 void AudioSystem::Shutdown() {
-    State& s = S();
+    State& s = TheAudio();
     if (s.real) {
         Mix_HaltChannel(-1);
         AudioClip::FreeAllChunks();
@@ -103,10 +103,10 @@ void AudioSystem::Shutdown() {
     s.voices.clear();
 }
 
-bool AudioSystem::IsReal() { return S().real; }
+bool AudioSystem::IsReal() { return TheAudio().real; }
 
 void AudioSystem::PauseAll(bool paused) {
-    State& s = S();
+    State& s = TheAudio();
     if (paused == s.paused) return;
     if (paused) {
         s.pausedAt = Time::unscaledTime();
@@ -118,23 +118,24 @@ void AudioSystem::PauseAll(bool paused) {
     s.paused = paused;
 }
 
-bool AudioSystem::Paused() { return S().paused; }
+bool AudioSystem::Paused() { return TheAudio().paused; }
 
-const std::vector<AudioPlay>& AudioSystem::Recorded() { return S().recorded; }
-void AudioSystem::ClearRecorded() { S().recorded.clear(); }
+const std::vector<AudioPlay>& AudioSystem::Recorded() { return TheAudio().recorded; }
+void AudioSystem::ClearRecorded() { TheAudio().recorded.clear(); }
 
 size_t AudioSystem::PlayingCount() {
     Prune();
-    return S().voices.size();
+    return TheAudio().voices.size();
 }
 
 bool AudioSystem::ClipSounding(const AudioClip* clip) {
     Prune();
-    return std::any_of(S().voices.begin(), S().voices.end(), [clip](const Voice& v) { return v.clip == clip; });
+    return std::any_of(TheAudio().voices.begin(), TheAudio().voices.end(),
+                       [clip](const Voice& v) { return v.clip == clip; });
 }
 
 uint32_t AudioSystem::StartVoice(const AudioSource& source, AudioClip& clip, float scale, bool loop) {
-    State& s = S();
+    State& s = TheAudio();
     Prune();
     float volume = std::clamp(source.volume, 0.f, 1.f) * std::max(scale, 0.f);
     GameObject* owner = source.gameObject();
@@ -184,7 +185,7 @@ uint32_t AudioSystem::StartVoice(const AudioSource& source, AudioClip& clip, flo
 }
 
 void AudioSystem::StopVoice(uint32_t voice) {
-    auto& vs = S().voices;
+    auto& vs = TheAudio().voices;
     for (size_t i = 0; i < vs.size(); ++i)
         if (vs[i].id == voice) {
             Halt(vs[i]);
@@ -194,25 +195,25 @@ void AudioSystem::StopVoice(uint32_t voice) {
 }
 
 void AudioSystem::StopSource(ObjectId source) {
-    auto& vs = S().voices;
+    auto& vs = TheAudio().voices;
     for (auto& v : vs)
         if (v.source == source) Halt(v);
     std::erase_if(vs, [&](const Voice& v) { return v.source == source; });
 }
 
 void AudioSystem::SetSourceVolume(ObjectId source, float volume) {
-    for (auto& v : S().voices) {
+    for (auto& v : TheAudio().voices) {
         if (v.source != source) continue;
         v.volume = std::clamp(volume, 0.f, 1.f) * std::max(v.scale, 0.f);
-        if (S().real && v.channel >= 0) Mix_Volume(v.channel, MixVolume(v.volume));
+        if (TheAudio().real && v.channel >= 0) Mix_Volume(v.channel, MixVolume(v.volume));
     }
 }
 
 float AudioSystem::SourceOutputVolume(ObjectId source) {
     float out = 0;
-    for (auto& v : S().voices) {
+    for (auto& v : TheAudio().voices) {
         if (v.source != source || !Sounding(v)) continue;
-        float vol = S().real && v.channel >= 0 ? float(Mix_Volume(v.channel, -1)) / MIX_MAX_VOLUME : v.volume;
+        float vol = TheAudio().real && v.channel >= 0 ? float(Mix_Volume(v.channel, -1)) / MIX_MAX_VOLUME : v.volume;
         out = std::max(out, vol);
     }
     return out;
@@ -220,13 +221,13 @@ float AudioSystem::SourceOutputVolume(ObjectId source) {
 
 bool AudioSystem::IsVoicePlaying(uint32_t voice) {
     if (!voice) return false;
-    for (auto& v : S().voices)
+    for (auto& v : TheAudio().voices)
         if (v.id == voice) return Sounding(v);
     return false;
 }
 
 bool AudioSystem::IsSourcePlaying(ObjectId source) {
-    for (auto& v : S().voices)
+    for (auto& v : TheAudio().voices)
         if (v.source == source && Sounding(v)) return true;
     return false;
 }

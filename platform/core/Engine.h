@@ -1,10 +1,12 @@
 #pragma once
-// The frame loop (documented single instance).
+// The frame loop (documented single instance). Its parts live beside it: scenes in
+// SceneManager.cpp, the start, update and destroy lists in ObjectLifecycle.cpp, timed tasks in
+// TaskScheduler.cpp.
 //
 // One frame, in this order:
-//   1. time: Time::BeginFrame with the frame's raw duration
-//   2. the input hook (scripted input feeds events), then Input::BeginFrame makes the events
-//      fed since the last frame (by the backend's polling or the hook) this frame's input
+//   1. time: Time::BeginFrame with the frame's raw duration; finished storage writes report
+//   2. Input::BeginFrame makes the events fed since the last frame (by the backend's polling, or
+//      by scripted input in the backend's before-frame hook) this frame's input
 //   3. the physics hook (physics step and trigger callbacks)
 //   4. Start of components that have not started and are active
 //   5. Update of every active, enabled component, in scene order (kept-alive objects first)
@@ -34,11 +36,8 @@ public:
     static void Frame(double rawSeconds);
 
     using Hook = std::function<void()>;
-    static void SetInputHook(Hook h);
     static void SetPhysicsHook(Hook h);
     static void SetRenderHook(Hook h);
-    /// Called after a scene has been unloaded and before the next one is built.
-    static void AddSceneUnloadHook(Hook h);
 
     /// Runs `f`, logging an exception as "exception in <where>: <message>".
     template <class F>
@@ -52,8 +51,6 @@ public:
     template <class T>
     static T* FindObjectOfType(bool includeInactive = false);
     static void ForEachRoot(const std::function<bool(GameObject*)>& visit);
-
-    static uint64_t FrameCount();
 
 private:
     friend class GameObject;

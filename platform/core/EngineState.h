@@ -6,18 +6,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Task.h"
+#include "platform/core/TaskScheduler.h"
 
 namespace engine_internal {
-
-struct TaskEntry {
-    uint32_t id = 0;
-    Task::Handle handle;
-    Ref<Object> owner;        // empty for scene tasks
-    bool hasOwner = false;
-    uint32_t sceneSerial = 0; // scene tasks end with their scene
-    bool done = false;
-};
 
 struct SceneDef {
     std::string name;
@@ -41,22 +32,16 @@ struct State {
     uint32_t nextTaskId = 1;
     std::vector<uint32_t> runningStack;  // tasks whose coroutine is running, innermost last
 
-    Engine::Hook inputHook, physicsHook, renderHook;
-    std::vector<Engine::Hook> unloadHooks;
+    Engine::Hook physicsHook, renderHook;
 };
 
-State& S();
+/// The engine's one state (never destroyed).
+State& EngineState();
 /// What the update list holds may have changed: an object made, copied, destroyed, (de)activated,
 /// moved in the tree or among its siblings, or a component added, enabled, disabled or destroyed.
-inline void UpdateListChanged() { S().updateListStale = true; }
+inline void UpdateListChanged() { EngineState().updateListStale = true; }
 Scene* TargetSceneForNewRoot();
+/// Makes the kept-alive scene and an empty active scene when there are none yet.
 void EnsureActiveScene();
-/// Runs a task's coroutine until its next wait; an ended task is finished.
-void ResumeTask(TaskEntry& e);
-void KillAllTasks();
-TaskHandle StartTask(Task task, const Object* owner, uint32_t sceneSerial);
-void ResumeTasks(bool endOfFrame);
-void KillTasksOfScene(uint32_t serial);
-void KillTasksOwnedBy(ObjectId owner);
 
 }  // namespace engine_internal

@@ -13,7 +13,7 @@ void GameObject::CallEnable(Component* c) {
     Engine::Guard("OnEnable", [&] { c->OnEnable(); });
     if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
-        S().pendingStart.push_back(Ref<Component>(c));
+        EngineState().pendingStart.push_back(Ref<Component>(c));
     }
 }
 void GameObject::CallDisable(Component* c) {
@@ -326,14 +326,14 @@ void GameObject::Destroy(GameObject* obj) {
         for (auto& c : g->components_) c->destroying_ = true;
         for (auto& ch : g->children_) stack.push_back(ch.get());
     }
-    S().pendingDestroy.push_back(Ref<Object>(obj));
+    EngineState().pendingDestroy.push_back(Ref<Object>(obj));
     UpdateListChanged();
 }
 
 void GameObject::Destroy(Component* c) {
     if (!c || c->destroying_) return;
     c->destroying_ = true;
-    S().pendingDestroy.push_back(Ref<Object>(c));
+    EngineState().pendingDestroy.push_back(Ref<Object>(c));
     UpdateListChanged();
 }
 

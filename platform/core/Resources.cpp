@@ -46,7 +46,7 @@ struct State {
     std::shared_ptr<SdlFileSource> files = std::make_shared<SdlFileSource>();
     std::shared_ptr<ResourceSource> source = files;
 };
-State& S() {
+State& TheResources() {
     static State s;
     return s;
 }
@@ -70,20 +70,20 @@ bool Resources::SetRoot(const std::string& dir, std::string_view probe) {
         ok = candidate.Exists(std::string(probe));
     }
     if (!ok) return false;
-    S().files->root = root;
+    TheResources().files->root = root;
     return true;
 }
 
-const std::string& Resources::Root() { return S().files->root; }
+const std::string& Resources::Root() { return TheResources().files->root; }
 
 void Resources::SetSource(std::shared_ptr<ResourceSource> source) {
-    State& s = S();
+    State& s = TheResources();
     s.source = source ? std::move(source) : s.files;
 }
 
 std::optional<std::string> Resources::ReadFile(std::string_view rel) {
     if (!Safe(rel)) return std::nullopt;
-    return S().source->Read(std::string(rel));
+    return TheResources().source->Read(std::string(rel));
 }
 
 std::optional<Resources::Found> Resources::Load(std::string_view path, std::initializer_list<std::string_view> exts) {
@@ -98,7 +98,7 @@ bool Resources::Exists(std::string_view path, std::initializer_list<std::string_
     for (std::string_view ext : exts) {
         std::string file = std::string(path) + std::string(ext);
         if (!Safe(file)) return false;
-        if (S().source->Exists(file)) return true;
+        if (TheResources().source->Exists(file)) return true;
     }
     return false;
 }

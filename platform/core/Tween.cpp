@@ -41,26 +41,28 @@ struct Tweens {
     bool advancing = false;
     std::vector<Entry> added;  // created while advancing; join after the pass
 };
-Tweens& T() {
+Tweens& TheTweens() {
     static Tweens t;
     return t;
 }
 
 Entry* Find(uint32_t id) {
     if (id == 0) return nullptr;
-    for (auto& e : T().list)
+    for (auto& e : TheTweens().list)
         if (e.id == id && e.alive) return &e;
-    for (auto& e : T().added)
+    for (auto& e : TheTweens().added)
         if (e.id == id && e.alive) return &e;
     return nullptr;
 }
 
 TweenHandle Add(Entry e) {
-    e.id = T().nextId++;
-    if (T().nextId == 0) T().nextId = 1;
+    e.id = TheTweens().nextId++;
+    if (TheTweens().nextId == 0) TheTweens().nextId = 1;
     uint32_t id = e.id;
-    if (T().advancing) T().added.push_back(std::move(e));
-    else T().list.push_back(std::move(e));
+    if (TheTweens().advancing)
+        TheTweens().added.push_back(std::move(e));
+    else
+        TheTweens().list.push_back(std::move(e));
     return TweenHandle(id);
 }
 
@@ -162,31 +164,35 @@ TweenHandle Tween::CanvasAlpha(CanvasGroup* t, float to, float d) { Entry e = Ma
 void Tween::CancelAll(const Object* target) {
     if (!target) return;
     ObjectId id = target->Id();
-    for (auto& e : T().list) if (e.target.Id() == id) e.alive = false;
-    for (auto& e : T().added) if (e.target.Id() == id) e.alive = false;
+    for (auto& e : TheTweens().list)
+        if (e.target.Id() == id) e.alive = false;
+    for (auto& e : TheTweens().added)
+        if (e.target.Id() == id) e.alive = false;
 }
 
 bool Tween::IsTweening(const Object* target) {
     if (!target) return false;
-    for (auto& e : T().list) if (e.alive && e.target.Id() == target->Id()) return true;
-    for (auto& e : T().added) if (e.alive && e.target.Id() == target->Id()) return true;
+    for (auto& e : TheTweens().list)
+        if (e.alive && e.target.Id() == target->Id()) return true;
+    for (auto& e : TheTweens().added)
+        if (e.alive && e.target.Id() == target->Id()) return true;
     return false;
 }
 
 size_t Tween::RunningCount() {
     size_t n = 0;
-    for (auto& e : T().list) n += e.alive;
-    for (auto& e : T().added) n += e.alive;
+    for (auto& e : TheTweens().list) n += e.alive;
+    for (auto& e : TheTweens().added) n += e.alive;
     return n;
 }
 
 void Tween::Reset() {
-    T().list.clear();
-    T().added.clear();
+    TheTweens().list.clear();
+    TheTweens().added.clear();
 }
 
 void Tween::Advance() {
-    Tweens& t = T();
+    Tweens& t = TheTweens();
     t.advancing = true;
     for (size_t i = 0; i < t.list.size(); ++i) {
         Entry& e = t.list[i];

@@ -13,22 +13,31 @@ struct InputState {
     bool swallowed = false;
     Vec2 screen{1080, 1920};
 };
-InputState& I() {
+InputState& TheInput() {
     static InputState s;
     return s;
 }
 }  // namespace
 
-void Input::FeedPointerDown(Vec2 p) { I().fed.down = true; I().fed.downAt = p; }
-void Input::FeedPointerUp(Vec2 p) { I().fed.up = true; I().fed.upAt = p; }
-void Input::FeedPointerMove(Vec2 p) { I().fed.moved = true; I().fed.moveAt = p; }
-void Input::FeedBack() { I().fed.back = true; }
+void Input::FeedPointerDown(Vec2 p) {
+    TheInput().fed.down = true;
+    TheInput().fed.downAt = p;
+}
+void Input::FeedPointerUp(Vec2 p) {
+    TheInput().fed.up = true;
+    TheInput().fed.upAt = p;
+}
+void Input::FeedPointerMove(Vec2 p) {
+    TheInput().fed.moved = true;
+    TheInput().fed.moveAt = p;
+}
+void Input::FeedBack() { TheInput().fed.back = true; }
 void Input::SetScreenSize(int w, int h) {
-    if (w > 0 && h > 0) I().screen = {float(w), float(h)};
+    if (w > 0 && h > 0) TheInput().screen = {float(w), float(h)};
 }
 
 void Input::BeginFrame() {
-    InputState& s = I();
+    InputState& s = TheInput();
     Raw& r = s.raw;
     r.down = s.fed.down;
     r.up = s.fed.up;
@@ -43,15 +52,15 @@ void Input::BeginFrame() {
     EventSystem::ProcessInput();
 }
 
-void Input::Reset() { I() = InputState{}; }
-const Input::Raw& Input::RawState() { return I().raw; }
-void Input::Swallow() { I().swallowed = true; }
-bool Input::Swallowed() { return I().swallowed; }
-bool Input::GetTapDown() { return I().raw.down && !I().swallowed; }
-bool Input::GetTapUp() { return I().raw.up && !I().swallowed; }
-bool Input::PointerHeld() { return I().raw.held && !I().swallowed; }
-Vec2 Input::PointerPosition() { return I().raw.position; }
-Vec2 Input::TapDownPosition() { return I().raw.downAt; }
-Vec2 Input::TapUpPosition() { return I().raw.upAt; }
-bool Input::GetBackDown() { return I().raw.back && !I().swallowed; }
-Vec2 Input::ScreenSize() { return I().screen; }
+void Input::Reset() { TheInput() = InputState{}; }
+const Input::Raw& Input::RawState() { return TheInput().raw; }
+void Input::Swallow() { TheInput().swallowed = true; }
+bool Input::Swallowed() { return TheInput().swallowed; }
+bool Input::GetTapDown() { return TheInput().raw.down && !TheInput().swallowed; }
+bool Input::GetTapUp() { return TheInput().raw.up && !TheInput().swallowed; }
+bool Input::PointerHeld() { return TheInput().raw.held && !TheInput().swallowed; }
+Vec2 Input::PointerPosition() { return TheInput().raw.position; }
+Vec2 Input::TapDownPosition() { return TheInput().raw.downAt; }
+Vec2 Input::TapUpPosition() { return TheInput().raw.upAt; }
+bool Input::GetBackDown() { return TheInput().raw.back && !TheInput().swallowed; }
+Vec2 Input::ScreenSize() { return TheInput().screen; }
