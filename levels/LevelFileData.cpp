@@ -4,100 +4,76 @@
 #include <stdexcept>
 
 #include "data/JsonFields.h"
+#include "levels/LevelFileFields.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Storage.h"
 
-Json ToJson(const TileJsonData& t) {
-    Json j = Json::object();
-    j["tileType"] = t.tileType;
-    Json pos = Json::object();
-    pos["x"] = t.position.x;
-    pos["y"] = t.position.y;
-    pos["z"] = t.position.z;
-    j["position"] = std::move(pos);
-    j["scale"] = t.scale;
-    j["angle"] = t.angle;
-    j["blank"] = t.blank;
-    j["jump"] = t.jump;
-    return j;
-}
-
-Json ToJson(const ActionJsonData& a) {
-    Json j = Json::object();
-    j["angle"] = a.angle;
-    j["jump"] = a.jump;
-    Json pos = Json::object();
-    // Written as floating point numbers (8 is 8.0), as the position is a float vector.
-    pos["x"] = double(a.position.x);
-    pos["y"] = double(a.position.y);
-    j["position"] = std::move(pos);
-    return j;
-}
-
-Json ToJson(const TileMapJsonData& m) {
-    Json j = Json::object();
-    j["name"] = m.name;
-    Json tiles = Json::array();
-    for (const auto& t : m.listTileJsonData) tiles.push_back(ToJson(t));
-    j["listTileJsonData"] = std::move(tiles);
-    Json actions = Json::array();
-    for (const auto& a : m.listActionJsonData) actions.push_back(ToJson(a));
-    j["listActionJsonData"] = std::move(actions);
-    return j;
-}
-
 namespace {
-/// Every key of a level file is written by this game: one that is missing marks a damaged file.
-void RequireKeys(const Json& j, std::initializer_list<const char*> keys) {
-    for (const char* key : keys)
-        if (!j.contains(key)) throw std::runtime_error(std::string("key \"") + key + "\" is missing");
+using namespace level_file_fields;
+
+template <class R>
+Json RecordToJson(const R& r);
+
+Json ValueToJson(const std::string& v) { return v; }
+Json ValueToJson(int v) { return v; }
+Json ValueToJson(bool v) { return v; }
+Json ValueToJson(float v) { return double(v); }  // a position is a float vector: 8 is 8.0
+Json ValueToJson(const Vec3Int& v) { return RecordToJson(v); }
+Json ValueToJson(const Vec2& v) { return RecordToJson(v); }
+template <class R>
+Json ValueToJson(const std::vector<R>& list) {
+    Json j = Json::array();
+    for (const R& r : list) j.push_back(RecordToJson(r));
+    return j;
+}
+
+template <class R>
+Json RecordToJson(const R& r) {
+    Json j = Json::object();
+    ForEachField(r, [&](const char* key, const auto& value) { j[key] = ValueToJson(value); });
+    return j;
+}
+
+template <class R>
+R RecordFromJson(const Json& j, const std::string& what);
+
+void ReadValue(const Json& j, const char* key, const std::string&, std::string& out) { ReadJsonField(j, key, out); }
+void ReadValue(const Json& j, const char* key, const std::string&, int& out) { ReadJsonField(j, key, out); }
+void ReadValue(const Json& j, const char* key, const std::string&, bool& out) { ReadJsonField(j, key, out); }
+void ReadValue(const Json& j, const char* key, const std::string&, float& out) { ReadJsonField(j, key, out); }
+template <class V>
+requires std::is_same_v<V, Vec3Int> || std::is_same_v<V, Vec2>
+void ReadValue(const Json& j, const char* key, const std::string& what, V& out) {
+    out = RecordFromJson<V>(j.at(key), what + " " + key);
+}
+template <class R>
+void ReadValue(const Json& j, const char* key, const std::string&, std::vector<R>& out) {
+    if (const Json* list = JsonArrayField(j, key))
+        for (const Json& e : *list) out.push_back(RecordFromJson<R>(e, RecordName<R>()));
+}
+
+// Every key of a level file is written by this game: one that is missing marks a damaged file.
+template <class R>
+R RecordFromJson(const Json& j, const std::string& what) {
+    RequireJsonObject(j, what.c_str());
+    for (const Field<R>& field : Fields<R>())
+        if (!j.contains(field.key)) throw std::runtime_error(std::string("key \"") + field.key + "\" is missing");
+    R r;
+    ForEachField(r, [&](const char* key, auto& value) { ReadValue(j, key, what, value); });
+    return r;
 }
 }  // namespace
 
-TileJsonData TileJsonDataFromJson(const Json& j) {
-    RequireJsonObject(j, "tile");
-    RequireKeys(j, {"tileType", "position", "scale", "angle", "blank", "jump"});
-    TileJsonData t;
-    ReadJsonField(j, "tileType", t.tileType);
-    if (auto it = j.find("position"); it != j.end()) {
-        const Json& p = RequireJsonObject(*it, "tile position");
-        RequireKeys(p, {"x", "y", "z"});
-        ReadJsonField(p, "x", t.position.x);
-        ReadJsonField(p, "y", t.position.y);
-        ReadJsonField(p, "z", t.position.z);
-    }
-    ReadJsonField(j, "scale", t.scale);
-    ReadJsonField(j, "angle", t.angle);
-    ReadJsonField(j, "blank", t.blank);
-    ReadJsonField(j, "jump", t.jump);
-    return t;
-}
+Json ToJson(const TileJsonData& t) { return RecordToJson(t); }
+Json ToJson(const ActionJsonData& a) { return RecordToJson(a); }
+Json ToJson(const TileMapJsonData& m) { return RecordToJson(m); }
 
+TileJsonData TileJsonDataFromJson(const Json& j) { return RecordFromJson<TileJsonData>(j, RecordName<TileJsonData>()); }
 ActionJsonData ActionJsonDataFromJson(const Json& j) {
-    RequireJsonObject(j, "action");
-    RequireKeys(j, {"angle", "jump", "position"});
-    ActionJsonData a;
-    ReadJsonField(j, "angle", a.angle);
-    ReadJsonField(j, "jump", a.jump);
-    if (auto it = j.find("position"); it != j.end()) {
-        const Json& p = RequireJsonObject(*it, "action position");
-        RequireKeys(p, {"x", "y"});
-        ReadJsonField(p, "x", a.position.x);
-        ReadJsonField(p, "y", a.position.y);
-    }
-    return a;
+    return RecordFromJson<ActionJsonData>(j, RecordName<ActionJsonData>());
 }
-
 TileMapJsonData TileMapJsonDataFromJson(const Json& j) {
-    RequireJsonObject(j, "level file");
-    RequireKeys(j, {"name", "listTileJsonData", "listActionJsonData"});
-    TileMapJsonData m;
-    ReadJsonField(j, "name", m.name);
-    if (const Json* tiles = JsonArrayField(j, "listTileJsonData"))
-        for (const Json& t : *tiles) m.listTileJsonData.push_back(TileJsonDataFromJson(t));
-    if (const Json* actions = JsonArrayField(j, "listActionJsonData"))
-        for (const Json& a : *actions) m.listActionJsonData.push_back(ActionJsonDataFromJson(a));
-    return m;
+    return RecordFromJson<TileMapJsonData>(j, RecordName<TileMapJsonData>());
 }
 
 std::string level_file_detail::LevelFileTextViaTree(const TileMapJsonData& m) { return DumpJson(ToJson(m)); }

@@ -10,9 +10,12 @@
 #include <limits>
 
 #include "levels/LevelFileData.h"
+#include "levels/LevelFileFields.h"
 #include "platform/core/Compat.h"
 
 namespace {
+using namespace level_file_fields;
+
 // --- writing ---
 
 bool PlainAscii(std::string_view s) {
@@ -53,6 +56,40 @@ void AppendFloat(std::string& out, float f) {
     }
 }
 
+template <class R>
+void AppendRecord(std::string& out, const R& r);
+
+void AppendValue(std::string& out, const std::string& v) { AppendString(out, v); }
+void AppendValue(std::string& out, int v) { AppendInt(out, v); }
+void AppendValue(std::string& out, bool v) { AppendBool(out, v); }
+void AppendValue(std::string& out, float v) { AppendFloat(out, v); }
+void AppendValue(std::string& out, const Vec3Int& v) { AppendRecord(out, v); }
+void AppendValue(std::string& out, const Vec2& v) { AppendRecord(out, v); }
+template <class R>
+void AppendValue(std::string& out, const std::vector<R>& list) {
+    out += '[';
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ',';
+        AppendRecord(out, list[i]);
+    }
+    out += ']';
+}
+
+// {"key":value,...} in the table's order, as the library writes an ordered object.
+template <class R>
+void AppendRecord(std::string& out, const R& r) {
+    char sep = '{';
+    ForEachField(r, [&](const char* key, const auto& value) {
+        out += sep;
+        sep = ',';
+        out += '"';
+        out += key;
+        out += "\":";
+        AppendValue(out, value);
+    });
+    out += '}';
+}
+
 // --- reading ---
 
 class PlainReader {
@@ -60,68 +97,41 @@ public:
     explicit PlainReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     bool Level(TileMapJsonData& m) {
-        unsigned seen = 0;
-        if (!Object(seen, 7, [&](std::string_view key) {
-                if (key == "name") return Once(seen, 1) && String(m.name);
-                if (key == "listTileJsonData")
-                    return Once(seen, 2) && Array([&] {
-                               m.listTileJsonData.emplace_back();
-                               return Tile(m.listTileJsonData.back());
-                           });
-                if (key == "listActionJsonData")
-                    return Once(seen, 4) && Array([&] {
-                               m.listActionJsonData.emplace_back();
-                               return Action(m.listActionJsonData.back());
-                           });
-                return false;
-            }))
-            return false;
+        if (!Record(m)) return false;
         SkipSpace();
         return p_ == end_;
     }
 
 private:
-    static bool Once(unsigned& seen, unsigned bit) {
-        if (seen & bit) return false;  // a repeated key: the library decides which one counts
-        seen |= bit;
-        return true;
-    }
-
-    bool Tile(TileJsonData& t) {
+    // Each key of the record's table at most once (a repeated key: the library decides which one
+    // counts), and all of them.
+    template <class R>
+    bool Record(R& r) {
+        const auto fields = Fields<R>();
         unsigned seen = 0;
-        return Object(seen, 63, [&](std::string_view key) {
-            if (key == "tileType") return Once(seen, 1) && String(t.tileType);
-            if (key == "position") {
-                unsigned pos = 0;
-                return Once(seen, 2) && Object(pos, 7, [&](std::string_view k) {
-                           if (k == "x") return Once(pos, 1) && Int(t.position.x);
-                           if (k == "y") return Once(pos, 2) && Int(t.position.y);
-                           if (k == "z") return Once(pos, 4) && Int(t.position.z);
-                           return false;
-                       });
+        return Object(seen, (1u << fields.size()) - 1, [&](std::string_view key) {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (key != fields[i].key) continue;
+                const unsigned bit = 1u << i;
+                if (seen & bit) return false;
+                seen |= bit;
+                return std::visit([&](auto member) { return Value(r.*member); }, fields[i].member);
             }
-            if (key == "scale") return Once(seen, 4) && Int(t.scale);
-            if (key == "angle") return Once(seen, 8) && Int(t.angle);
-            if (key == "blank") return Once(seen, 16) && Bool(t.blank);
-            if (key == "jump") return Once(seen, 32) && Bool(t.jump);
             return false;
         });
     }
 
-    bool Action(ActionJsonData& a) {
-        unsigned seen = 0;
-        return Object(seen, 7, [&](std::string_view key) {
-            if (key == "angle") return Once(seen, 1) && Int(a.angle);
-            if (key == "jump") return Once(seen, 2) && Bool(a.jump);
-            if (key == "position") {
-                unsigned pos = 0;
-                return Once(seen, 4) && Object(pos, 3, [&](std::string_view k) {
-                           if (k == "x") return Once(pos, 1) && Float(a.position.x);
-                           if (k == "y") return Once(pos, 2) && Float(a.position.y);
-                           return false;
-                       });
-            }
-            return false;
+    bool Value(std::string& v) { return String(v); }
+    bool Value(int& v) { return Int(v); }
+    bool Value(bool& v) { return Bool(v); }
+    bool Value(float& v) { return Float(v); }
+    bool Value(Vec3Int& v) { return Record(v); }
+    bool Value(Vec2& v) { return Record(v); }
+    template <class R>
+    bool Value(std::vector<R>& list) {
+        return Array([&] {
+            list.emplace_back();
+            return Record(list.back());
         });
     }
 
@@ -270,45 +280,7 @@ std::string LevelFileText(const TileMapJsonData& m) {
     std::string out;
     // About 110 characters a tile and 60 an indicator.
     out.reserve(64 + m.listTileJsonData.size() * 112 + m.listActionJsonData.size() * 64);
-    out += "{\"name\":";
-    AppendString(out, m.name);
-    out += ",\"listTileJsonData\":[";
-    for (size_t i = 0; i < m.listTileJsonData.size(); ++i) {
-        const TileJsonData& t = m.listTileJsonData[i];
-        if (i) out += ',';
-        out += "{\"tileType\":";
-        AppendString(out, t.tileType);
-        out += ",\"position\":{\"x\":";
-        AppendInt(out, t.position.x);
-        out += ",\"y\":";
-        AppendInt(out, t.position.y);
-        out += ",\"z\":";
-        AppendInt(out, t.position.z);
-        out += "},\"scale\":";
-        AppendInt(out, t.scale);
-        out += ",\"angle\":";
-        AppendInt(out, t.angle);
-        out += ",\"blank\":";
-        AppendBool(out, t.blank);
-        out += ",\"jump\":";
-        AppendBool(out, t.jump);
-        out += '}';
-    }
-    out += "],\"listActionJsonData\":[";
-    for (size_t i = 0; i < m.listActionJsonData.size(); ++i) {
-        const ActionJsonData& a = m.listActionJsonData[i];
-        if (i) out += ',';
-        out += "{\"angle\":";
-        AppendInt(out, a.angle);
-        out += ",\"jump\":";
-        AppendBool(out, a.jump);
-        out += ",\"position\":{\"x\":";
-        AppendFloat(out, a.position.x);
-        out += ",\"y\":";
-        AppendFloat(out, a.position.y);
-        out += "}}";
-    }
-    out += "]}";
+    AppendRecord(out, m);
     return out;
 }
 
