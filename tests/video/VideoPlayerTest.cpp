@@ -96,9 +96,6 @@ public:
     }
     int draws = 0, fills = 0;
 
-protected:
-    void ApplyClip(const Rect*) override {}
-
 private:
     // Fills the parallelogram p0, p1, p3 (corners of the quad), blending `shade(u, v)`.
     template <class F>
