@@ -57,31 +57,31 @@ void GoogleMobileAdManager::InitializeForRewardBasedVideoAd() {
     RequestRewardVideo();
 }
 
+namespace {
+// The manager's seven handlers of the rewarded video, listed once: attaching and detaching walk
+// the same list, so the two can never disagree.
+template <class Visit>
+void ForEachRewardHandler(RewardedVideo& v, Visit visit) {
+    using M = GoogleMobileAdManager;
+    visit(v.onAdLoaded, &M::HandleRewardBasedVideoLoaded);
+    visit(v.onAdFailedToLoad, &M::HandleRewardBasedVideoFailedToLoad);
+    visit(v.onAdOpening, &M::HandleRewardBasedVideoOpened);
+    visit(v.onAdStarted, &M::HandleRewardBasedVideoStarted);
+    visit(v.onAdRewarded, &M::HandleRewardBasedVideoRewarded);
+    visit(v.onAdClosed, &M::HandleRewardBasedVideoClosed);
+    visit(v.onAdLeavingApplication, &M::HandleRewardBasedVideoLeftApplication);
+}
+}  // namespace
+
 void GoogleMobileAdManager::RewardVideoEvent() {
-    RewardedVideo& v = *rewardBasedVideo;
-    v.onAdLoaded.AddListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoLoaded);
-    v.onAdFailedToLoad.AddListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad);
-    v.onAdOpening.AddListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoOpened);
-    v.onAdStarted.AddListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoStarted);
-    v.onAdRewarded.AddListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoRewarded);
-    v.onAdClosed.AddListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoClosed);
-    v.onAdLeavingApplication.AddListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoLeftApplication);
+    ForEachRewardHandler(*rewardBasedVideo, [this](auto& event, auto handler) { event.AddListener(this, handler); });
 }
 
 void GoogleMobileAdManager::RemoveRewardVideoEvent() {
-    RewardedVideo& v = *rewardBasedVideo;
-    v.onAdLoaded.RemoveListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoLoaded);
-    v.onAdFailedToLoad.RemoveListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad);
-    v.onAdOpening.RemoveListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoOpened);
-    v.onAdStarted.RemoveListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoStarted);
-    v.onAdRewarded.RemoveListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoRewarded);
-    v.onAdClosed.RemoveListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoClosed);
-    v.onAdLeavingApplication.RemoveListener(this, &GoogleMobileAdManager::HandleRewardBasedVideoLeftApplication);
+    ForEachRewardHandler(*rewardBasedVideo, [this](auto& event, auto handler) { event.RemoveListener(this, handler); });
 }
 
-void GoogleMobileAdManager::RequestRewardVideo() {
-    rewardBasedVideo->LoadAd(AdRequest::Empty(), adUnitRewardVideo);
-}
+void GoogleMobileAdManager::RequestRewardVideo() { rewardBasedVideo->LoadAd(AdRequest::Empty(), adUnitRewardVideo); }
 
 Task GoogleMobileAdManager::LoadAfter(double seconds, void (GoogleMobileAdManager::*load)()) {
     co_await WaitForSecondsRealtime(seconds);

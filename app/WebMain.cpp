@@ -18,12 +18,18 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/script/Script.h"
+#include "platform/services/Haptics.h"
 #include "play/Autoplay.h"
 #include "scenes/Scenes.h"
 
 // The page's hooks (web/page.js), when it has them.
 EM_JS(void, TellPageShown, (), {
     if (Module['onGameShown']) Module['onGameShown']();
+});
+// A phone's browser buzzes through the page's vibrate call (it has no strength: only the length
+// counts); a desktop browser has none, or ignores it.
+EM_JS(void, VibrateInPage, (int milliseconds), {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
 });
 EM_JS(void, TellPageFailed, (int code), {
     if (Module['onAbort']) Module['onAbort']('the game could not start (code ' + code + ')');
@@ -94,6 +100,8 @@ int main() {
         TellPageFailed(code);
         return code;
     }
+    // SDL has no vibrator in a browser: the page's vibrate call stands in for it.
+    Haptics::SetPlayer([](int milliseconds, float) { VibrateInPage(milliseconds); });
     SDL_AddEventWatch(&OnEventAtOnce, nullptr);
     emscripten_set_main_loop(&Frame, 0, false);
     return 0;

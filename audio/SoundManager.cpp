@@ -7,35 +7,24 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Tween.h"
 #include "platform/ui/Button.h"
-#include "play/EventManager.h"
-#include "play/MainGameController.h"
-
-#include "menus/MainUIManager.h"
 
 namespace {
 constexpr float FADE_SECONDS = 0.5f;
-
-// The main screen's fields may be held by value or through an owning or weak pointer.
-template <class T>
-T& Deref(T& value) requires (!requires { *value; }) { return value; }
-template <class P>
-auto& Deref(P& pointer) requires requires { *pointer; } { return *pointer; }
 }  // namespace
 
 void SoundManager::KeepAlive() { gameObject()->KeepAlive(); }
 
-void SoundManager::Init(MainUIManager* manager) {
+void SoundManager::Init(Component* manager, const UserData& record, const SoundCues& cues) {
     audioSource = gameObject()->GetComponent<AudioSource>();
     AddClickSoundToButtons();
     uIManager = manager;
-    const UserData& data = Deref(manager->userDataController).GetUserData();
-    SetSoundStatus(data.soundActive);
-    SetMusicStatus(data.musicActive);
-    Deref(manager->eventSceneLoad).AddListener(this, &SoundManager::OnSceneLoad);
+    SetSoundStatus(record.soundActive);
+    SetMusicStatus(record.musicActive);
+    Listen(cues);
     FadeIn();
 }
 
-void SoundManager::Init(MainGameController* controller) {
+void SoundManager::Init(Component* controller, const SoundCues& cues) {
     gameController = controller;
     audioSource = gameObject()->AddComponent<AudioSource>();
     AddClickSoundToButtons();
@@ -44,14 +33,15 @@ void SoundManager::Init(MainGameController* controller) {
         SetSoundStatus(data.soundActive);
         SetMusicStatus(data.musicActive);
     }
-    if (controller && controller->eventManager) {
-        EventManager& events = *controller->eventManager;
-        events.AddListener(events.scoredEvent, this, &SoundManager::OnScored);
-        events.AddListener(events.jumpEvent, this, &SoundManager::OnJump);
-        events.AddListener(events.swingEvent, this, &SoundManager::OnSwing);
-        events.loadSceneEvent.AddListener(this, &SoundManager::OnSceneLoad);
-    }
+    Listen(cues);
     FadeIn();
+}
+
+void SoundManager::Listen(const SoundCues& cues) {
+    if (cues.scored) cues.scored->AddListener(this, &SoundManager::OnScored);
+    if (cues.jump) cues.jump->AddListener(this, &SoundManager::OnJump);
+    if (cues.swing) cues.swing->AddListener(this, &SoundManager::OnSwing);
+    if (cues.sceneLoad) cues.sceneLoad->AddListener(this, &SoundManager::OnSceneLoad);
 }
 
 void SoundManager::AddClickSoundToButtons() {

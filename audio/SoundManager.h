@@ -20,11 +20,19 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 class Button;
-class MainGameController;
-class MainUIManager;
+class UserData;
+
+/// The events of a scene that the sound manager plays to; any may be missing. The scene owns them.
+struct SoundCues {
+    Event<>* scored = nullptr;                ///< a coin taken: the coin sound
+    Event<>* jump = nullptr;                  ///< the runner jumps: the jump sound
+    Event<>* swing = nullptr;                 ///< the runner turns: the turn sound
+    Event<std::string>* sceneLoad = nullptr;  ///< a scene asked for: the music fades out first
+};
 
 class SoundManager : public Cloneable<SoundManager> {
 public:
@@ -39,19 +47,20 @@ public:
     Ref<AudioSource> audioSource;
     /// The buttons that were given the click sound at the last Init.
     std::vector<Ref<Button>> listButton;
-    Ref<MainUIManager> uIManager;
-    Ref<MainGameController> gameController;
+    /// The root controller of the main screen or of the play scene it was last set up for.
+    Ref<Component> uIManager;
+    Ref<Component> gameController;
 
     /// Makes the manager's object survive scene loads.
     void KeepAlive();
 
     /// Main-screen start-up, after the player record has been installed: effects through the
     /// object's first source, click sound on every button, the record's switches, the screen's
-    /// scene-load event, then a fade-in.
-    void Init(MainUIManager* uIManager);
-    /// Play-scene start-up: a new effects source, click sound on every button, the record's
-    /// switches, the play scene's events, then a fade-in.
-    void Init(MainGameController* gameController);
+    /// cues (its scene-load event), then a fade-in.
+    void Init(Component* uIManager, const UserData& record, const SoundCues& cues);
+    /// Play-scene start-up: a new effects source, click sound on every button, the installed
+    /// record's switches, the play scene's cues, then a fade-in.
+    void Init(Component* gameController, const SoundCues& cues);
 
     /// Effects on (enabled, volume 1) or off (disabled, volume 0), at once.
     void SetSoundStatus(bool status);
@@ -76,6 +85,7 @@ public:
 private:
     /// Gives every button that exists now, active or not, the click sound (once each).
     void AddClickSoundToButtons();
+    void Listen(const SoundCues& cues);
 
     bool fadingToScene_ = false;
     uint32_t fadingFrom_ = 0;  ///< serial of the scene whose load the fade leads to

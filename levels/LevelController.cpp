@@ -6,26 +6,23 @@
 #include "audio/SoundManager.h"
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
+#include "levels/Level.h"
 #include "levels/LevelGeneratorReborn.h"
+#include "levels/LevelHost.h"
 #include "levels/TilemapManager.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/FrameTimes.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TilemapCollider2D.h"
 #include "platform/render/Tilemap.h"
-#include "levels/Level.h"
-#include "play/MainGameController.h"
-#include "play/PanelRunningGame.h"
-#include "play/UIManager.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/CoinTheme.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
-#include "scenes/Scenes.h"
 
 namespace {
 Vec3 Step(int angle) {
@@ -49,7 +46,6 @@ void LevelController::Init(std::function<void()> callback) {
     actionsController = self->GetComponent<ActionsController>();
     if (ActionsController* ac = actionsController.Get()) ac->tileMapGroup = tileMapGroup;
     playerManager = self->GetComponent<PlayerManager>();
-    uIManager = self->GetComponent<UIManager>();
     tilemapManager = self->GetComponent<TilemapManager>();
     InitTilemapManager();
 
@@ -57,8 +53,8 @@ void LevelController::Init(std::function<void()> callback) {
     passed->AddComponent<Grid>();
     passedGroup = passed;
 
-    mainGameController = self->GetComponent<MainGameController>();
-    if (MainGameController* gc = mainGameController.Get()) soundManager = gc->soundManager;
+    mainGameController = self->GetComponent<LevelHost>();
+    if (LevelHost* host = mainGameController.Get()) soundManager = host->Sound();
 
     UserDataController* udc = userDataController.Get();
     if (!udc) throw std::runtime_error("LevelController.Init: no UserDataController");
@@ -74,7 +70,7 @@ void LevelController::Init(std::function<void()> callback) {
         GameObject* current = currentTilemap.Get();
         spawnPos = current ? current->Find("SpawnPos") : nullptr;
         if (PlayerManager* pm = playerManager.Get()) {
-            pm->InitPlayer(0, spawnPos.Get(), MainGameController::RunnerContext(mainGameController.Get()));
+            pm->InitPlayer(0, spawnPos.Get(), LevelHost::RunnerContextOf(mainGameController.Get()));
             playerMovement = pm->movement;
         }
         if (PlayerMovement* m = playerMovement.Get()) m->UpdateSpeed(currentLevel);
@@ -83,17 +79,14 @@ void LevelController::Init(std::function<void()> callback) {
 }
 
 LevelGeneratorReborn* LevelController::Generator() const {
-    MainGameController* gc = mainGameController.Get();
-    return gc ? gc->levelGeneratorReborn.Get() : nullptr;
+    LevelHost* host = mainGameController.Get();
+    return host ? host->Generator() : nullptr;
 }
 
 void LevelController::LeaveForMainScreen(const std::string& why) {
     Log::Info(why);
     leaving_ = true;
-    if (MainGameController* gc = mainGameController.Get(); gc && gc->sceneNavigation)
-        gc->sceneNavigation->LoadScene(scenes::MAIN_SCREEN);
-    else
-        SceneManager::LoadScene(scenes::MAIN_SCREEN);
+    if (LevelHost* host = mainGameController.Get()) host->LoadMainScreen();
 }
 
 void LevelController::OnLoadLevelNew(int level, int loadCount, std::function<void()> then) {
@@ -109,7 +102,7 @@ void LevelController::OnLoadLevelNew(int level, int loadCount, std::function<voi
 
     const bool firstLoad = !nextTilemap;
     const int levelCount = currentWorld ? currentWorld->levelCount : 0;
-    MainGameController* gc = mainGameController.Get();
+    LevelHost* host = mainGameController.Get();
     for (int i = level + 1; i <= level + loadCount; ++i) {
         // A world's last level is followed by the finish platform, never by a file.
         const bool isNext = !(firstLoad && i == level + 1);
@@ -121,11 +114,11 @@ void LevelController::OnLoadLevelNew(int level, int loadCount, std::function<voi
         if (!data) return;  // the scene is on its way out
         Log::Info("loaded level " + data->name);
         levelLoadStack.push_back(CreateTileMapFromJsonData(*data));
-        if (i % 5 == 0 && gc)
-            if (CoinTheme* theme = gc->coinTheme.Get()) theme->ChangeTheme();
+        if (i % 5 == 0 && host)
+            if (CoinTheme* theme = host->Theme()) theme->ChangeTheme();
     }
 
-    if (TilemapManager* t = tilemapManager.Get()) t->InitTilemap(levelLoadStack, gc);
+    if (TilemapManager* t = tilemapManager.Get()) t->InitTilemap(levelLoadStack, host);
 
     if (nextTilemap) {
         currentTilemap = nextTilemap;
@@ -185,8 +178,8 @@ std::optional<TileMapJsonData> LevelController::ReadLevel(int fileNumber) {
         if (const TileMapJsonData* kept = generator->LevelInMemory(fileNumber)) return *kept;
     if (generator && generator->WillMake(fileNumber)) {
         Log::Info(Format("file: {0} not found!", path));
-        MainGameController* gc = mainGameController.Get();
-        if (gc && gc->sceneNavigation) gc->sceneNavigation->ReloadScene();
+        if (LevelHost* host = mainGameController.Get())
+            host->ReloadScene();
         else SceneManager::ReloadActiveScene();
         leaving_ = true;
     } else {
@@ -304,10 +297,7 @@ bool LevelController::OnStartTile(const GameObject* level, Vec3 point) {
 void LevelController::OnGameOver() {
     if (SoundManager* s = soundManager.Get()) s->PlaySound(s->gameOverSound);
     Log::Info("gameover");
-    MainGameController* gc = mainGameController.Get();
-    if (!gc) return;
-    gc->currentState = MainGameController::State::GAMEOVER;
-    if (gc->gameStateMachine) gc->gameStateMachine->ChangeState(gc->endGameState);
+    if (LevelHost* host = mainGameController.Get()) host->GameOver();
 }
 
 void LevelController::OnWin() {
@@ -322,8 +312,7 @@ void LevelController::WinFollowUp() {
     spawnPos = current->Find("SpawnPos");
     PlayerMovement* movement = playerMovement.Get();
     if (movement && spawnPos) movement->SnapToPos(spawnPos->Position().xy(), [] {});
-    if (UIManager* ui = uIManager.Get())
-        if (PanelRunningGame* panel = ui->panelRunningGame.Get()) panel->UpdateLevelText();
+    if (LevelHost* host = mainGameController.Get()) host->RefreshLevelText();
     UserDataController* udc = userDataController.Get();
     if (movement && udc) movement->UpdateSpeed(udc->currentLoadedData.loadedLevel);
     SaveRecord();
@@ -333,10 +322,12 @@ void LevelController::SaveRecord() {
     UserDataController* udc = userDataController.Get();
     if (!udc) return;
     if (currentWorld) udc->SetLoadedDataToUserData(currentWorld->id);
+    // Handed to the storage writer: the frame does not wait for the disk. A failure comes back in a
+    // later frame (logged, the toast once); the run goes on and the next save point writes the
+    // whole record again.
     try {
-        SaveLoadController::LocalSaveJson(udc->userData);
+        SaveLoadController::LocalSaveJsonAsync(udc->userData);
     } catch (const StorageError& e) {
-        // The run goes on; the record is written again at the next save point.
         Log::Info(Format("saving the player record failed: {0}", e.what()));
     }
 }
@@ -362,17 +353,14 @@ void LevelController::FinishWorld() {
             if (PlayerMovement* m = ref.Get()) m->speed = 0;
         });
     }
-    if (UIManager* ui = uIManager.Get())
-        if (PanelRunningGame* panel = ui->panelRunningGame.Get()) panel->UpdateLevelText();
+    if (LevelHost* host = mainGameController.Get()) host->RefreshLevelText();
     SaveRecord();
     Log::Info(Format("world {0} complete", currentWorld ? currentWorld->id : 0));
-    if (MainGameController* gc = mainGameController.Get(); gc && gc->eventManager) gc->eventManager->worldCompleteEvent.Invoke();
+    if (LevelHost* host = mainGameController.Get()) host->WorldComplete();
     StartTask(ReturnToMainScreen(finishDelay));
 }
 
 Task LevelController::ReturnToMainScreen(float delay) {
     co_await WaitForSeconds(delay);
-    MainGameController* gc = mainGameController.Get();
-    if (gc && gc->sceneNavigation) gc->sceneNavigation->LoadScene(scenes::MAIN_SCREEN);
-    else SceneManager::LoadScene(scenes::MAIN_SCREEN);
+    if (LevelHost* host = mainGameController.Get()) host->LoadMainScreen();
 }

@@ -24,10 +24,9 @@ class Actions;
 class ActionsController;
 class PlayerManager;
 class PlayerMovement;
-class UIManager;
 class TilemapManager;
 class LevelGeneratorReborn;
-class MainGameController;
+class LevelHost;
 class SoundManager;
 class UserDataController;
 class UserData;
@@ -62,9 +61,9 @@ public:
     Ref<PlayerMovement> playerMovement;
     Ref<ActionsController> actionsController;
     Ref<PlayerManager> playerManager;
-    Ref<UIManager> uIManager;
     Ref<TilemapManager> tilemapManager;
-    Ref<MainGameController> mainGameController;
+    /// The play scene's root controller, which the level code asks for what lies above it.
+    Ref<LevelHost> mainGameController;
     Ref<SoundManager> soundManager;
     Ref<UserDataController> userDataController;
     /// The record of userDataController (borrowed; the controller outlives the play scene).
@@ -113,7 +112,8 @@ private:
     /// Whether a point lies on the start tile of `level` (in its tile map).
     static bool OnStartTile(const GameObject* level, Vec3 point);
     void LeaveForMainScreen(const std::string& why);
-    /// Writes the player record; a failed write is logged and the game goes on.
+    /// Hands the player record to the storage writer; a failed write is logged (in a later frame)
+    /// and the game goes on.
     void SaveRecord();
     static void PutUnder(GameObject* obj, GameObject* parent);
 

@@ -7,9 +7,10 @@
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
+#include "levels/LevelHost.h"
 #include "levels/LevelWalk.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/FrameTimes.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -18,11 +19,6 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TilemapCollider2D.h"
 #include "platform/render/Tilemap.h"
-#include "play/GameStateMachine.h"
-#include "play/LoadingTooltip.h"
-#include "play/MainGameController.h"
-#include "play/PanelRunningGame.h"
-#include "play/UIManager.h"
 
 namespace {
 std::string CellText(Vec3Int c) { return Format("({0}, {1}, {2})", c.x, c.y, c.z); }
@@ -76,11 +72,11 @@ uint64_t LevelGeneratorReborn::LevelSeed(uint64_t gameSeed, int worldId, int fil
     return z ^ (z >> 31);
 }
 
-void LevelGeneratorReborn::Init(MainGameController* controller) {
+void LevelGeneratorReborn::Init(LevelHost* controller) {
     gameController = controller;
-    userDataController = controller ? controller->userDataController : Ref<UserDataController>();
+    userDataController = controller ? controller->PlayerData() : nullptr;
     if (controller)
-        if (LevelController* lc = controller->levelController.Get()) lc->InitTilemapManager();
+        if (LevelController* lc = controller->Levels()) lc->InitTilemapManager();
     UserDataController* udc = userDataController.Get();
     currentWorldData = udc ? udc->currentLoadedData.loadedWorldData : nullptr;
     if (!currentWorldData) {
@@ -108,11 +104,8 @@ void LevelGeneratorReborn::Init(MainGameController* controller) {
     StartTask(MakeAhead());
     if (first >= 0 && WillMake(first)) {
         running_ = true;
-        if (UIManager* ui = controller->uIManager.Get()) panelRunningGame = ui->panelRunningGame;
-        if (PanelRunningGame* panel = panelRunningGame.Get()) {
-            panel->Show(controller);
-            panel->ShowLoadingTooltip();
-        }
+        tooltipShown_ = true;
+        controller->ShowLoadingTooltip();
         StartTask(DelayRunFunc(1.0f));
     } else {
         FinishGenerate();
@@ -128,6 +121,8 @@ bool LevelGeneratorReborn::WillMake(int fileNumber) const {
 const TileMapJsonData* LevelGeneratorReborn::LevelInMemory(int fileNumber) const {
     const std::string name = LevelFileName(fileNumber);
     for (const TileMapJsonData& level : unsaved_)
+        if (level.name == name) return &level;
+    for (const TileMapJsonData& level : writing_)
         if (level.name == name) return &level;
     return nullptr;
 }
@@ -199,39 +194,67 @@ void LevelGeneratorReborn::GenerateLevel() {
         minLevel += 1;
         if (minLevel >= maxLevel) break;
         const int64_t percent = (int64_t(minLevel) - maxLevel) * 10 + 100;
-        if (PanelRunningGame* panel = panelRunningGame.Get())
-            if (LoadingTooltip* tip = panel->tooltipLoading.Get()) tip->UpdateLoadingPercent(std::to_string(percent));
+        if (LevelHost* host = gameController.Get(); host && tooltipShown_) host->LoadingPercent(percent);
     }
     FinishGenerate();
 }
 
 bool LevelGeneratorReborn::WriteLevel(const TileMapJsonData& level) {
+    for (const TileMapJsonData& l : writing_)
+        if (l.name == level.name) return true;  // on its way to the disk already
     const int n = LevelLabelNumber(level.name).value_or(0) - 1;
-    const std::string file = savePath + level.name + ".json";
+    const std::string folder = WorldFolderPath(currentWorldData->id);
+    const std::string path = folder + level.name + ".json";
+    std::string text = LevelFileText(level);
+    writing_.push_back(level);
+    // The frame only hands the text over. Until its outcome comes back (on the main thread, in a
+    // later frame) reads of the file see this text, and the level stays here.
+    Ref<LevelGeneratorReborn> self = this;
+    auto done = [self, world = currentWorldData, name = level.name, n](const std::string& error, int code) {
+        if (LevelGeneratorReborn* g = self.Get()) g->WriteLanded(name, error, code);
+        if (!error.empty() || !world) return;
+        // The record names the file only once it is on disk, and its save goes to the same
+        // writer after it. The mark is the last file written; a file made below it (one that
+        // went missing) leaves it.
+        if (n > world->generatedLevel) world->generatedLevel = n;
+        if (UserDataController* udc = UserDataController::Instance)
+            SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
+    };
     try {
-        SaveLevelFile(currentWorldData->id, level);
-    } catch (const std::exception& e) {
-        // Played from memory in this scene; written again when the storage takes it.
-        if (!LevelInMemory(n)) {
-            unsaved_.push_back(level);
-            Log::Info(Format("level file {0} could not be written: {1}", file, e.what()));
-        }
-        SaveLoadController::ReportWriteFailure(e);
-        nextRetry_ = Time::unscaledTime() + RETRY_SECONDS;
+        Storage::RunAsync(
+            {{path, text}},
+            [folder, path, text] {
+                Storage::CreateFolders(folder);
+                Storage::WriteText(path, text);
+            },
+            std::move(done));
+    } catch (const StorageError& e) {
+        // Refused at once (no data directory): kept in memory as a failed write is.
+        WriteLanded(level.name, e.what(), e.code());
         return false;
     }
-    std::erase_if(unsaved_, [&](const TileMapJsonData& l) { return l.name == level.name; });
-    if (UserDataController* udc = userDataController.Get()) {
-        // The mark is the last file written; a file made below it (one that went missing) leaves it.
-        if (n > currentWorldData->generatedLevel) udc->SetMinLevelUserData(n);
-        udc->SetLoadedDataToUserData(currentWorldData->id);
-        try {
-            SaveLoadController::LocalSaveJson();
-        } catch (const std::exception& e) {
-            Log::Info(Format("the player record could not be saved after {0}: {1}", file, e.what()));
-        }
-    }
     return true;
+}
+
+void LevelGeneratorReborn::WriteLanded(const std::string& name, const std::string& error, int code) {
+    auto it = std::find_if(writing_.begin(), writing_.end(), [&](const TileMapJsonData& l) { return l.name == name; });
+    if (it == writing_.end()) return;
+    if (error.empty()) {
+        // The storage takes files again: the next kept level is tried at once.
+        if (std::erase_if(unsaved_, [&](const TileMapJsonData& l) { return l.name == name; }) > 0) nextRetry_ = 0;
+        writing_.erase(it);
+        return;
+    }
+    // Played from memory in this scene; written again when the storage takes it.
+    const bool kept =
+        std::any_of(unsaved_.begin(), unsaved_.end(), [&](const TileMapJsonData& l) { return l.name == name; });
+    if (!kept) {
+        Log::Info(Format("level file {0}{1}.json could not be written: {2}", savePath, name, error));
+        unsaved_.push_back(std::move(*it));
+    }
+    writing_.erase(it);
+    SaveLoadController::ReportWriteFailure(StorageError(error, code));
+    nextRetry_ = Time::unscaledTime() + RETRY_SECONDS;
 }
 
 std::optional<int> LevelGeneratorReborn::InitLevel() {
@@ -278,7 +301,7 @@ std::optional<int> LevelGeneratorReborn::InitLevel() {
     }
     if (!initFirstTilemap) {
         initFirstTilemap = true;
-        LevelController* lc = gameController ? gameController->levelController.Get() : nullptr;
+        LevelController* lc = gameController ? gameController->Levels() : nullptr;
         if (lc) {
             GameObject* placed = lc->CreateTileMapFromJsonData(before);
             placed->SetParent(grid.Get(), true);
@@ -297,12 +320,8 @@ Task LevelGeneratorReborn::MakeAhead() {
         if (running_) continue;  // the scene-start run first
         const double sliceEnd = Now() + SLICE_SECONDS;
         // A level kept in memory is written again once in a while, before anything new is made.
-        if (!unsaved_.empty()) {
-            if (Time::unscaledTime() >= nextRetry_) {
-                TileMapJsonData level = unsaved_.front();
-                WriteLevel(level);
-            }
-        }
+        // (A try on its way to the disk is not handed over again.)
+        if (!unsaved_.empty() && Time::unscaledTime() >= nextRetry_) WriteLevel(unsaved_.front());
         const int n = NextFileAhead();
         if (n < 0) continue;
         std::optional<int> heading = HeadingBefore(n);
@@ -310,7 +329,7 @@ Task LevelGeneratorReborn::MakeAhead() {
         Job job(n, *heading, nullptr, currentWorldData ? currentWorldData->id : 0, *this);
         double deadline = sliceEnd;
         makingAhead_ = true;
-        while (!Advance(job, deadline)) {
+        while (!Advance(job, deadline, aheadSliceSteps)) {
             co_await NextFrame();
             deadline = Now() + SLICE_SECONDS;
         }
@@ -322,7 +341,7 @@ Task LevelGeneratorReborn::MakeAhead() {
         }
         ++madeAheadCount;
         // The text and the record are written in a slice of their own.
-        if (Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
+        if (aheadSliceSteps <= 0 && Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
         currentTileMapJsonData = job.level;
         WriteLevel(currentTileMapJsonData);  // when it fails, the level is run from memory
         makingAhead_ = false;
@@ -406,7 +425,7 @@ std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber,
     return std::move(job.level);
 }
 
-bool LevelGeneratorReborn::Advance(Job& job, double deadline) {
+bool LevelGeneratorReborn::Advance(Job& job, double deadline, int steps) {
     // Judged points of the walk, and passes of the layout, between looks at the clock.
     constexpr size_t WALK_POINTS = 512;
     constexpr int LAYOUT_PASSES = 32;
@@ -459,7 +478,11 @@ bool LevelGeneratorReborn::Advance(Job& job, double deadline) {
                 return true;
         }
         passes = 0;
-        if (deadline > 0 && Now() >= deadline) return false;
+        if (steps > 0) {
+            if (--steps == 0) return false;
+        } else if (deadline > 0 && Now() >= deadline) {
+            return false;
+        }
     }
 }
 
@@ -549,8 +572,6 @@ void LevelGeneratorReborn::StopRun(const std::string& why) {
 
 void LevelGeneratorReborn::FinishGenerate() {
     running_ = false;
-    MainGameController* gc = gameController.Get();
-    if (gc && gc->gameStateMachine && gc->initState) gc->gameStateMachine->ChangeState(gc->initState);
-    if (PanelRunningGame* panel = panelRunningGame.Get())
-        if (LoadingTooltip* tip = panel->tooltipLoading.Get()) tip->Hide();
+    if (LevelHost* host = gameController.Get()) host->LevelsReady();
+    if (LevelHost* host = gameController.Get(); host && tooltipShown_) host->HideLoadingTooltip();
 }

@@ -18,8 +18,9 @@
 // that cannot be won (it runs over itself so that a gap, a later tile or its own end breaks it), or
 // that meets four blocked headings at a turn, is laid out again with new draws. Each file draws
 // from a stream of its own, seeded from the game's seed, the world and the file number, so a file
-// is the same whenever and however it is made. A file that could not be written is kept in memory
-// for the play scene to run (LevelInMemory) and written again later.
+// is the same whenever and however it is made. Files are written by the storage writer, so no frame
+// waits for the disk; a file that could not be written is kept in memory for the play scene to run
+// (LevelInMemory) and written again later.
 #include <array>
 #include <memory>
 #include <optional>
@@ -35,10 +36,9 @@
 class GameObject;
 class Tilemap;
 class TileBase;
-class MainGameController;
+class LevelHost;
 class UserDataController;
 class WorldData;
-class PanelRunningGame;
 
 class LevelGeneratorReborn : public Cloneable<LevelGeneratorReborn> {
 public:
@@ -66,13 +66,13 @@ public:
     int tileCount = 0;
     bool initFirstTilemap = false;
     TileMapJsonData currentTileMapJsonData;
-    Ref<MainGameController> gameController;
+    /// The play scene's root controller (the loading tooltip, the hand-over to the init state).
+    Ref<LevelHost> gameController;
     Ref<UserDataController> userDataController;
     std::shared_ptr<WorldData> currentWorldData;
     /// The world folder inside the per-user data directory.
     std::string savePath;
     std::string resourceUrlJson;
-    Ref<PanelRunningGame> panelRunningGame;
 
     /// Most layouts of one level tried before the run gives up.
     static constexpr int MAX_LAYOUT_TRIES = 100;
@@ -84,6 +84,10 @@ public:
     static constexpr int MAX_RUN_FILES = 500;
     /// Longest track laid, in counted tiles (a damaged record can claim any file number).
     static constexpr int MAX_TILE_LIMIT = 20000;
+    /// When above 0, a frame's slice of making ahead is this many steps of work (layout passes or
+    /// walk stretches) instead of SLICE_SECONDS of the clock: runs that count what was made ahead
+    /// (tests, soaks) then do not depend on the machine's load.
+    int aheadSliceSteps = 0;
     /// Levels made ahead of the runner while the scene ran.
     int madeAheadCount = 0;
     /// Layouts that failed the walk and were made again, since the component was created.
@@ -96,7 +100,7 @@ public:
 
     /// Starts the run for the loaded world; changes to the init state before returning when
     /// nothing needs generating. Making ahead starts with the next frame.
-    void Init(MainGameController* gameController);
+    void Init(LevelHost* gameController);
     /// Whether file `fileNumber` of the loaded world is one this generator makes when it is missing.
     bool WillMake(int fileNumber) const;
     /// A level made in this scene whose file could not be written, or nothing.
@@ -133,9 +137,9 @@ private:
     /// One level's making, resumable between frames.
     struct Job;
     enum class Pass { More, Done, Blocked };
-    /// Works on `job` until it is done or `deadline` (steady clock seconds, 0: none) has passed;
-    /// true when done.
-    bool Advance(Job& job, double deadline);
+    /// Works on `job` until it is done or `deadline` (steady clock seconds, 0: none) has passed,
+    /// or with `steps` above 0 until that many steps are done instead; true when done.
+    bool Advance(Job& job, double deadline, int steps = 0);
     /// Reads the predecessor file (minLevel - 1), places it once, and gives its last heading.
     std::optional<int> InitLevel();
     /// The first two tiles of a track on heading h.
@@ -149,9 +153,12 @@ private:
     void FinishGenerate();
     /// Ends the run early: logs why, keeps the files written so far.
     void StopRun(const std::string& why);
-    /// Writes a made level and saves the record with the mark; false (the level kept in memory)
-    /// when the file or the record could not be written.
+    /// Hands a made level's file to the storage writer; once it has landed, the mark moves to it
+    /// and the record is saved (after the file, on the same writer). A write that fails keeps the
+    /// level in memory, to be written again later. False when the storage refused it at once.
     bool WriteLevel(const TileMapJsonData& level);
+    /// A level file's write has landed (`error` empty) or failed: on the main thread.
+    void WriteLanded(const std::string& name, const std::string& error, int code);
     bool Missing(int fileNumber) const;
     /// The first file to make so that files `from` .. `to` exist: the first missing one among
     /// them, or below it the first of the missing files it continues; -1 when none is missing.
@@ -166,6 +173,8 @@ private:
     std::optional<int> HeadingBefore(int n);
 
     bool running_ = false;
+    /// The scene-start run showed the loading tooltip (it hides it when done).
+    bool tooltipShown_ = false;
     bool aheadStopped_ = false;
     bool makingAhead_ = false;
     /// Files from the one after the level being played up to this one are known to exist.
@@ -173,5 +182,7 @@ private:
     int knownFrom_ = -1;
     /// Levels made whose files could not be written yet.
     std::vector<TileMapJsonData> unsaved_;
+    /// Levels whose files are on their way to the disk (handed to the writer, outcome not back).
+    std::vector<TileMapJsonData> writing_;
     double nextRetry_ = 0;
 };

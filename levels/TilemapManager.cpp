@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "levels/Level.h"
 #include "levels/LevelController.h"
 #include "levels/LevelFileData.h"
+#include "levels/LevelHost.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "play/MainGameController.h"
 #include "platform/render/Tilemap.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "levels/Level.h"
 #include "runner/Coin.h"
 
 namespace {
@@ -31,7 +31,7 @@ void TilemapManager::Init() {
     tileDict.emplace(JUMP_TILE, jumpTileOri);
 }
 
-void TilemapManager::InitTilemap(std::vector<Ref<GameObject>> list, MainGameController* controller) {
+void TilemapManager::InitTilemap(std::vector<Ref<GameObject>> list, LevelHost* controller) {
     gameController = controller;
     if (passRunning_) {
         // A pass is still visiting cells: the new maps wait behind it, so that each map is fitted
@@ -129,7 +129,7 @@ void TilemapManager::PlaceCoin(Vec3Int cell) {
     GameObject* coin = GameObject::Clone(*source, Vec3(float(cell.x), float(cell.y), float(cell.z)),
                                          source->localEulerAngles);
     if (Coin* c = coin->GetComponent<Coin>()) {
-        c->Init(MainGameController::RunnerContext(gameController.Get()));
+        c->Init(LevelHost::RunnerContextOf(gameController.Get()));
         c->UpdateSprite();
     }
     coin->SetParent(owner, true);

@@ -18,7 +18,7 @@
 class GameObject;
 class Tilemap;
 class TileBase;
-class MainGameController;
+class LevelHost;
 
 class TilemapManager : public Cloneable<TilemapManager> {
 public:
@@ -43,14 +43,15 @@ public:
     /// Tile maps waiting for the pass; the first is the one being worked on.
     std::vector<Ref<GameObject>> listQueueTilemap;
     int actionCount = 0;
-    Ref<MainGameController> gameController;
+    /// The scene that hands the coins their run (may be empty: coins then raise nothing).
+    Ref<LevelHost> gameController;
     /// Headings of the open sides found by the last RotateTile.
     std::vector<float> listEmptyAngle;
 
     /// Builds tileDict anew.
     void Init();
     /// Queues the tile maps for the pass and starts it when none is running.
-    void InitTilemap(std::vector<Ref<GameObject>> list, MainGameController* gameController);
+    void InitTilemap(std::vector<Ref<GameObject>> list, LevelHost* gameController);
     /// Puts the level-number label on a tile map's start point.
     void SetLevelTextTilemap(GameObject* tileMapObject);
     /// Fits one cell of `tilemap` to its neighbours; returns 0.

@@ -9,7 +9,6 @@
 #include "platform/core/Log.h"
 #include "platform/render/Picture.h"
 #include "platform/services/Toast.h"
-#include "scenes/ManagerTemplates.h"
 
 MainUIManager::MainUIManager(const MainUIManager& o)
     : Cloneable(o),
@@ -24,7 +23,8 @@ MainUIManager::MainUIManager(const MainUIManager& o)
       charFaces(o.charFaces),
       soundManagerTemplate(o.soundManagerTemplate),
       userDataControllerTemplate(o.userDataControllerTemplate),
-      adManagerTemplate(o.adManagerTemplate) {}
+      adManagerTemplate(o.adManagerTemplate),
+      managerSource(o.managerSource) {}
 
 void MainUIManager::Start() {
     // 1. The unlock kinds.
@@ -42,19 +42,23 @@ void MainUIManager::Start() {
     sceneNavigation = std::make_unique<SceneNavigation>(this);
 
     // 3, 4. The kept managers: found, or made from their templates and kept alive.
-    soundManager = scenes::FindOrCreateSoundManager(soundManagerTemplate.Get(), &createdSoundManager);
-    userDataController =
-        scenes::FindOrCreateUserDataController(userDataControllerTemplate.Get(), &createdUserDataController);
+    if (managerSource.sound) soundManager = managerSource.sound(soundManagerTemplate.Get(), &createdSoundManager);
+    if (managerSource.playerData)
+        userDataController = managerSource.playerData(userDataControllerTemplate.Get(), &createdUserDataController);
 
     // 5. The record is installed before anything reads its switches.
     if (UserDataController* udc = userDataController.Get()) udc->LoadDataFromLocal([] {});
 
     // 6, 7.
     mainUIInput = gameObject()->GetComponent<MainUIInput>();
-    if (SoundManager* sound = soundManager.Get()) sound->Init(this);
+    if (SoundManager* sound = soundManager.Get(); sound && userDataController) {
+        SoundCues cues;
+        cues.sceneLoad = &eventSceneLoad;
+        sound->Init(this, userDataController->GetUserData(), cues);
+    }
 
     // 8. The SDK starts once per run: a found ad manager is not initialised again.
-    googleMobileAdManager = scenes::FindOrCreateAdManager(adManagerTemplate.Get(), &createdAdManager);
+    if (managerSource.ads) googleMobileAdManager = managerSource.ads(adManagerTemplate.Get(), &createdAdManager);
 }
 
 void MainUIManager::Update() {

@@ -53,10 +53,19 @@ public:
     Ref<GameObject> charCellGroup;
     /// One face per character, indexed by character id.
     std::vector<std::shared_ptr<Picture>> charFaces;
-    /// Templates of the long-lived managers; empty: the game's own (scenes/ManagerTemplates.h).
+    /// Templates of the long-lived managers; empty: the game's own.
     Ref<GameObject> soundManagerTemplate;
     Ref<GameObject> userDataControllerTemplate;
     Ref<GameObject> adManagerTemplate;
+    /// How start-up gets each long-lived manager: the running one, or a new one made from the
+    /// template (empty: the game's own) and kept alive; `created` tells which. Set by the scene
+    /// builder, which knows the game's templates.
+    struct ManagerSource {
+        SoundManager* (*sound)(GameObject* templ, bool* created) = nullptr;
+        UserDataController* (*playerData)(GameObject* templ, bool* created) = nullptr;
+        GoogleMobileAdManager* (*ads)(GameObject* templ, bool* created) = nullptr;
+    };
+    ManagerSource managerSource;
     Ref<GoogleMobileAdManager> googleMobileAdManager;
     std::vector<WorldUnlockData> worldUnlockDataList;
     /// The world-unlock reward listener last registered, and its token in the ad manager's

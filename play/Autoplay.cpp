@@ -15,6 +15,7 @@
 #include "play/GameRunningState.h"
 #include "play/MainGameController.h"
 #include "play/ReviveState.h"
+#include "play/SceneNames.h"
 #include "play/TutorState.h"
 #include "play/UIManager.h"
 #include "play/WaitForStartState.h"
@@ -55,7 +56,7 @@ void Autoplay::TapScreen() {
 
 void Autoplay::BeforeFrame() {
     Scene* scene = SceneManager::ActiveScene();
-    if (!scene || scene->name() != "MainPlay") return;
+    if (!scene || scene->name() != scenes::MAIN_PLAY) return;
     if (scene->serial() != sceneSerial_) {
         sceneSerial_ = scene->serial();
         tooltipSeenAt_ = -1;
@@ -63,7 +64,9 @@ void Autoplay::BeforeFrame() {
         lastState_ = nullptr;
     }
     if (gaveUp_ || EventSystem::ModalActive()) return;
-    MainGameController* gc = Engine::FindObjectOfType<MainGameController>();
+    // Looked up once per scene, not by a walk of every object each frame.
+    MainGameController* gc = controller_.Get();
+    if (!gc) controller_ = gc = Engine::FindObjectOfType<MainGameController>();
     if (!gc || !gc->gameStateMachine) return;
     GameState* state = gc->gameStateMachine->currentState;
     if (state != lastState_) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 class GameState;
 class MainGameController;
@@ -40,6 +41,7 @@ private:
     int moves_ = 0;
     bool gaveUp_ = false;
     uint32_t sceneSerial_ = 0;
+    Ref<MainGameController> controller_;  ///< the play scene's root, found once per scene
     double tooltipSeenAt_ = -1;  ///< real time when the shown message had faded in
     double stateSeenAt_ = -1;    ///< real time when the current state was first seen
     const GameState* lastState_ = nullptr;

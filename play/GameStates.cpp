@@ -35,7 +35,8 @@ PlayerMovement* MovementOf(MainGameController* gc) {
 void GenerateLevelState::Enter() {
     gameController->Init();
     if (LevelGeneratorReborn* gen = gameController->levelGeneratorReborn.Get()) gen->Init(gameController);
-    if (SoundManager* sm = gameController->soundManager.Get()) sm->Init(gameController);
+    if (SoundManager* sm = gameController->soundManager.Get())
+        sm->Init(gameController, gameController->SoundCuesOfScene());
 }
 
 void GenerateLevelState::Exit() {

@@ -7,12 +7,16 @@
 #include "levels/LevelGeneratorReborn.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "play/EndGameState.h"
 #include "play/GameRunningState.h"
 #include "play/GenerateLevelState.h"
 #include "play/InitState.h"
 #include "play/InputManager.h"
+#include "play/LoadingTooltip.h"
+#include "play/PanelRunningGame.h"
 #include "play/ReviveState.h"
+#include "play/SceneNames.h"
 #include "play/TutorState.h"
 #include "play/UIAnimation.h"
 #include "play/UIManager.h"
@@ -23,7 +27,7 @@
 #include "runner/PlayerManager.h"
 
 MainGameController::MainGameController(const MainGameController& other)
-    : Cloneable<MainGameController>(other) {}
+    : Cloneable<MainGameController, LevelHost>(other) {}
 
 MainGameController::~MainGameController() = default;
 
@@ -79,4 +83,76 @@ RunContext MainGameController::RunnerContext(MainGameController* controller) {
                           MainGameController* c = self.Get();
                           if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
                       }};
+}
+
+SoundManager* MainGameController::Sound() const { return soundManager.Get(); }
+UserDataController* MainGameController::PlayerData() const { return userDataController.Get(); }
+LevelController* MainGameController::Levels() const { return levelController.Get(); }
+LevelGeneratorReborn* MainGameController::Generator() const { return levelGeneratorReborn.Get(); }
+CoinTheme* MainGameController::Theme() const { return coinTheme.Get(); }
+
+void MainGameController::LoadMainScreen() {
+    if (sceneNavigation)
+        sceneNavigation->LoadScene(scenes::MAIN_SCREEN);
+    else
+        SceneManager::LoadScene(scenes::MAIN_SCREEN);
+}
+
+void MainGameController::ReloadScene() {
+    if (sceneNavigation)
+        sceneNavigation->ReloadScene();
+    else
+        SceneManager::ReloadActiveScene();
+}
+
+void MainGameController::GameOver() {
+    currentState = State::GAMEOVER;
+    if (gameStateMachine) gameStateMachine->ChangeState(endGameState);
+}
+
+void MainGameController::LevelsReady() {
+    if (gameStateMachine && initState) gameStateMachine->ChangeState(initState);
+}
+
+namespace {
+PanelRunningGame* RunningPanel(const MainGameController& gc) {
+    UIManager* ui = gc.uIManager.Get();
+    return ui ? ui->panelRunningGame.Get() : nullptr;
+}
+}  // namespace
+
+void MainGameController::RefreshLevelText() {
+    if (PanelRunningGame* panel = RunningPanel(*this)) panel->UpdateLevelText();
+}
+
+void MainGameController::ShowLoadingTooltip() {
+    if (PanelRunningGame* panel = RunningPanel(*this)) {
+        panel->Show(this);
+        panel->ShowLoadingTooltip();
+    }
+}
+
+void MainGameController::LoadingPercent(int64_t percent) {
+    if (PanelRunningGame* panel = RunningPanel(*this))
+        if (LoadingTooltip* tip = panel->tooltipLoading.Get()) tip->UpdateLoadingPercent(std::to_string(percent));
+}
+
+void MainGameController::HideLoadingTooltip() {
+    if (PanelRunningGame* panel = RunningPanel(*this))
+        if (LoadingTooltip* tip = panel->tooltipLoading.Get()) tip->Hide();
+}
+
+void MainGameController::WorldComplete() {
+    if (eventManager) eventManager->worldCompleteEvent.Invoke();
+}
+
+SoundCues MainGameController::SoundCuesOfScene() {
+    SoundCues cues;
+    if (EventManager* events = eventManager.get()) {
+        cues.scored = &events->scoredEvent;
+        cues.jump = &events->jumpEvent;
+        cues.swing = &events->swingEvent;
+        cues.sceneLoad = &events->loadSceneEvent;
+    }
+    return cues;
 }

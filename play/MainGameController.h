@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "levels/LevelHost.h"
 #include "platform/core/Component.h"
 #include "play/EventManager.h"
 #include "play/GameState.h"
@@ -25,10 +26,11 @@ class LevelController;
 class LevelGeneratorReborn;
 class PlayerManager;
 class SoundManager;
+struct SoundCues;
 class UIManager;
 class UserDataController;
 
-class MainGameController : public Cloneable<MainGameController> {
+class MainGameController : public Cloneable<MainGameController, LevelHost> {
 public:
     /// The run's status; nothing in the game decides on it.
     enum class State : int32_t { START = 0, PAUSE = 1, GAMEOVER = 2 };
@@ -79,4 +81,27 @@ public:
     /// What the runner and the coins are handed: this scene's events, queue, camera and theme
     /// (empty for no controller).
     static RunContext RunnerContext(MainGameController* controller);
+    /// What the sound manager plays to in this scene: the run's events and the scene-load event.
+    SoundCues SoundCuesOfScene();
+
+    // --- what the level code asks of the play scene (LevelHost) ---
+    RunContext RunnerContext() override { return RunnerContext(this); }
+    SoundManager* Sound() const override;
+    UserDataController* PlayerData() const override;
+    LevelController* Levels() const override;
+    LevelGeneratorReborn* Generator() const override;
+    CoinTheme* Theme() const override;
+    void LoadMainScreen() override;
+    void ReloadScene() override;
+    /// The status becomes GAMEOVER and the machine changes to the end state.
+    void GameOver() override;
+    /// The machine changes to the init state.
+    void LevelsReady() override;
+    void RefreshLevelText() override;
+    /// Shows the running panel with its loading tooltip.
+    void ShowLoadingTooltip() override;
+    void LoadingPercent(int64_t percent) override;
+    void HideLoadingTooltip() override;
+    /// Raises the world-complete event.
+    void WorldComplete() override;
 };

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/core/Object.h"
+#include "play/SceneNames.h"
 
 class MainUIManager;
 class MainGameController;
@@ -21,7 +22,9 @@ public:
     /// needs no main-screen header: it is made where the main screen's type is known.)
     template <class M, std::enable_if_t<std::is_same_v<M, MainUIManager>, int> = 0>
     explicit SceneNavigation(M* mainUI)
-        : mainPlaySceneName("MainPlay"), uIManager(mainUI), broadcast_([ui = Ref<M>(mainUI)](const std::string& name) {
+        : mainPlaySceneName(scenes::MAIN_PLAY),
+          uIManager(mainUI),
+          broadcast_([ui = Ref<M>(mainUI)](const std::string& name) {
               if (M* m = ui.Get()) m->eventSceneLoad.Invoke(name);
           }) {}
     /// For the play scene: mainPlaySceneName stays empty.

@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "play/MainGameController.h"
+#include "play/SceneNames.h"
 #include "play/SceneNavigation.h"
 
 void UIManager::Init(MainGameController* controller) {
@@ -42,8 +43,10 @@ void UIManager::Update() {
 
 // Through the scene's navigation, so Replay and Home tapped together load one scene, not two.
 void UIManager::ButtonQuit() {
-    if (MainGameController* gc = gameController.Get(); gc && gc->sceneNavigation) gc->sceneNavigation->LoadScene("MainScreen");
-    else SceneManager::LoadScene("MainScreen");
+    if (MainGameController* gc = gameController.Get(); gc && gc->sceneNavigation)
+        gc->sceneNavigation->LoadScene(scenes::MAIN_SCREEN);
+    else
+        SceneManager::LoadScene(scenes::MAIN_SCREEN);
 }
 
 void UIManager::ButtonReplay() {

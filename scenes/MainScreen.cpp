@@ -13,6 +13,7 @@
 #include "menus/NavigateController.h"
 #include "menus/PanelMainTitleController.h"
 #include "menus/ResuseSelectLevelView.h"
+#include "menus/ScreenFadeIn.h"
 #include "menus/SelectMapViewController.h"
 #include "menus/SelectWorldViewController.h"
 #include "menus/WorldCellView.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/ManagerTemplates.h"
 #include "scenes/UiBuild.h"
 
 #include "scenes/MainScreenPopups.h"
@@ -293,6 +295,8 @@ void BuildMainScreen(Scene&) {
     GameObject* root = GameObject::Create("MainUIManager");
     root->SetActive(false);  // wired first, started once the whole screen is in place
     auto* ui = root->AddComponent<MainUIManager>();
+    ui->managerSource = {scenes::FindOrCreateSoundManager, scenes::FindOrCreateUserDataController,
+                         scenes::FindOrCreateAdManager};
     root->AddComponent<MainUIInput>();
     auto* installer = root->AddComponent<GameLogicInstaller>();
     auto* context = root->AddComponent<SceneContext>();
@@ -326,6 +330,16 @@ void BuildMainScreen(Scene&) {
     context->container.Inject(worlds, &SelectWorldViewController::Construct);
 
     BuildMainScreenPopups(canvasObject, ui);
+
+    // Over everything, the screen opens out of black (the splash and the play scene end on it).
+    GameObject* fadeCanvas = GameObject::Create("FadeCanvas");
+    fadeCanvas->AddComponent<Canvas>()->sortingOrder = 100;
+    GameObject* veil = Stretched("FadeIn", fadeCanvas);
+    auto* veilImage = veil->AddComponent<Image>();
+    veilImage->color = Color{0, 0, 0, 1};
+    veilImage->raycastTarget = false;
+    fadeCanvas->AddComponent<ScreenFadeIn>()->veil = veilImage;
+
     root->SetActive(true);
 }
 }  // namespace scenes

@@ -1,11 +1,7 @@
 #pragma once
-// The game's scenes, registered in build order: the splash (index 0), "MainScreen" (1),
-// "MainPlay" (2).
-#include <string>
+// The game's scenes, registered in build order under the names of play/SceneNames.h.
+#include "play/SceneNames.h"
 
 namespace scenes {
-inline const std::string SPLASH = "Splash";
-inline const std::string MAIN_SCREEN = "MainScreen";
-inline const std::string MAIN_PLAY = "MainPlay";
 void RegisterAll();
 }  // namespace scenes

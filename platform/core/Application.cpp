@@ -49,6 +49,7 @@ void Application::Terminate() {
     Log::Info("application terminating");
     A().paused = true;
     A().pause.Invoke(true);
+    Storage::WaitForWrites();  // the system may end the process soon: what was saved has landed
     Quit(0);
 }
 

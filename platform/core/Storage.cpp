@@ -26,6 +26,7 @@ struct StorageState {
     std::string root = ".";
     std::function<bool(Storage::Step, const std::string&)> fault;
     std::function<int(const std::string&, const std::string&)> linkFault;
+    std::function<void(const std::string&)> handOver;
 };
 StorageState& St() {
     static StorageState s;
@@ -44,6 +45,8 @@ struct Job {
 };
 
 struct Finished {
+    uint64_t seq = 0;
+    std::vector<std::string> paths;
     Storage::Done done;
     std::string error;
     int code = 0;
@@ -107,13 +110,30 @@ public:
         return pending_;
     }
 
-    /// Takes the oldest finished job's outcome.
+    /// Takes the oldest finished job's outcome. Its texts stop being pending only now, on the main
+    /// thread, so a read never sees a gap between a failed write and the failure being handled.
     std::optional<Finished> TakeFinished() {
         std::lock_guard lock(mutex_);
         if (finished_.empty()) return std::nullopt;
         Finished f = std::move(finished_.front());
         finished_.pop_front();
+        for (const std::string& p : f.paths) {
+            auto it = overlay_.find(p);
+            if (it != overlay_.end() && it->second.seq == f.seq) overlay_.erase(it);
+        }
         return f;
+    }
+
+    /// A synchronous change of `full` made after every write had landed: it is newer than any
+    /// text still waiting for its outcome to be delivered.
+    void Forget(const std::string& full) {
+        std::lock_guard lock(mutex_);
+        overlay_.erase(full);
+    }
+
+    bool HasFinished() {
+        std::lock_guard lock(mutex_);
+        return !finished_.empty();
     }
 
 private:
@@ -177,11 +197,7 @@ private:
         lastError_ = error;
         lastCode_ = code;
         std::lock_guard lock(mutex_);
-        for (const std::string& p : job.paths) {
-            auto it = overlay_.find(p);
-            if (it != overlay_.end() && it->second.seq == job.seq) overlay_.erase(it);
-        }
-        finished_.push_back({std::move(job.done), std::move(error), code});
+        finished_.push_back({job.seq, std::move(job.paths), std::move(job.done), std::move(error), code});
         if (--pending_ == 0) idle_.notify_all();
     }
 
@@ -208,6 +224,11 @@ Writer& W() {
 // A synchronous change waits for every write handed over before it (the writer's own don't).
 void WaitForWriter() {
     if (!onWriter) W().WaitIdle();
+}
+
+// After a synchronous change of `full` on the main thread, the disk holds the newest text.
+void Changed(const std::string& full) {
+    if (!onWriter) W().Forget(full);
 }
 
 std::string Resolve(const std::string& path) {
@@ -305,6 +326,7 @@ void FlushFolderOf(const std::string& full) {
 bool Storage::KeepCopy(const std::string& from, const std::string& to) {
     WaitForWriter();
     std::string source = Resolve(from), full = Resolve(to);
+    Changed(full);
     std::string tmp = TempNameFor(full);
     if (Fails(Step::Open, full)) Fail("cannot write", full, EACCES);
     struct stat a {}, b {};
@@ -345,6 +367,7 @@ bool Storage::KeepCopy(const std::string& from, const std::string& to) {
 void Storage::WriteText(const std::string& path, const std::string& text) {
     WaitForWriter();
     std::string full = Resolve(path);
+    Changed(full);
     std::string tmp = TempNameFor(full);
 
     if (Fails(Step::Open, full)) Fail("cannot write", full, EACCES);
@@ -390,12 +413,15 @@ void Storage::CreateFolders(const std::string& path) {
 void Storage::Rename(const std::string& from, const std::string& to) {
     WaitForWriter();
     std::string a = Resolve(from), b = Resolve(to);
+    Changed(a);
+    Changed(b);
     if (::rename(a.c_str(), b.c_str()) != 0) Fail("cannot rename " + a + " to", b, errno);
 }
 
 void Storage::Remove(const std::string& path) {
     WaitForWriter();
     std::string full = Resolve(path);
+    Changed(full);
     if (::unlink(full.c_str()) != 0 && errno != ENOENT) Fail("cannot remove", full, errno);
 }
 
@@ -403,6 +429,8 @@ void Storage::SetFaultInjector(std::function<bool(Step, const std::string&)> f) 
     WaitForWriter();
     St().fault = std::move(f);
 }
+
+void Storage::SetHandOverObserver(std::function<void(const std::string&)> f) { St().handOver = std::move(f); }
 
 void Storage::SetLinkFault(std::function<int(const std::string&, const std::string&)> f) {
     WaitForWriter();
@@ -414,19 +442,25 @@ void Storage::SetLinkFault(std::function<int(const std::string&, const std::stri
 void Storage::WriteTextAsync(const std::string& path, std::string text, Done done) {
     std::string full = Resolve(path);
     auto shared = std::make_shared<const std::string>(std::move(text));
+    if (St().handOver) St().handOver(full);
     W().Submit({{full, shared}}, [full, shared] { WriteText(full, *shared); }, std::move(done), false);
 }
 
 void Storage::RunAsync(std::vector<PendingText> texts, std::function<void()> job, Done done, bool afterPrevious) {
     std::vector<std::pair<std::string, Writer::Shared>> shared;
     for (auto& t : texts) shared.emplace_back(Resolve(t.path), std::make_shared<const std::string>(std::move(t.text)));
+    if (St().handOver)
+        for (const auto& t : shared) St().handOver(t.first);
     W().Submit(std::move(shared), std::move(job), std::move(done), afterPrevious);
 }
 
 void Storage::WaitForWrites() {
     if (onWriter) return;
-    W().WaitIdle();
-    DeliverFinished();
+    // A delivered outcome may hand over more (a level file's record save): wait for those too.
+    do {
+        W().WaitIdle();
+        DeliverFinished();
+    } while (W().PendingCount() > 0 || W().HasFinished());
 }
 
 void Storage::DeliverFinished() {

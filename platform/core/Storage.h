@@ -10,10 +10,12 @@
 // Writes that a running frame must not wait for go to the writer: one thread that takes whole
 // texts (or whole jobs) in the order they were handed over and writes them with the same steps.
 // Its outcome comes back on the main thread: `done` runs in the first frame after the write landed
-// (Storage::DeliverFinished, called by the engine each frame), or in WaitForWrites. Until then,
-// ReadText and Exists on the main thread see the newest text handed over for a path, and every
-// synchronous change (WriteText, KeepCopy, Rename, Remove) first waits for the writer, so a later
-// save of a file never lands before an earlier one.
+// (Storage::DeliverFinished, called by the engine each frame), or in WaitForWrites. Until its
+// outcome is delivered (landed or failed), ReadText and Exists on the main thread see the newest
+// text handed over for a path, so a failure is handled before a read can find the file missing.
+// Every synchronous change (WriteText, KeepCopy, Rename, Remove) first waits for the writer, so a
+// later save of a file never lands before an earlier one, and then supersedes any text still
+// waiting for its outcome.
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -70,7 +72,8 @@ public:
     /// just before it failed (a record that names a level file is not saved without the file).
     static void RunAsync(std::vector<PendingText> texts, std::function<void()> job, Done done = nullptr,
                          bool afterPrevious = false);
-    /// Blocks until every write handed over has landed, then runs their `done` callbacks.
+    /// Blocks until every write handed over has landed, then runs their `done` callbacks; again
+    /// while those hand over more.
     static void WaitForWrites();
     /// Runs the `done` callbacks of the writes that have landed (the engine calls it each frame).
     static void DeliverFinished();
@@ -87,6 +90,9 @@ public:
     /// When set, a step for which the function returns true fails as if the system had refused it.
     /// Waits for the writer first; the injector is also asked on the writer's thread.
     static void SetFaultInjector(std::function<bool(Step, const std::string& path)> f);
+    /// When set, called on the handing thread with the full path of each text handed to the writer
+    /// (tests see what a frame handed over, and in which order).
+    static void SetHandOverObserver(std::function<void(const std::string& path)> f);
     /// When set, link() in KeepCopy fails with the errno it returns (0: link normally).
     static void SetLinkFault(std::function<int(const std::string& from, const std::string& to)> f);
 };

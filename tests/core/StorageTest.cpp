@@ -161,6 +161,49 @@ TEST_F(StorageTest, FailuresComeBackInTheNextFrameAndAFollowingJobCanDependOnThe
     EXPECT_EQ(Storage::ReadText("user.json").value(), "sync after it");
 }
 
+// A handed-over text stays what reads see until its outcome has been delivered on the main thread,
+// even once the write has failed on the writer: the game handles the failure (keeps the level in
+// memory) before any read can find the file missing. A synchronous write supersedes it, and
+// waiting for the writer also waits for what a delivered outcome hands over.
+TEST_F(StorageTest, ATextStaysPendingUntilItsOutcomeIsDeliveredAndWaitingCoversFollowUps) {
+    Storage::WriteText("user.json", "old record");
+    Storage::SetFaultInjector([](Storage::Step s, const std::string& path) {
+        return s == Storage::Step::Write && path.find("level_") != std::string::npos;
+    });
+    bool failed = false;
+    Storage::WriteTextAsync("level_4.json", "level text", [&](const std::string& e, int) { failed = !e.empty(); });
+    while (Storage::PendingWrites() > 0) std::this_thread::yield();
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "/level_4.json")) << "the write failed";
+    EXPECT_TRUE(Storage::Exists("level_4.json")) << "still pending: the failure is not delivered yet";
+    EXPECT_EQ(Storage::ReadText("level_4.json").value_or("<none>"), "level text");
+    Step();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(Storage::Exists("level_4.json"));
+    EXPECT_EQ(Storage::ReadText("level_4.json"), std::nullopt);
+    Storage::SetFaultInjector(nullptr);
+
+    // A landed text whose outcome is not delivered yet, then a synchronous write of the same file.
+    Storage::WriteTextAsync("user.json", "async record");
+    while (Storage::PendingWrites() > 0) std::this_thread::yield();
+    Storage::WriteText("user.json", "sync record");
+    EXPECT_EQ(Storage::ReadText("user.json").value(), "sync record");
+    Storage::Remove("user.json");
+    EXPECT_FALSE(Storage::Exists("user.json"));
+
+    // An outcome that hands over the next write (the record after its level file).
+    std::vector<std::string> landed;
+    Storage::WriteTextAsync("level_5.json", "level", [&](const std::string& e, int) {
+        landed.push_back("level_5" + e);
+        Storage::WriteTextAsync("user.json", "names level 5",
+                                [&](const std::string& e2, int) { landed.push_back("user" + e2); });
+    });
+    Storage::WaitForWrites();
+    EXPECT_EQ(landed, (std::vector<std::string>{"level_5", "user"}));
+    EXPECT_EQ(Storage::PendingWrites(), 0u);
+    std::ifstream in(dataDir + "/user.json");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "names level 5");
+}
+
 // Where link() is refused for any reason but a missing source, the copy is made by writing the
 // text, with the same result and no temporary file left.
 TEST_F(StorageTest, AnyRefusedLinkFallsBackToACopy) {

@@ -163,43 +163,73 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- killed while saving ---
 
+// Three kills in four land at a point the child announces: it stops at a step of a save the parent
+// picked at random (before an open, a write, a flush, a rename or a folder flush, of the backup or of
+// the save file), says so, and is killed there, so every one of them lands inside a save however
+// busy the machine is. The fourth lands after a random time, between or inside the steps.
 TEST_F(CrashSafeTest, KilledAtRandomMomentsWhileSavingTheSaveLoadsAsTheOldOrTheNewRecord) {
     constexpr int KILLS = 200;
+    constexpr int STOPPED = 0;  // the message of a child stopped at its step
     std::mt19937 rng(20240611);
     SaveLoadController::LocalSaveJson(Record(0));
     int known = 0;  // the record the save held when the last child started
-    int missingMainFile = 0, killedMidSave = 0, temporariesSeen = 0;
+    int missingMainFile = 0, killedMidSave = 0, temporariesSeen = 0, announced = 0, announcedMidSave = 0;
     for (int kill = 0; kill < KILLS; ++kill) {
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         const int first = known + 1;
+        // The step (counting every step of every save from this child's first) to stop at; 0: none.
+        const int stopAt = kill % 4 == 3 ? 0 : std::uniform_int_distribution<int>(1, 30)(rng);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Saves records first, first + 1, ... until killed; tells the parent each save's start
-            // (+n) and end (-n).
+            // (+n) and end (-n), and the step it stopped at.
             ::close(pipeFds[0]);
+            const int out = pipeFds[1];
+            int steps = 0;
+            Storage::SetFaultInjector([&steps, stopAt, out](Storage::Step, const std::string&) {
+                if (stopAt > 0 && ++steps == stopAt) {
+                    int msg = STOPPED;
+                    if (::write(out, &msg, sizeof msg) != sizeof msg) ::_exit(3);
+                    for (;;) ::pause();
+                }
+                return false;
+            });
             for (int n = first;; ++n) {
                 int start = n, end = -n;
-                if (::write(pipeFds[1], &start, sizeof start) != sizeof start) ::_exit(3);
+                if (::write(out, &start, sizeof start) != sizeof start) ::_exit(3);
                 if (!SaveLoadController::LocalSaveJson(Record(n))) ::_exit(4);
-                if (::write(pipeFds[1], &end, sizeof end) != sizeof end) ::_exit(3);
+                if (::write(out, &end, sizeof end) != sizeof end) ::_exit(3);
             }
         }
         ::close(pipeFds[1]);
-        // Between nothing and a few saves' time: some kills land before the first save, most in one.
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(rng)));
+        int started = 0, finished = 0, msg = 0;
+        if (stopAt > 0) {
+            ++announced;
+            bool stopped = false;
+            while (!stopped && ::read(pipeFds[0], &msg, sizeof msg) == sizeof msg) {
+                if (msg == STOPPED)
+                    stopped = true;
+                else
+                    (msg > 0 ? started : finished) = std::abs(msg);
+            }
+            ASSERT_TRUE(stopped) << "kill " << kill << ": the child did not reach step " << stopAt;
+        } else {
+            // Between nothing and a few saves' time: some land before the first save, most in one.
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(rng)));
+        }
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself, status " << status;
 
-        int started = 0, finished = 0, msg = 0;
         while (::read(pipeFds[0], &msg, sizeof msg) == sizeof msg) (msg > 0 ? started : finished) = std::abs(msg);
         ::close(pipeFds[0]);
         const int oldRecord = finished ? finished : known;
         const bool inSave = started > finished;
         killedMidSave += inSave;
+        if (stopAt > 0) announcedMidSave += inSave;
         missingMainFile += !Storage::Exists("user.json");
         // The backup is a copy, so the save file itself is there whenever the process dies.
         ASSERT_TRUE(Storage::Exists("user.json")) << "kill " << kill << ": no user.json; files: "
@@ -218,12 +248,15 @@ TEST_F(CrashSafeTest, KilledAtRandomMomentsWhileSavingTheSaveLoadsAsTheOldOrTheN
         // The next child starts from what the game would load (as a restarted game saves).
         SaveLoadController::LocalSaveJson(*loaded);
     }
+    EXPECT_EQ(announcedMidSave, announced) << "a kill at an announced step lands inside a save";
     EXPECT_GT(killedMidSave, KILLS / 2) << "the kills should mostly land inside a save";
     RecordProperty("killedMidSave", killedMidSave);
     RecordProperty("mainFileMissingAfterKill", missingMainFile);
     RecordProperty("temporaryFilesLeft", CountFiles(".tmp"));
-    std::printf("kills %d, inside a save %d, user.json missing after the kill %d, most temporary files seen %d\n",
-                KILLS, killedMidSave, missingMainFile, temporariesSeen);
+    std::printf(
+        "kills %d (%d at announced steps), inside a save %d, user.json missing after the kill %d, most "
+        "temporary files seen %d\n",
+        KILLS, announced, killedMidSave, missingMainFile, temporariesSeen);
 }
 
 // --- damaged files ---

@@ -2,16 +2,24 @@
 // keeps the player's coins and progress, and never writes over what it could not read.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
+#include <thread>
 
+#include "data/SaveLoadController.h"
 #include "data/UserData.h"
+#include "levels/LevelFileData.h"
 #include "platform/core/Json.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Storage.h"
 #include "tests/support/ProgramRun.h"
 
 namespace fs = std::filesystem;
@@ -137,3 +145,75 @@ TEST_F(ProgramFaults, SigtermAndSigintSaveTheRecordOnTheWayOut) {
     }
 }
 }  // namespace
+
+// Killed with SIGKILL at random moments of a run that saves often: a level won every few hundred
+// frames, each with a record save, and level files made ahead, each followed by a record that names
+// it, all handed to the storage writer. After every kill the record loads (the file or its backup),
+// no file is torn, and every level file the record names is there and is a level. Each run starts
+// a little before the mark the last one left, so every run makes new files.
+TEST_F(ProgramFaults, KilledAtRandomMomentsOfARunThatSavesOftenLeavesARecordAndLevelFilesThatLoad) {
+    constexpr int KILLS = 24, WORLD = 4;
+    std::mt19937 rng(2204);
+    ASSERT_TRUE(Resources::SetRoot(SWITCHBACK_RESOURCES_DIR));
+    int start = 1, firstMark = -1, lastMark = -1, records = 0, killed = 0, made = 0;
+    for (int kill = 0; kill < KILLS; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill) + " of a run from level " + std::to_string(start));
+        const std::string level = std::to_string(start);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            ::execl(SWITCHBACK_PROGRAM, "switchback", "--headless", "--play", "4", level.c_str(), "--autoplay",
+                    "--frames", "470000", "--resources", SWITCHBACK_RESOURCES_DIR, "--data-dir", data.c_str(), "--seed",
+                    "5", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 800)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        // A run that reached the world's end first has quit as it should.
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
+        killed += WIFSIGNALED(status);
+
+        Storage::SetRoot(data);
+        std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
+        for (const auto& e : fs::directory_iterator(data))
+            ASSERT_EQ(e.path().filename().string().find(".corrupt"), std::string::npos) << "a torn record";
+        if (!loaded) {
+            ASSERT_FALSE(fs::exists(fs::path(data) / "user.json")) << "a record that does not load";
+            continue;  // killed before the first save
+        }
+        ++records;
+        int mark = 0;
+        for (const auto& w : loaded->worldData)
+            if (w && w->id == WORLD) mark = w->generatedLevel;
+        // Every file the record names landed before it; every file there, named or not, is whole.
+        for (int n = 3; n <= mark; ++n) {
+            std::optional<TileMapJsonData> file;
+            ASSERT_NO_THROW(file = LoadLevelFile(WORLD, n)) << "file " << n;
+            ASSERT_TRUE(file) << "file " << n << " is named by the record (mark " << mark << ") but missing";
+            ASSERT_FALSE(LevelFault(*file)) << "file " << n;
+        }
+        for (int n = mark + 1; LevelFileExists(WORLD, n); ++n) {
+            std::optional<TileMapJsonData> file;
+            ASSERT_NO_THROW(file = LoadLevelFile(WORLD, n)) << "file " << n;
+            ASSERT_FALSE(LevelFault(*file)) << "file " << n;
+        }
+        made += firstMark >= 0 && mark > lastMark;
+        if (firstMark < 0) firstMark = mark;
+        lastMark = mark;
+        start = std::max(1, mark - 2);
+        if (mark > 120) {  // near the world's end: a new player, so the runs keep making files
+            fs::remove_all(data);
+            fs::create_directories(data);
+            start = 1;
+            firstMark = lastMark = -1;
+        }
+    }
+    EXPECT_GT(records, 0);
+    EXPECT_GT(killed, KILLS / 2);
+    EXPECT_GT(made, 0) << "the runs made level files";
+}

@@ -151,14 +151,18 @@ TEST(GeneratorStepTest, AStepIsFourCellsAlongTheHeading) {
 namespace {
 class GeneratorRunTest : public LevelsSceneTest {
 protected:
-    /// Records each level file as it is written, with the loading tooltip's text at that moment.
+    void TearDown() override {
+        Storage::SetHandOverObserver(nullptr);
+        LevelsSceneTest::TearDown();
+    }
+    /// Records each level file as it is handed to the storage writer, with the loading tooltip's
+    /// text at that moment.
     void RecordWrites() {
-        Storage::SetFaultInjector([this](Storage::Step step, const std::string& path) {
-            if (step == Storage::Step::Open && path.find("/level_") != std::string::npos) {
+        Storage::SetHandOverObserver([this](const std::string& path) {
+            if (path.find("/level_") != std::string::npos) {
                 std::string name = std::filesystem::path(path).filename().string();
                 writes.push_back(name + " at " + TooltipText());
             }
-            return false;
         });
     }
     std::string TooltipText() const {
@@ -171,8 +175,13 @@ protected:
         LoadingTooltip* tip = gc ? gc->uIManager->panelRunningGame->tooltipLoading.Get() : nullptr;
         return tip && tip->gameObject()->activeSelf();
     }
-    int Mark() const { return udc->currentLoadedData.loadedWorldData->generatedLevel; }
+    /// The mark moves once a file's write has landed and its outcome has come back.
+    int Mark() const {
+        Storage::WaitForWrites();
+        return udc->currentLoadedData.loadedWorldData->generatedLevel;
+    }
     int SavedMark() const {
+        Storage::WaitForWrites();
         std::optional<UserData> saved = SaveLoadController::LocalLoadJson();
         return saved ? saved->worldData.front()->generatedLevel : -1;
     }
@@ -292,6 +301,7 @@ TEST_F(GeneratorRunTest, AFailedWriteKeepsTheLevelInMemoryAndPlayGoesOn) {
     });
     EnterPlay(3);
     StepSeconds(1.1);
+    Storage::WaitForWrites();  // the failures come back
     EXPECT_TRUE(Logged("level file " + Storage::PathOf(GeneratedLevelPath(WORLD, 3)) + " could not be written"));
     EXPECT_EQ(Mark(), 3);
     ASSERT_NE(Generator()->LevelInMemory(3), nullptr);
@@ -306,10 +316,14 @@ TEST_F(GeneratorRunTest, AFailedWriteKeepsTheLevelInMemoryAndPlayGoesOn) {
     refuse = false;
     const int last = 2 + LevelGeneratorReborn::AHEAD;  // the files ahead were made in memory too
     // How many files ahead were made in memory depends on the frames' slices, so the last one may be
-    // made fresh and land before the kept ones are tried again: wait for both.
-    ASSERT_TRUE(StepUntil([&] {
-        return Storage::Exists(GeneratedLevelPath(WORLD, last)) && Storage::Exists(GeneratedLevelPath(WORLD, 3));
-    }, 60 * 20));
+    // made fresh and land before the kept ones are tried again: wait for both. Each frame waits for
+    // the disk here (the frames of a test are far quicker than its flushes).
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            Storage::WaitForWrites();
+            return Storage::Exists(GeneratedLevelPath(WORLD, last)) && Storage::Exists(GeneratedLevelPath(WORLD, 3));
+        },
+        60 * 20));
     EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3)), kept);
     EXPECT_EQ(Generator()->LevelInMemory(3), nullptr);
     EXPECT_EQ(SavedMark(), last);
@@ -335,4 +349,47 @@ TEST_F(GeneratorRunTest, ADamagedGeneratedFileAheadIsSetAsideAndMadeAgain) {
     StepSeconds(0.5);
     EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, last + 1)));
     EXPECT_EQ(Mark(), last);
+}
+
+// Files made ahead go to the storage writer: each record handed over names only files that have
+// landed on disk (the level file first, then the record, on the one writer), and a file on its way
+// reads as the level it will hold.
+TEST_F(GeneratorRunTest, TheRecordNamesALevelFileOnlyOnceItHasLanded) {
+    MakePlayer({.progress = 3, .levelCount = 100, .generatedLevel = 5}, Range(0, 6));
+    std::vector<std::string> handed;
+    int pendingReads = 0;
+    Storage::SetHandOverObserver([&](const std::string& path) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (name == "user.json") {
+            const int mark = udc->currentLoadedData.loadedWorldData->generatedLevel;
+            const bool landed = std::filesystem::exists(dataDir + "/" + GeneratedLevelPath(WORLD, mark));
+            handed.push_back(Format("user.json names {0}{1}", mark, landed ? "" : " (not on disk)"));
+        } else {
+            handed.push_back(name);
+        }
+    });
+    EnterPlay(3);
+    const int last = 2 + LevelGeneratorReborn::AHEAD;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            for (int n = 6; n <= last; ++n)
+                if (Storage::Exists(GeneratedLevelPath(WORLD, n)) && Storage::PendingWrites() > 0) {
+                    // Read while on its way (or landed, its outcome not back yet): the whole level.
+                    std::optional<TileMapJsonData> level = LoadLevelFile(WORLD, n);
+                    pendingReads += level && !LevelFault(*level);
+                }
+            return Storage::Exists(GeneratedLevelPath(WORLD, last));
+        },
+        60 * 20));
+    Storage::WaitForWrites();
+    EXPECT_EQ(SavedMark(), last);
+    std::vector<std::string> expected;
+    for (int n = 6; n <= last; ++n) expected.push_back(Format("level_{0}.json", n));
+    std::vector<std::string> levels, records;
+    for (const std::string& h : handed) (h.rfind("level_", 0) == 0 ? levels : records).push_back(h);
+    EXPECT_EQ(levels, expected);
+    ASSERT_FALSE(records.empty());
+    for (const std::string& r : records) EXPECT_EQ(r.find("not on disk"), std::string::npos) << r;
+    EXPECT_EQ(records.back(), Format("user.json names {0}", last));
+    RecordProperty("pendingReads", pendingReads);
 }

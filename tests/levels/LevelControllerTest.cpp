@@ -255,6 +255,7 @@ TEST_F(LevelControllerTest, ADamagedGeneratedFileIsSetAsideMadeAgainAndPlayGoesO
         EXPECT_EQ(Levels()->nextTilemap->name, "level_3");
         ASSERT_TRUE(WinUntil(4));
         GameObject::Destroy(udc->gameObject());
+        Storage::WaitForWrites();  // the files made ahead land before their folder goes
         std::filesystem::remove_all(Storage::PathOf(WorldFolderPath(WORLD)));
         Step(1);
     }
@@ -375,5 +376,6 @@ TEST_F(LevelControllerTest, APerfectPlayerWinsThirtyGeneratedLevelsInARow) {
         60 * 60 * 25))
         << "stopped at level " << udc->currentLoadedData.loadedLevel;
     EXPECT_EQ(lost, 0) << "lost at level " << udc->currentLoadedData.loadedLevel;
+    Storage::WaitForWrites();  // the mark moves once the files made have landed
     EXPECT_GE(udc->currentLoadedData.loadedWorldData->generatedLevel, 32);
 }

@@ -19,28 +19,7 @@
 #include "scenes/LevelTemplates.h"
 #include "scenes/RunnerTemplates.h"
 #include "tests/runner/RunnerFixture.h"
-
-namespace {
-struct Png {
-    SDL_Surface* s = nullptr;
-    explicit Png(const std::string& file) {
-        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Png() { if (s) SDL_FreeSurface(s); }
-    SDL_Color At(int x, int y) const {
-        auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
-
-void Keep(const std::string& file, const std::string& name) {
-    if (const char* dir = std::getenv("SWITCHBACK_KEEP_SHOTS"))
-        std::filesystem::copy_file(file, std::string(dir) + "/" + name, std::filesystem::copy_options::overwrite_existing);
-}
-}  // namespace
+#include "tests/support/PngShot.h"
 
 class RunnerPictureTest : public RunnerTest {};
 
@@ -102,17 +81,17 @@ TEST_F(RunnerPictureTest, TheRunnerOnItsTrackLooksLikeTheGame) {
 
     std::string file = dataDir + "/runner.png";
     ASSERT_TRUE(backend.SaveScreenshot(file));
-    Keep(file, "runner_track.png");
-    Png png(file);
-    ASSERT_TRUE(png.s);
+    KeepShot(file, "runner_track.png");
+    PngShot png(file);
+    ASSERT_TRUE(png.ok());
     // Not blank: the character's clear colour at a corner, and a rich picture overall.
     SDL_Color corner = png.At(2, 2);
     EXPECT_NEAR(corner.r, 0xC8, 40);
     EXPECT_NEAR(corner.g, 0x55, 40);
     EXPECT_NEAR(corner.b, 0x3D, 40);
     std::set<uint32_t> colours;
-    for (int y = 0; y < png.s->h; y += 4)
-        for (int x = 0; x < png.s->w; x += 4) {
+    for (int y = 0; y < png.height(); y += 4)
+        for (int x = 0; x < png.width(); x += 4) {
             SDL_Color c = png.At(x, y);
             colours.insert(uint32_t(c.r >> 3) << 10 | uint32_t(c.g >> 3) << 5 | uint32_t(c.b >> 3));
         }

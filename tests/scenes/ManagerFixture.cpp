@@ -35,7 +35,7 @@ MainGameController* ManagerTest::StartPlayScene() {
     auto* gc = root->AddComponent<MainGameController>();
     gc->MakeEvents();
     gc->sceneNavigation = std::make_unique<SceneNavigation>(gc);
-    sound->Init(gc);
+    sound->Init(gc, gc->SoundCuesOfScene());
     return gc;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/render/Tilemap.h"
 #include "platform/sdl/SdlBackend.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/PngShot.h"
 
 namespace {
 std::shared_ptr<Picture> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
@@ -33,22 +34,7 @@ std::shared_ptr<Picture> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     return Picture::FromPixels(w, h, std::move(px));
 }
 
-struct Png {
-    SDL_Surface* s = nullptr;
-    explicit Png(const std::string& file) {
-        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Png() { if (s) SDL_FreeSurface(s); }
-    SDL_Color At(int x, int y) const {
-        auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
-
-void ExpectColour(const Png& png, int x, int y, int r, int g, int b, const char* what) {
+void ExpectColour(const PngShot& png, int x, int y, int r, int g, int b, const char* what) {
     SDL_Color c = png.At(x, y);
     EXPECT_NEAR(c.r, r, 3) << what << " at " << x << "," << y;
     EXPECT_NEAR(c.g, g, 3) << what << " at " << x << "," << y;
@@ -104,12 +90,11 @@ TEST_F(OffscreenTest, RendersTilesAndSpritesInOrderToAPng) {
     cfg.maxFrames = 3;
     backend.Run(cfg);
     ASSERT_TRUE(std::filesystem::exists(file));
-    const char* keep = std::getenv("SWITCHBACK_KEEP_SHOTS");  // a folder: keep the pictures to look at
-    if (keep) std::filesystem::copy_file(file, std::string(keep) + "/offscreen_scene.png", std::filesystem::copy_options::overwrite_existing);
-    Png png(file);
-    ASSERT_TRUE(png.s);
-    EXPECT_EQ(png.s->w, 200);
-    EXPECT_EQ(png.s->h, 400);
+    KeepShot(file, "offscreen_scene.png");
+    PngShot png(file);
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.width(), 200);
+    EXPECT_EQ(png.height(), 400);
     ExpectColour(png, 5, 5, 0x20, 0x30, 0x40, "clear colour");
     ExpectColour(png, 100, 320, 255, 0, 0, "red sprite over the tiles");
     ExpectColour(png, 40, 320, 0, 200, 0, "tile left of the sprite");
@@ -127,12 +112,12 @@ TEST_F(OffscreenTest, RendersTilesAndSpritesInOrderToAPng) {
     cfg.maxFrames = 1;
     backend.Run(cfg);
     EXPECT_FALSE(SdlBackend::ScreenshotPending());
-    Png turned(second);
-    ASSERT_TRUE(turned.s);
+    PngShot turned(second);
+    ASSERT_TRUE(turned.ok());
     ExpectColour(turned, 100, 200, 255, 0, 0, "red at the centre");
     ExpectColour(turned, 100, 300, 0, 200, 0, "track now runs vertically");
     ExpectColour(turned, 170, 200, 0x20, 0x30, 0x40, "clear beside the track");
-    if (keep) std::filesystem::copy_file(second, std::string(keep) + "/offscreen_turned.png", std::filesystem::copy_options::overwrite_existing);
+    KeepShot(second, "offscreen_turned.png");
 }
 
 TEST_F(OffscreenTest, ScreenshotWithoutBackendIsRefused) {
@@ -248,11 +233,9 @@ TEST_F(OffscreenTest, TurnedCameraLeavesNoSeamBetweenTiles) {
         std::string file = dataDir + "/seams.png";
         backend.RenderOnce();
         ASSERT_TRUE(backend.SaveScreenshot(file));
-        if (const char* keep = std::getenv("SWITCHBACK_KEEP_SHOTS"))
-            std::filesystem::copy_file(file, std::string(keep) + "/seams_" + std::to_string(int(angle)) + "_" + std::to_string(int(size)) + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        Png png(file);
-        ASSERT_TRUE(png.s);
+        KeepShot(file, "seams_" + std::to_string(int(angle)) + "_" + std::to_string(int(size)) + ".png");
+        PngShot png(file);
+        ASSERT_TRUE(png.ok());
         int checked = 0, off = 0;
         auto check = [&](Vec3 world) {
             Vec2 s = cam->WorldToScreenPoint(world);
@@ -325,11 +308,9 @@ TEST_F(OffscreenTest, BigPicturesPartlyOutsideShowTheirOwnColours) {
             std::string name = Format("big_{0}_{1}x{2}_{3}.png", size, k.width, k.height, int(k.degrees));
             backend.RenderOnce();
             ASSERT_TRUE(backend.SaveScreenshot(file));
-            if (const char* keep = std::getenv("SWITCHBACK_KEEP_SHOTS"))
-                std::filesystem::copy_file(file, std::string(keep) + "/" + name,
-                                           std::filesystem::copy_options::overwrite_existing);
-            Png png(file);
-            ASSERT_TRUE(png.s);
+            KeepShot(file, name);
+            PngShot png(file);
+            ASSERT_TRUE(png.ok());
             // Every pixel is one of the two halves (or their shared edge): nothing sampled elsewhere.
             int orange = 0, teal = 0, other = 0;
             for (int y = 0; y < k.height; ++y)
@@ -384,8 +365,8 @@ TEST_F(OffscreenTest, SlicesThatMeetLeaveNoLine) {
         Renderer::RemoveLayer(token);
         std::string file = dataDir + "/slices.png";
         ASSERT_TRUE(backend.SaveScreenshot(file));
-        Png png(file);
-        ASSERT_TRUE(png.s);
+        PngShot png(file);
+        ASSERT_TRUE(png.ok());
         SDL_Color inside = png.At(100, 50);
         EXPECT_NEAR(inside.r, 125, 3);  // half of 250 over black
         int off = 0;

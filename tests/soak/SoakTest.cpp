@@ -15,6 +15,7 @@
 #include "tools/soak/SoakRun.h"
 
 namespace {
+constexpr int SLICE_STEPS = 8;
 class ShortSoak : public ::testing::TestWithParam<int> {};
 
 std::string Describe(const SoakResult& r) {
@@ -76,6 +77,9 @@ TEST(SoakRun, SixtyLevelsInARowFromAFreshStartLoadThePlaySceneOnce) {
     o.levels = 60;
     o.seed = 60;
     o.fps = 60;
+    // Slices of work, not of the clock: how much is made ahead in a frame does not depend on how
+    // busy the machine is.
+    o.aheadSliceSteps = SLICE_STEPS;
     o.dataDir = (base / "data").string();
     o.findingsDir = (base / "lost").string();
     o.resources = SWITCHBACK_RESOURCES_DIR;

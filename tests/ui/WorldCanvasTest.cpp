@@ -19,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/PngShot.h"
 
 namespace {
 std::shared_ptr<Picture> Solid(uint8_t r, uint8_t g, uint8_t b) {
@@ -44,20 +45,6 @@ Sprite* Square(const char* name, Vec3 at, float size, std::shared_ptr<Picture> p
     return s;
 }
 
-struct Shot {
-    SDL_Surface* s = nullptr;
-    explicit Shot(const std::string& file) {
-        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Shot() { if (s) SDL_FreeSurface(s); }
-    SDL_Color At(int x, int y) const {
-        auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
 }  // namespace
 
 class WorldCanvas : public EngineTest {};
@@ -109,11 +96,9 @@ TEST_F(WorldCanvas, TextOnASpriteIsDrawnInTheWorldOrderAndHit) {
     std::string file = dataDir + "/world_canvas.png";
     backend.RenderOnce();
     ASSERT_TRUE(backend.SaveScreenshot(file));
-    if (const char* keep = std::getenv("SWITCHBACK_KEEP_SHOTS"))
-        std::filesystem::copy_file(file, std::string(keep) + "/world_canvas.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    Shot shot(file);
-    ASSERT_NE(shot.s, nullptr);
+    KeepShot(file, "world_canvas.png");
+    PngShot shot(file);
+    ASSERT_TRUE(shot.ok());
 
     // The canvas covers output x 40..160, y 140..260; its text part y 140..220.
     int white = 0, blue = 0;

@@ -1,7 +1,7 @@
 // switchback_soak: one soak run (one world, one seed, one frame rate) in this process, printed as
 // one line of JSON. soak.py starts many of these in parallel and prints the table.
 //   switchback_soak --world 1 --seed 3 --fps 60 [--from 1] [--levels N] --data-dir DIR
-//                   [--resources DIR] [--findings DIR]
+//                   [--resources DIR] [--findings DIR] [--slice-steps N]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         else if (k == "--data-dir") o.dataDir = v;
         else if (k == "--resources") o.resources = v;
         else if (k == "--findings") o.findingsDir = v;
+        else if (k == "--slice-steps")
+            o.aheadSliceSteps = std::atoi(v.c_str());
         else {
             std::fprintf(stderr, "switchback_soak: unknown option %s\n", k.c_str());
             return 2;

@@ -193,6 +193,7 @@ SoakResult RunSoak(const SoakOptions& o) {
         // The generator of this play scene: its counters, once per scene.
         if (auto* gen = Engine::FindObjectOfType<LevelGeneratorReborn>(true)) {
             if (generatorSeen.Get() != gen) {
+                if (o.aheadSliceSteps > 0) gen->aheadSliceSteps = o.aheadSliceSteps;
                 r.levelsWritten += generatorLaid;
                 r.levelsMadeAhead += generatorAhead;
                 generatorSeen = gen;
@@ -215,6 +216,7 @@ SoakResult RunSoak(const SoakOptions& o) {
             lastLoaded = loaded;
             framesAtLevelStart = r.frames;
             if (loaded >= 50 && o.fromLevel <= 50 && r.rssAtLevel50Kb == 0) r.rssAtLevel50Kb = StatusKb("VmRSS");
+            if (loaded >= 200 && o.fromLevel <= 200 && r.rssAtLevel200Kb == 0) r.rssAtLevel200Kb = StatusKb("VmRSS");
             // The last level: what the play scene holds at the end, before the main screen comes.
             if (loaded >= levelCount) {
                 r.rssEndKb = StatusKb("VmRSS");
@@ -311,6 +313,6 @@ std::string SoakResultJson(const SoakOptions& o, const SoakResult& r) {
           << l.reason << "\",\"x\":" << l.x << ",\"y\":" << l.y << ",\"heading\":" << l.heading << ",\"keptAs\":\""
           << JsonEscape(l.keptAs) << "\"}";
     }
-    s << "]}";
+    s << "],\"rssAtLevel200Kb\":" << r.rssAtLevel200Kb << "}";
     return s.str();
 }

@@ -23,6 +23,9 @@ struct SoakOptions {
     /// Level files (file number, text) put in the data folder before the start, for replaying a
     /// kept case; the generation mark is then set to the world's last file so none is made again.
     std::vector<std::pair<int, std::string>> levelFiles;
+    /// Steps of work a frame gives to making levels ahead (LevelGeneratorReborn::aheadSliceSteps);
+    /// 0: the generator's own slice of the clock.
+    int aheadSliceSteps = 0;
     /// The raw frame time of frame n, for runs with spikes; unset: exactly 1/fps every frame.
     std::function<double(int64_t frame)> frameTime;
 };
@@ -52,6 +55,7 @@ struct SoakResult {
     int64_t frames = 0;
     long peakRssKb = 0;       ///< by the start of the world's last level (the play scene alone)
     long rssAtLevel50Kb = 0;  ///< when level 50 started (0 when not reached)
+    long rssAtLevel200Kb = 0;  ///< when level 200 started (0 when not reached)
     long rssEndKb = 0;        ///< when the last level started, or at the stop
     double seconds = 0;       ///< wall time
     std::vector<LostLevel> lost;

@@ -69,6 +69,14 @@ async function main() {
     viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
     serviceWorkers: 'allow',
   });
+  // The page's vibrate calls, counted (a desktop browser's own call does nothing).
+  await context.addInitScript(() => {
+    window.switchbackBuzzes = [];
+    Object.defineProperty(navigator, 'vibrate', {
+      configurable: true,
+      value: (pattern) => { window.switchbackBuzzes.push(pattern); return true; },
+    });
+  });
   const page = await context.newPage();
   const errors = [];
   let log = [];
@@ -162,6 +170,8 @@ async function main() {
     if (errors.length || Date.now() > playBy || (shotTaken && await levelFiles() > 0)) break;
   }
   check(moves >= 6, `moves played: ${moves}`);
+  const buzzes = await page.evaluate(() => window.switchbackBuzzes.length);
+  check(buzzes >= moves, `the phone buzzed on each move: ${buzzes} buzzes for ${moves} moves`);
   check(await levelFiles() > 0, 'the game made level files after the first level');
   await page.evaluate(() => Module.ccall('switchback_autoplay', null, ['number'], [0]));
   await page.waitForTimeout(2000); // the generator finishes its batch
