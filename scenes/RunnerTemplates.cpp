@@ -102,6 +102,7 @@ GameObject* CreateCoinTemplate(GameObject* holder) {
     auto* area = coin->AddComponent<BoxCollider2D>();
     area->isTrigger = true;
     area->size = {0.8f, 0.8f};
+    area->isStatic = true;  // a coin stays where the tile pass lays it
     coin->AddComponent<Coin>();
     return coin;
 }

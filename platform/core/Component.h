@@ -12,6 +12,7 @@
 // are redirected to the copy.
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Object.h"
 #include "platform/core/Task.h"
@@ -34,6 +35,8 @@ public:
 
     /// A deep copy of this component's fields (see Cloneable).
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
+    /// Whether its type has an Update of its own: only those are called each frame.
+    virtual bool HasUpdate() const = 0;
 
     GameObject* gameObject() const { return owner_; }
     bool enabled() const { return enabled_; }
@@ -67,4 +70,6 @@ public:
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
+    /// Told by the type: &Self::Update names Component's own only where no class in between has one.
+    bool HasUpdate() const override { return !std::is_same_v<decltype(&Self::Update), void (Component::*)()>; }
 };

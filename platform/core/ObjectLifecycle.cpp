@@ -25,7 +25,7 @@ namespace {
 void CollectUpdates(GameObject* o, std::vector<Component*>& out) {
     if (!o->activeSelf() || o->IsDestroyed()) return;
     for (auto& c : o->components())
-        if (c->enabled() && !c->isDestroying()) out.push_back(c.get());
+        if (c->enabled() && !c->isDestroying() && c->HasUpdate()) out.push_back(c.get());
     for (size_t i = 0; i < o->childCount(); ++i) CollectUpdates(o->GetChild(i), out);
 }
 }  // namespace

@@ -14,6 +14,8 @@ namespace {
 struct World {
     b2World world{b2Vec2(0, 0)};
     std::vector<Collider2D*> colliders;  // registration order
+    // What steps and queries sync: every collider but the static ones already synced.
+    std::vector<Collider2D*> syncing;
     std::vector<Collider2D*> changed;    // since the last step
     uint64_t registered = 0, steps = 0;
     // Reused by every step, so a step allocates nothing once they have grown.
@@ -22,6 +24,8 @@ struct World {
     std::vector<Ref<Component>> hearing;
     std::array<std::string, 32> layerNames{};
     World() {
+        // Nothing here applies forces, and clearing them walks every body at every step.
+        world.SetAutoClearForces(false);
         layerNames[0] = "Default";
         layerNames[5] = "UI";
     }
@@ -128,6 +132,13 @@ void Collider2D::Rebuild() {
     builtTrigger_ = isTrigger;
     syncedStamp_ = 0;
     BuildShapes(bakedScale_);
+    MarkMoved();
+}
+
+void Collider2D::MarkMoved() {
+    if (!body_ || inSyncList_) return;
+    inSyncList_ = true;
+    W().syncing.push_back(this);
 }
 
 void Collider2D::Sync() {
@@ -184,9 +195,26 @@ void Physics2D::Register(Collider2D* c) {
     w.colliders.push_back(c);
 }
 
+void Physics2D::SyncAll() {
+    auto& w = W();
+    GameObject::NextTransformRound();
+    size_t kept = 0;
+    for (size_t i = 0; i < w.syncing.size(); ++i) {
+        Collider2D* c = w.syncing[i];
+        c->Sync();
+        if (c->isStatic)
+            c->inSyncList_ = false;
+        else
+            w.syncing[kept++] = c;
+    }
+    w.syncing.resize(kept);
+}
+
 void Physics2D::Unregister(Collider2D* c) {
     auto& w = W();
     w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), c), w.colliders.end());
+    if (c->inSyncList_) w.syncing.erase(std::remove(w.syncing.begin(), w.syncing.end(), c), w.syncing.end());
+    c->inSyncList_ = false;
     for (Collider2D* p : c->partners_) Drop(p->partners_, c);
     c->partners_.clear();
     if (c->changed_) w.changed.erase(std::remove(w.changed.begin(), w.changed.end(), c), w.changed.end());
@@ -239,8 +267,7 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float length, uint3
     if (!(length > 0) || !(dl > 0) || !std::isfinite(dl)) return hit;
     Vec2 d = direction * (1 / dl);
     auto& w = W();
-    GameObject::NextTransformRound();
-    for (Collider2D* c : w.colliders) c->Sync();
+    SyncAll();
     auto seen = [&](Collider2D* c) { return c && (layerMask >> (c->gameObject()->layer & 31)) & 1u; };
 
     // A collider that holds the origin is hit at once.
@@ -340,8 +367,7 @@ void Physics2D::FindContactsOf(Collider2D* trigger) {
 
 void Physics2D::Step() {
     auto& w = W();
-    GameObject::NextTransformRound();
-    for (Collider2D* c : w.colliders) c->Sync();
+    SyncAll();
     // A step of zero time: nothing moves, but the broad phase takes in the proxies created or moved
     // since the last step (its move buffer would otherwise grow without end and slow every change).
     w.world.Step(0, 1, 1);

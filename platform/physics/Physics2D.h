@@ -12,6 +12,12 @@
 // The step's cost follows what changed, not what exists: each collider keeps the colliders it
 // touches, and only a trigger that moved, changed its shapes or is new, or one near a collider
 // that did, looks for its contacts again.
+//
+// A collider marked `isStatic` (things placed once and never moved, such as the coins on a
+// track) is synced in the first step or query after its body is made (enabling it, or Rebuild),
+// so a placement in the frame it was made counts; after that its object's transform is read
+// again only when MarkMoved() is called. Moving a static collider's object without MarkMoved()
+// leaves its body where it was. Every other collider is synced before each step and query.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +74,8 @@ private:
     friend class Collider2D;
     static void Register(Collider2D* c);
     static void Unregister(Collider2D* c);
+    /// Syncs the colliders in the sync list; static ones leave it once synced.
+    static void SyncAll();
     /// The collider moved or changed its shapes: `box` is where new shapes are, `whole` when that
     /// is the whole body (moved, rebuilt, new), neither when shapes were only removed.
     static void NoteChanged(Collider2D* c, const b2AABB* box, bool whole);
@@ -78,11 +86,13 @@ private:
 class Collider2D : public Component {
 public:
     Collider2D() = default;
-    Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+    Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), isStatic(o.isStatic), offset(o.offset) {}
     ~Collider2D() override;
     Collider2D& operator=(const Collider2D&) = delete;
 
     bool isTrigger = false;
+    /// Placed once: synced after its body is made and after MarkMoved() only (see above).
+    bool isStatic = false;
     Vec2 offset;  ///< shape offset in the object's frame
 
     void OnEnable() override;
@@ -94,6 +104,8 @@ public:
     void Sync();
     /// Drops and remakes the shapes (after changing size, offset or isTrigger by hand).
     void Rebuild();
+    /// A static collider's object has moved: the next step or query syncs it once more.
+    void MarkMoved();
     b2Body* body() const { return body_; }
 
 protected:
@@ -116,6 +128,8 @@ private:
     // it should be, and the (trigonometric) world transform is not recomputed.
     uint64_t syncedStamp_ = 0;
     b2Body* body_ = nullptr;
+    // In the list of colliders the next step syncs (always, unless static and synced).
+    bool inSyncList_ = false;
     // Contacts: the colliders this one touches (pairs with at least one trigger), the order of
     // registration, and what changed since the last step.
     std::vector<Collider2D*> partners_;

@@ -253,3 +253,30 @@ TEST_F(ObjectTest, KeptHierarchyStateMatchesAWalkThroughRandomEdits) {
         ASSERT_EQ(g_updated, expected) << "round " << round;
     }
 }
+
+// Only components whose type has an Update of its own are called each frame; one that inherits
+// an Update from a class in between is, and what has none still starts once.
+namespace {
+struct Ticker : Cloneable<Ticker> {
+    int* ticks = nullptr;
+    void Update() override { ++*ticks; }
+};
+struct DerivedTicker : Cloneable<DerivedTicker, Ticker> {};
+struct Quiet : Cloneable<Quiet> {
+    int* starts = nullptr;
+    void Start() override { ++*starts; }
+};
+}  // namespace
+
+TEST_F(ObjectTest, OnlyComponentsWithAnUpdateOfTheirOwnAreUpdated) {
+    int ticks = 0, starts = 0;
+    GameObject* g = GameObject::Create("G");
+    g->AddComponent<Ticker>()->ticks = &ticks;
+    g->AddComponent<DerivedTicker>()->ticks = &ticks;
+    g->AddComponent<Quiet>()->starts = &starts;
+    EXPECT_TRUE(g->GetComponent<DerivedTicker>()->HasUpdate());
+    EXPECT_FALSE(g->GetComponent<Quiet>()->HasUpdate());
+    Step(3);
+    EXPECT_EQ(ticks, 6);
+    EXPECT_EQ(starts, 1);
+}

@@ -207,6 +207,66 @@ TEST_F(PhysicsTest, TriggerFiresOncePerContactBeginOnBothSidesWithTheOthersTag) 
     EXPECT_TRUE(seen.empty());
 }
 
+// A static collider is read where it stands after the frame it was made in, then stays put until
+// it is told it moved; the runner's moving trigger meets it there. Re-enabling reads it again.
+TEST_F(PhysicsTest, AStaticColliderIsPlacedOnceAndMovesOnlyWhenMarked) {
+    std::vector<std::string> seen;
+    GameObject* coin = GameObject::Create("coin");
+    coin->tag = "Coin";
+    auto* area = coin->AddComponent<BoxCollider2D>();
+    area->isTrigger = true;
+    area->isStatic = true;
+    coin->AddComponent<Recorder>()->seen = &seen;
+    coin->localPosition = {10, 0, 0};  // placed after its body was made, in the same frame
+    GameObject* player = GameObject::Create("player");
+    player->tag = "Player";
+    player->AddComponent<BoxCollider2D>()->isTrigger = true;
+    player->localPosition = {-10, 0, 0};
+    auto bodyX = [&] { return Physics2D::Raycast({-100, 0.1f}, {1, 0}, 200, ~0u).point.x; };
+    Step();
+    EXPECT_NEAR(bodyX(), -10.5f, 1e-3f);  // the player's box comes first on the ray
+    player->localPosition = {10, 0, 0};
+    Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"coin<-Player"}));
+
+    // Moved without a word: the body stays at 10, where the player still meets it.
+    seen.clear();
+    player->localPosition = {-10, 0, 0};
+    Step();
+    coin->localPosition = {30, 0, 0};
+    player->localPosition = {10, 0, 0};
+    Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"coin<-Player"}));
+    // Marked: the body follows to 30.
+    seen.clear();
+    player->localPosition = {-10, 0, 0};
+    area->MarkMoved();
+    Step();
+    player->localPosition = {10, 0, 0};
+    Step();
+    EXPECT_TRUE(seen.empty());
+    player->localPosition = {30, 0, 0};
+    Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"coin<-Player"}));
+    // Off and on again at a new place: read once more.
+    seen.clear();
+    player->localPosition = {-10, 0, 0};
+    area->SetEnabled(false);
+    coin->localPosition = {50, 0, 0};
+    area->SetEnabled(true);
+    Step();
+    player->localPosition = {50, 0, 0};
+    Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"coin<-Player"}));
+    // A copy of a static collider is static and is placed where its copy was put.
+    GameObject* copy = GameObject::Clone(*coin, Vec3(70, 0, 0), Vec3(0, 0, 0));
+    EXPECT_TRUE(copy->GetComponent<BoxCollider2D>()->isStatic);
+    seen.clear();
+    player->localPosition = {70, 0, 0};
+    Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"coin<-Player"}));
+}
+
 TEST_F(PhysicsTest, DestroyedAndDisabledCollidersLeaveTheWorld) {
     size_t before = Physics2D::BodyCount();
     GameObject* g = GameObject::Create("g");

@@ -82,7 +82,7 @@ def main():
 
     print(f"Soak: {len(jobs)} runs, {a.seeds} seeds, {time.time() - start:.0f} s wall, {a.jobs} at once")
     head = ("fps", "world", "runs", "played", "won", "lost", "finished", "gen runs", "files", "ahead", "relaid",
-            "blocked", "reloads", "exceptions", "peak MB", "MB @50", "MB end", "growth MB")
+            "blocked", "reloads", "exceptions", "peak MB", "MB @50", "MB @200", "MB end", "growth MB")
     rows = []
     total = {}
     for fps in rates:
@@ -97,7 +97,8 @@ def main():
                    s("levelsRelaid"),
                    s("blockedRuns"), s("sceneReloads"), s("exceptions") + sum(1 for r in rs if r.get("crashed")),
                    mb(max(r.get("peakRssKb", 0) for r in rs)),
-                   mb(max(r.get("rssAtLevel50Kb", 0) for r in rs)), mb(max(r.get("rssEndKb", 0) for r in rs)),
+                   mb(max(r.get("rssAtLevel50Kb", 0) for r in rs)), mb(max(r.get("rssAtLevel200Kb", 0) for r in rs)),
+                   mb(max(r.get("rssEndKb", 0) for r in rs)),
                    mb(growth))
             rows.append(row)
             for i, k in enumerate(head[2:14], 2):
