@@ -39,20 +39,7 @@ LevelController& Controller() {
         SceneManager::Register("Fuzz", [](Scene&) {});
         SceneManager::LoadScene(0);
         Engine::Frame(0);
-        GameObject* templates = GameObject::Create("Templates");
-        templates->SetActive(false);
-        GameObject* root = GameObject::Create("Root");
-        LevelController* c = root->AddComponent<LevelController>();
-        TilemapManager* tiles = root->AddComponent<TilemapManager>();
-        LevelGeneratorReborn* generator = root->AddComponent<LevelGeneratorReborn>();
-        scenes::LevelSceneParts parts;
-        parts.templates = templates;
-        parts.tileMapGroup = GameObject::Create("Group");
-        parts.tileMapGroup->AddComponent<Grid>();
-        parts.grid = GameObject::Create("Grid");
-        parts.grid->AddComponent<Grid>();
-        scenes::SetUpLevels(*c, *tiles, *generator, parts);
-        c->InitTilemapManager();
+        LevelController* c = scenes::MakeLevelSide().controller;
         // Unload the scene before the physics world's own static goes at exit.
         std::atexit([] { Engine::Reset(); });
         return c;

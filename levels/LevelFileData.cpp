@@ -64,19 +64,7 @@ R RecordFromJson(const Json& j, const std::string& what) {
 }
 }  // namespace
 
-Json ToJson(const TileJsonData& t) { return RecordToJson(t); }
-Json ToJson(const ActionJsonData& a) { return RecordToJson(a); }
-Json ToJson(const TileMapJsonData& m) { return RecordToJson(m); }
-
-TileJsonData TileJsonDataFromJson(const Json& j) { return RecordFromJson<TileJsonData>(j, RecordName<TileJsonData>()); }
-ActionJsonData ActionJsonDataFromJson(const Json& j) {
-    return RecordFromJson<ActionJsonData>(j, RecordName<ActionJsonData>());
-}
-TileMapJsonData TileMapJsonDataFromJson(const Json& j) {
-    return RecordFromJson<TileMapJsonData>(j, RecordName<TileMapJsonData>());
-}
-
-std::string level_file_detail::LevelFileTextViaTree(const TileMapJsonData& m) { return DumpJson(ToJson(m)); }
+std::string level_file_detail::LevelFileTextViaTree(const TileMapJsonData& m) { return DumpJson(RecordToJson(m)); }
 
 TileMapJsonData ParseLevelFile(std::string_view text, std::string_view source) {
     if (std::optional<TileMapJsonData> plain = level_file_detail::ParsePlainLevelText(text)) return std::move(*plain);
@@ -86,7 +74,7 @@ TileMapJsonData ParseLevelFile(std::string_view text, std::string_view source) {
 TileMapJsonData level_file_detail::ParseLevelFileViaTree(std::string_view text, std::string_view source) {
     Json j = ParseJson(text, source);
     try {
-        return TileMapJsonDataFromJson(j);
+        return RecordFromJson<TileMapJsonData>(j, RecordName<TileMapJsonData>());
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(std::string(source) + ": " + e.what());
     }

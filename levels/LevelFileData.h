@@ -62,19 +62,13 @@ public:
     bool operator==(const TileMapJsonData&) const = default;
 };
 
-Json ToJson(const TileJsonData& t);
-Json ToJson(const ActionJsonData& a);
-Json ToJson(const TileMapJsonData& m);
-/// Readers take every field by its key; a missing key keeps the construction value, a value of
-/// the wrong type throws std::runtime_error naming the key.
-TileJsonData TileJsonDataFromJson(const Json& j);
-ActionJsonData ActionJsonDataFromJson(const Json& j);
-TileMapJsonData TileMapJsonDataFromJson(const Json& j);
 /// The compact text of a level file, written straight into the string (no JSON tree): byte for
-/// byte what the JSON library makes of ToJson(m).
+/// byte what the JSON library makes of the level's tree (LevelFileTextViaTree).
 std::string LevelFileText(const TileMapJsonData& m);
 /// Parses a level file's text; errors name `source`. A plain level document is read straight from
 /// the text; anything else goes through the JSON library, which gives the same level or the error.
+/// Every key must be there (a missing one marks a damaged file); a value of the wrong type is an
+/// error naming the key.
 TileMapJsonData ParseLevelFile(std::string_view text, std::string_view source);
 
 namespace level_file_detail {

@@ -25,9 +25,8 @@ inline constexpr Field<Vec3Int> CELL_FIELDS[] = {{"x", &Vec3Int::x}, {"y", &Vec3
 inline constexpr Field<Vec2> POINT_FIELDS[] = {{"x", &Vec2::x}, {"y", &Vec2::y}};
 
 inline constexpr Field<TileJsonData> TILE_FIELDS[] = {
-    {"tileType", &TileJsonData::tileType}, {"position", &TileJsonData::position},
-    {"scale", &TileJsonData::scale},       {"angle", &TileJsonData::angle},
-    {"blank", &TileJsonData::blank},       {"jump", &TileJsonData::jump},
+    {"tileType", &TileJsonData::tileType}, {"position", &TileJsonData::position}, {"scale", &TileJsonData::scale},
+    {"angle", &TileJsonData::angle},       {"blank", &TileJsonData::blank},       {"jump", &TileJsonData::jump},
 };
 
 inline constexpr Field<ActionJsonData> ACTION_FIELDS[] = {

@@ -170,4 +170,24 @@ void SetUpLevels(LevelController& levelController, TilemapManager& tilemapManage
     generator.layerName = LEVEL_LAYER_NAME;
 }
 
+LevelSide MakeLevelSide() {
+    GameObject* templates = GameObject::Create("Templates");
+    templates->SetActive(false);
+    GameObject* root = GameObject::Create("Root");
+    LevelSide side;
+    side.controller = root->AddComponent<LevelController>();
+    side.tiles = root->AddComponent<TilemapManager>();
+    side.generator = root->AddComponent<LevelGeneratorReborn>();
+    LevelSceneParts parts;
+    parts.templates = templates;
+    parts.tileMapGroup = GameObject::Create("Group");
+    parts.tileMapGroup->AddComponent<Grid>();
+    parts.grid = GameObject::Create("Grid");
+    parts.grid->AddComponent<Grid>();
+    SetUpLevels(*side.controller, *side.tiles, *side.generator, parts);
+    side.generator->layerMask = LayerMask::NameToLayer(side.generator->layerName);
+    side.controller->InitTilemapManager();
+    return side;
+}
+
 }  // namespace scenes

@@ -64,4 +64,15 @@ struct LevelSceneParts {
 void SetUpLevels(LevelController& levelController, TilemapManager& tilemapManager,
                  LevelGeneratorReborn& generator, const LevelSceneParts& parts);
 
+/// The level side of the play scene alone, for benchmarks and fuzzing.
+struct LevelSide {
+    LevelController* controller = nullptr;
+    TilemapManager* tiles = nullptr;
+    LevelGeneratorReborn* generator = nullptr;
+};
+/// Makes, in the active scene, an inactive "Templates" holder, a "Root" with the three level
+/// components wired by SetUpLevels (the generator's layer mask set too), the tile map group and
+/// the generator's grid, and initialises the tile manager.
+LevelSide MakeLevelSide();
+
 }  // namespace scenes

@@ -15,9 +15,11 @@
 #include <map>
 #include <vector>
 
+#include "bench/support/BenchGame.h"
 #include "data/UserDataController.h"
 #include "levels/LevelFileData.h"
 #include "levels/LevelGeneratorReborn.h"
+#include "levels/StandaloneGenerator.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -44,54 +46,24 @@ double CpuMicros() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-struct LateWorld {
-    LateWorld() {
-        Log::SetStderr(false);
-        dir = std::filesystem::temp_directory_path() / "switchback-bench-frame";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Storage::SetRoot(dir.string());
-        Resources::SetRoot(SWITCHBACK_RESOURCES_DIR);
-        AudioSystem::Init(false);
-        Engine::Reset();
-        Physics2D::Install();
-        MobileAds::Reset();
-        Random::Seed(11);
-        Input::SetScreenSize(1080, 1920);
-        scenes::RegisterAll();
-        SceneManager::LoadScene(0);
-        Engine::Frame(1.0 / 60);
-        scenes::FindOrCreateSoundManager();
-        udc = scenes::FindOrCreateUserDataController();
-        scenes::FindOrCreateAdManager();
-        bool loaded = false;
-        udc->LoadDataFromLocal([&] { loaded = true; });
-        while (!loaded) Engine::Frame(1.0 / 60);
-        udc->userData.completeTutor = true;
+BenchGameOptions LateGame() {
+    BenchGameOptions o;
+    o.folder = "switchback-bench-frame";
+    return o;
+}
+
+struct LateWorld : BenchGame {
+    LateWorld() : BenchGame(LateGame()) {
         world = udc->GetWorldDataBy(WORLD);
         LayOutWorld();
         world->unlockedStatus = true;
         world->progress = world->levelCount;
         world->generatedLevel = world->levelCount - 1;  // every file is there: the generator rests
     }
-    ~LateWorld() {
-        Engine::Reset();
-        MobileAds::Reset();
-        AudioSystem::Shutdown();
-        std::filesystem::remove_all(dir);
-    }
     // The files past the shipped ones, each starting on the heading its predecessor ends on.
     void LayOutWorld() {
         scenes::SetUpLevelLayer();
-        GameObject* grid = GameObject::Create("Grid");
-        grid->AddComponent<Grid>();
-        auto* generator = GameObject::Create("Generator")->AddComponent<LevelGeneratorReborn>();
-        generator->grid = grid;
-        generator->baseTile = TileBase::Make(BASE_TILE, nullptr);
-        generator->startTile = TileBase::Make(START_TILE, nullptr);
-        generator->jumpTile = TileBase::Make(JUMP_TILE, nullptr, TileBase::ColliderType::None);
-        generator->layerName = "Level";
-        generator->layerMask = LayerMask::NameToLayer(generator->layerName);
+        LevelGeneratorReborn* generator = MakeStandaloneGenerator();
         generator->currentWorldData = world;
         std::optional<TileMapJsonData> before = LoadLevelFile(WORLD, world->generatedLevel - 1);
         int heading = before ? before->listTileJsonData.back().angle : 0;
@@ -102,12 +74,10 @@ struct LateWorld {
             SaveLevelFile(WORLD, *level);
             heading = level->listTileJsonData.back().angle;
         }
-        GameObject::Destroy(grid);
+        GameObject::Destroy(generator->grid.Get());
         GameObject::Destroy(generator->gameObject());
         Engine::Frame(1.0 / 60);
     }
-    std::filesystem::path dir;
-    UserDataController* udc = nullptr;
     std::shared_ptr<WorldData> world;
 };
 

@@ -43,21 +43,10 @@ struct LevelScene {
         SceneManager::Register("Bench", [](Scene&) {});
         SceneManager::LoadScene(0);
         Engine::Frame(0);
-        GameObject* templates = GameObject::Create("Templates");
-        templates->SetActive(false);
-        GameObject* root = GameObject::Create("Root");
-        controller = root->AddComponent<LevelController>();
-        tiles = root->AddComponent<TilemapManager>();
-        generator = root->AddComponent<LevelGeneratorReborn>();
-        scenes::LevelSceneParts parts;
-        parts.templates = templates;
-        parts.tileMapGroup = GameObject::Create("Group");
-        parts.tileMapGroup->AddComponent<Grid>();
-        parts.grid = GameObject::Create("Grid");
-        parts.grid->AddComponent<Grid>();
-        scenes::SetUpLevels(*controller, *tiles, *generator, parts);
-        generator->layerMask = LayerMask::NameToLayer(generator->layerName);
-        controller->InitTilemapManager();
+        scenes::LevelSide side = scenes::MakeLevelSide();
+        controller = side.controller;
+        tiles = side.tiles;
+        generator = side.generator;
     }
     ~LevelScene() { Engine::Reset(); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchGame.h"
 #include "data/UserData.h"
 #include "data/UserDataController.h"
 #include "levels/LevelGeneratorReborn.h"
@@ -34,58 +35,29 @@ double ThreadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-struct PlayWorld {
+BenchGameOptions PlayGame(const std::filesystem::path& reuse) {
+    BenchGameOptions o;
+    o.folder = "switchback-bench-play";
+    o.reuse = reuse;
+    o.seed = 7;
+    o.physics = false;
+    return o;
+}
+
+struct PlayWorld : BenchGame {
     /// A fresh data folder, or `reuse`'s when given (kept from an earlier run).
-    explicit PlayWorld(const std::filesystem::path& reuse = {}) {
-        Log::SetStderr(false);
-        Log::SetCapture(false);
-        if (reuse.empty()) {
-            dir = std::filesystem::temp_directory_path() / "switchback-bench-play";
-            std::filesystem::remove_all(dir);
-            std::filesystem::create_directories(dir);
-        } else {
-            dir = reuse;
-            keep = true;
-        }
-        Storage::SetRoot(dir.string());
-        Resources::SetRoot(SWITCHBACK_RESOURCES_DIR);
-        AudioSystem::Init(false);
-        Engine::Reset();
-        MobileAds::Reset();
-        Random::Seed(7);
-        Input::SetScreenSize(1080, 1920);
-        scenes::RegisterAll();
-        SceneManager::LoadScene(0);
-        Engine::Frame(1.0 / 60);
-        scenes::FindOrCreateSoundManager();
-        udc = scenes::FindOrCreateUserDataController();
-        scenes::FindOrCreateAdManager();
-        bool loaded = false;
-        udc->LoadDataFromLocal([&] { loaded = true; });
-        while (!loaded) Engine::Frame(1.0 / 60);
-        udc->userData.completeTutor = true;
-        udc->GetWorldDataBy(1);
-    }
-    ~PlayWorld() {
-        Engine::Reset();
-        MobileAds::Reset();
-        AudioSystem::Shutdown();
-        if (!keep) std::filesystem::remove_all(dir);
-    }
+    explicit PlayWorld(const std::filesystem::path& reuse = {}) : BenchGame(PlayGame(reuse)) { udc->GetWorldDataBy(1); }
     /// Leaves the data folder in place for a later run; returns it.
     std::filesystem::path KeepData() {
         keep = true;
         return dir;
     }
-    bool keep = false;
     void Enter(int level) {
         udc->currentLoadedData.loadedLevel = level;
         SceneManager::LoadScene("MainPlay");
         Engine::Frame(1.0 / 60);  // the load
         Engine::Frame(1.0 / 60);  // the controller's start: the chain to the waiting state
     }
-    std::filesystem::path dir;
-    UserDataController* udc = nullptr;
 };
 
 double MadeAhead() {

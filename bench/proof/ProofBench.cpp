@@ -15,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include "bench/support/BenchGame.h"
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
@@ -41,41 +42,18 @@
 namespace {
 constexpr int BIG_WORLD = 4;  // the 200-level world
 
+BenchGameOptions ProofGame(int worldId) {
+    BenchGameOptions o;
+    o.folder = "switchback-bench-proof-" + std::to_string(worldId);
+    o.lazyPictures = true;
+    return o;
+}
+
 /// The headless game with the managers made and the record loaded, world `worldId` opened.
-struct Game {
-    explicit Game(int worldId) {
-        Log::SetStderr(false);
-        Log::SetCapture(false);
-        dir = std::filesystem::temp_directory_path() / ("switchback-bench-proof-" + std::to_string(worldId));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Storage::SetRoot(dir.string());
-        Resources::SetRoot(SWITCHBACK_RESOURCES_DIR);
-        Picture::SetLazyDecoding(true);
-        AudioSystem::Init(false);
-        Engine::Reset();
-        Physics2D::Install();
-        MobileAds::Reset();
-        Random::Seed(11);
-        Input::SetScreenSize(1080, 1920);
-        scenes::RegisterAll();
-        SceneManager::LoadScene(0);
-        Engine::Frame(1.0 / 60);
-        scenes::FindOrCreateSoundManager();
-        udc = scenes::FindOrCreateUserDataController();
-        scenes::FindOrCreateAdManager();
-        bool loaded = false;
-        udc->LoadDataFromLocal([&] { loaded = true; });
-        while (!loaded) Engine::Frame(1.0 / 60);
-        udc->userData.completeTutor = true;
+struct Game : BenchGame {
+    explicit Game(int worldId) : BenchGame(ProofGame(worldId)) {
         world = udc->GetWorldDataBy(worldId);
         world->unlockedStatus = true;
-    }
-    ~Game() {
-        Engine::Reset();
-        MobileAds::Reset();
-        AudioSystem::Shutdown();
-        std::filesystem::remove_all(dir);
     }
     /// Loads the play scene at `level` and runs it to the waiting state.
     bool Enter(int level) {
@@ -89,8 +67,6 @@ struct Game {
         }
         return false;
     }
-    std::filesystem::path dir;
-    UserDataController* udc = nullptr;
     std::shared_ptr<WorldData> world;
 };
 

@@ -152,7 +152,6 @@ struct CountingRenderer final : Renderer {
     Vec2 Size() const override { return {1080, 1920}; }
     void DrawPicture(Picture&, const Quad&, Color, const Rect*) override { ++calls; }
     void FillQuad(const Quad&, Color) override { ++calls; }
-    void ApplyClip(const Rect*) override {}
 };
 
 GameObject* Element(const char* name, GameObject* parent, Vec2 pos, Vec2 size) {

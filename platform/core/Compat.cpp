@@ -137,7 +137,6 @@ bool ParseDoubleWithStrtod(std::string_view text, double& out) {
     bool nonZeroDigit = false;
     return WellFormed(text, nonZeroDigit) && Strtod(text, nonZeroDigit, out);
 }
-bool HasStandardFloatFromChars() { return SWITCHBACK_FLOAT_FROM_CHARS; }
 }  // namespace detail
 
 }  // namespace NumberText

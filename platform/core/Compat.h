@@ -45,7 +45,6 @@ std::string FormatFloat(float f);
 namespace detail {
 // The C library route of ParseDouble, there for the test that checks it against the standard one.
 bool ParseDoubleWithStrtod(std::string_view text, double& out);
-bool HasStandardFloatFromChars();
 }  // namespace detail
 
 }  // namespace NumberText

@@ -50,8 +50,6 @@ public:
     /// Runs `task` at once, up to its first wait, then resumes it each frame until it ends, this
     /// component is destroyed or its object is deactivated.
     TaskHandle StartTask(Task task);
-    /// Ends every task this component started.
-    void StopAllTasks();
 
 private:
     friend class GameObject;

@@ -21,7 +21,7 @@ State& EngineState() {
 using namespace engine_internal;
 
 void Engine::LogException(const char* where, const char* what) {
-    Log::Info(std::string("exception in ") + where + ": " + what);
+    Log::Error(std::string("exception in ") + where + ": " + what);
 }
 
 namespace detail {
@@ -50,6 +50,7 @@ void Engine::Frame(double rawSeconds) {
     ResumeTasks(true);
     RunDestroys();
     LoadPendingScene();
+    Log::FlushFile();  // the frame's lines, in one write
     FrameTimes::EndFrame();
 }
 

@@ -60,6 +60,7 @@ private:
     static void RunUpdates();
     static void RunDestroys();
     static void TearDown(GameObject* g);
+    static void TearDown(Component* c);
     static void UnloadScene(std::unique_ptr<Scene>& scene);
     static void LoadPendingScene();
 };

@@ -93,7 +93,7 @@ void Flush() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             r.writeFailed = true;
-            Log::Info("frame times: cannot write " + r.file + ": " + std::strerror(errno));
+            Log::Error("frame times: cannot write " + r.file + ": " + std::strerror(errno));
             break;
         }
         done += size_t(n);
@@ -238,7 +238,8 @@ void FrameTimes::Finish() {
     if (!on_) return;
     on_ = false;
     Flush();
-    if (::close(r.fd) != 0 && !r.writeFailed) Log::Info("frame times: cannot write " + r.file + ": " + std::strerror(errno));
+    if (::close(r.fd) != 0 && !r.writeFailed)
+        Log::Error("frame times: cannot write " + r.file + ": " + std::strerror(errno));
     r.fd = -1;
     std::string summary = Summary();
     size_t start = 0;

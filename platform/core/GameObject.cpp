@@ -108,7 +108,6 @@ TaskHandle Component::StartTask(Task task) {
     return engine_internal::StartTask(std::move(task), this, 0);
 }
 
-void Component::StopAllTasks() { KillTasksOwnedBy(Id()); }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();

@@ -1,8 +1,15 @@
 #pragma once
-// The log: one line per message, to stderr, to an optional file, to the system log through SDL_Log
-// (on Android that is logcat, tag "SDL/APP"), and to an in-memory capture that tests read. Messages are single lines (newlines inside are replaced by spaces). Debug lines (one
-// per tile, turn or contact) are dropped unless verbose is on; when written they look like any
-// other line, so the file keeps one format.
+// The log: one line per message, to stderr, to an optional file, on Android also to the system log
+// through SDL_Log (logcat, tag "SDL/APP"; stderr goes nowhere there, while on the desktop SDL_Log
+// would print each line to stderr again), and to an in-memory capture that tests read.
+// Messages are single lines (newlines inside are replaced by spaces). Debug lines (one per tile,
+// turn or contact) are dropped unless verbose is on; when written they look like any other line,
+// so the file keeps one format.
+//
+// The file is written in batches: lines gather in a buffer that goes to the file at the end of
+// each frame that logged something (Engine::Frame calls FlushFile), when it fills, at exit, and on
+// a crash signal. An Error line goes to the file at once, so the line that explains a crash that
+// follows it is never lost.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +17,9 @@
 class Log {
 public:
     static void Info(std::string_view line);
+    /// A line that reports a failure (an exception caught at a frame step, a file that cannot be
+    /// read or written): written as Info writes it, then the file is flushed at once.
+    static void Error(std::string_view line);
     /// A line worth having only while hunting a bug; written only with verbose on (--verbose).
     /// Callers that build the text should test Verbose() first so a quiet run formats nothing.
     static void Debug(std::string_view line) {
@@ -17,20 +27,18 @@ public:
     }
     static bool Verbose();
     static void SetVerbose(bool on);
-    /// Also append every line to this file (empty: stop). Throws when it cannot be opened.
+    /// Also write every line to this file, replacing what it held (empty: flush and stop). Throws
+    /// when it cannot be opened.
     static void SetFile(const std::string& path);
+    /// Writes the lines buffered for the file; does nothing when there are none.
+    static void FlushFile();
     static void SetStderr(bool on);
-    /// Also hand every line to SDL_Log. On by default on Android (where stderr goes nowhere and
-    /// SDL_Log is logcat); off on the desktop, where SDL_Log would print each line to stderr again.
-    static void SetSystemLog(bool on);
     /// Keep lines in memory (tests); off by default.
     static void SetCapture(bool on);
     static const std::vector<std::string>& Captured();
     static void ClearCapture();
     /// Index of the first captured line at or after `from` that contains `text`, or -1.
     static long FindCaptured(std::string_view text, size_t from = 0);
-    /// Every line logged so far (captured or not) is counted here; lets scripts wait for lines.
-    static size_t LineCount();
     /// Lines logged on a thread marked here are held until the main thread calls FlushHeld (the
     /// storage writer's thread: the log's file, capture and listener belong to the main thread).
     static void HoldLinesOfThisThread(bool on);

@@ -47,17 +47,19 @@ void Engine::RunUpdates() {
     }
 }
 
-void Engine::TearDown(GameObject* g) {
-    for (size_t i = 0; i < g->components_.size(); ++i) {
-        Component* c = g->components_[i].get();
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            Guard("OnDisable", [&] { c->OnDisable(); });
-        }
-        KillTasksOwnedBy(c->Id());
-        Tween::CancelAll(c);
-        Guard("OnDestroy", [&] { c->OnDestroy(); });
+// OnDisable (when it had OnEnable), its tasks and tweens end, then OnDestroy.
+void Engine::TearDown(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        Guard("OnDisable", [&] { c->OnDisable(); });
     }
+    KillTasksOwnedBy(c->Id());
+    Tween::CancelAll(c);
+    Guard("OnDestroy", [&] { c->OnDestroy(); });
+}
+
+void Engine::TearDown(GameObject* g) {
+    for (size_t i = 0; i < g->components_.size(); ++i) TearDown(g->components_[i].get());
     Tween::CancelAll(g);
     for (size_t i = 0; i < g->children_.size(); ++i) TearDown(g->children_[i].get());
 }
@@ -73,13 +75,7 @@ void Engine::RunDestroys() {
             std::unique_ptr<GameObject> dead = g->Detach();
             dead.reset();
         } else if (auto* c = static_cast<Component*>(o)) {
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                Guard("OnDisable", [&] { c->OnDisable(); });
-            }
-            KillTasksOwnedBy(c->Id());
-            Tween::CancelAll(c);
-            Guard("OnDestroy", [&] { c->OnDestroy(); });
+            TearDown(c);
             GameObject* owner = c->owner_;
             auto& list = owner->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });

@@ -55,12 +55,10 @@ void Input::BeginFrame() {
 void Input::Reset() { TheInput() = InputState{}; }
 const Input::Raw& Input::RawState() { return TheInput().raw; }
 void Input::Swallow() { TheInput().swallowed = true; }
-bool Input::Swallowed() { return TheInput().swallowed; }
 bool Input::GetTapDown() { return TheInput().raw.down && !TheInput().swallowed; }
 bool Input::GetTapUp() { return TheInput().raw.up && !TheInput().swallowed; }
 bool Input::PointerHeld() { return TheInput().raw.held && !TheInput().swallowed; }
 Vec2 Input::PointerPosition() { return TheInput().raw.position; }
 Vec2 Input::TapDownPosition() { return TheInput().raw.downAt; }
-Vec2 Input::TapUpPosition() { return TheInput().raw.upAt; }
 bool Input::GetBackDown() { return TheInput().raw.back && !TheInput().swallowed; }
 Vec2 Input::ScreenSize() { return TheInput().screen; }

@@ -28,9 +28,8 @@ public:
     static bool GetTapUp();
     static bool PointerHeld();
     static Vec2 PointerPosition();
-    /// Where the pointer went down / up this frame (both may happen in one frame).
+    /// Where the pointer went down this frame.
     static Vec2 TapDownPosition();
-    static Vec2 TapUpPosition();
     /// The back key (Escape, Android back) was pressed this frame.
     static bool GetBackDown();
     static Vec2 ScreenSize();
@@ -44,7 +43,6 @@ public:
     static const Raw& RawState();
     /// Hides this frame's pointer and back key from the game (a modal overlay took them).
     static void Swallow();
-    static bool Swallowed();
 
     /// Makes the fed events this frame's state, then runs the UI event system (the engine's input
     /// phase calls it).

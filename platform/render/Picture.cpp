@@ -135,7 +135,6 @@ Picture::~Picture() {
 }
 
 void Picture::SetRasterScale(float scale) { cache().rasterScale = scale > 0 ? scale : 1; }
-float Picture::RasterScale() { return cache().rasterScale; }
 void Picture::SetLazyDecoding(bool lazy) { cache().lazy = lazy; }
 void Picture::ClearCache() { cache().byPath.clear(); }
 size_t Picture::DropUnused() {

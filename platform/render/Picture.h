@@ -3,7 +3,7 @@
 // pivot). Pictures are shared: sprites, tiles and UI images hold std::shared_ptr<Picture>.
 //
 // Sizes: width()/height() are the picture's pixel size at raster scale 1 (what layout uses). An
-// SVG is rasterised at RasterScale() times that size so that it stays sharp on the current
+// SVG is rasterised at the raster scale (SetRasterScale) times that size so that it stays sharp on the current
 // screen; rasterWidth()/rasterHeight() give the size of the decoded pixels.
 //
 // Decoding may be lazy (headless runs never draw): Load reads the file and its size at once (a PNG's
@@ -38,7 +38,6 @@ public:
     /// Raster density for SVG pictures loaded from now on: the backend sets it from the output
     /// size against the 1080x1920 reference (1 = reference). Reported sizes do not change.
     static void SetRasterScale(float scale);
-    static float RasterScale();
     /// Decode at Load (true, the default) or on first use (headless).
     static void SetLazyDecoding(bool lazy);
 

@@ -32,27 +32,6 @@ Quad Quad::Rotated(Vec2 c, float w, float h, float degrees) {
     return {{at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)}};
 }
 
-void Renderer::PushClip(Rect r) {
-    Rect cur = CurrentClip();
-    float x0 = std::max(r.x, cur.x), y0 = std::max(r.y, cur.y);
-    float x1 = std::min(r.x + r.w, cur.x + cur.w), y1 = std::min(r.y + r.h, cur.y + cur.h);
-    Rect c{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-    clips_.push_back(c);
-    ApplyClip(&clips_.back());
-}
-
-void Renderer::PopClip() {
-    if (clips_.empty()) return;
-    clips_.pop_back();
-    ApplyClip(clips_.empty() ? nullptr : &clips_.back());
-}
-
-Rect Renderer::CurrentClip() const {
-    if (!clips_.empty()) return clips_.back();
-    Vec2 s = Size();
-    return {0, 0, s.x, s.y};
-}
-
 int Renderer::AddLayer(int order, Layer draw) {
     auto& l = layers();
     int token = l.nextToken++;
@@ -89,7 +68,6 @@ void Renderer::DrawLayers(Renderer& r) {
     ++depth;
     for (auto& draw : snapshot) {
         Engine::Guard("render layer", [&] { (*draw)(r); });
-        while (!r.clips_.empty()) r.PopClip();  // a layer's unbalanced clip does not leak into the next
     }
     --depth;
     snapshot.clear();

@@ -51,12 +51,6 @@ public:
         DrawPicture(picture, Quad::FromRect(dest), tint, source);
     }
 
-    /// Clips drawing to `r` intersected with the current clip, until the matching PopClip.
-    void PushClip(Rect r);
-    void PopClip();
-    /// The current clip (the whole output when none is pushed).
-    Rect CurrentClip() const;
-
     // --- layers ---
     using Layer = std::function<void(Renderer&)>;
     /// Registers a drawing pass; returns a token for RemoveLayer.
@@ -68,11 +62,4 @@ public:
     /// Calls every layer in order (the backend's render hook). An exception in a layer is logged
     /// and the next layer runs.
     static void DrawLayers(Renderer& r);
-
-protected:
-    /// The backend applies the current clip (nullptr: no clip).
-    virtual void ApplyClip(const Rect* clip) = 0;
-
-private:
-    std::vector<Rect> clips_;
 };

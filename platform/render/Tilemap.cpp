@@ -38,11 +38,6 @@ TileBase* Tilemap::GetTile(Vec3Int cell) const {
     return it == cells_.end() ? nullptr : it->second.tile.get();
 }
 
-std::shared_ptr<TileBase> Tilemap::GetTileShared(Vec3Int cell) const {
-    auto it = cells_.find(cell);
-    return it == cells_.end() ? nullptr : it->second.tile;
-}
-
 void Tilemap::SetCellTransform(Vec3Int cell, float rotationDegrees, Vec2 scale) {
     Cell& c = cells_[cell];
     c.rotation = rotationDegrees;

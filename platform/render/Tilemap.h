@@ -76,7 +76,6 @@ public:
     /// Puts `tile` in the cell (nullptr removes the tile and the cell's transform).
     void SetTile(Vec3Int cell, std::shared_ptr<TileBase> tile);
     TileBase* GetTile(Vec3Int cell) const;
-    std::shared_ptr<TileBase> GetTileShared(Vec3Int cell) const;
     bool HasTile(Vec3Int cell) const { return GetTile(cell) != nullptr; }
     /// Sets the cell's rotation (degrees about z) and scale; kept when a tile is put in later.
     void SetCellTransform(Vec3Int cell, float rotationDegrees, Vec2 scale);

@@ -190,7 +190,7 @@ void ScriptRunner::OnLog(std::string_view line, void* self) {
 
 void ScriptRunner::Fail(const ScriptCommand& c, const std::string& reason) {
     error_ = "script: line " + std::to_string(c.line) + ": " + reason;
-    Log::Info(error_);
+    Log::Error(error_);
     next_ = commands_.size();
     Application::Quit(EXIT_SCRIPT_FAILURE);
 }

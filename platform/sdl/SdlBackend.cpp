@@ -163,7 +163,10 @@ struct SdlBackend::Impl {
             ok = IMG_SavePNG(s, path.c_str()) == 0;
         }
         if (s) SDL_FreeSurface(s);
-        Log::Info(ok ? Format("screenshot: {0}", path) : Format("screenshot failed: {0}: {1}", path, SDL_GetError()));
+        if (ok)
+            Log::Info(Format("screenshot: {0}", path));
+        else
+            Log::Error(Format("screenshot failed: {0}: {1}", path, SDL_GetError()));
         return ok;
     }
 };

@@ -250,12 +250,3 @@ void SdlRenderer::AddClipped(const SDL_Vertex (&quad)[4]) {
         indices_.push_back(base + i + 1);
     }
 }
-
-void SdlRenderer::ApplyClip(const Rect* c) {
-    if (!c) {
-        SDL_RenderSetClipRect(sdl, nullptr);
-        return;
-    }
-    SDL_Rect r{int(std::floor(c->x)), int(std::floor(c->y)), int(std::ceil(c->w)), int(std::ceil(c->h))};
-    SDL_RenderSetClipRect(sdl, &r);
-}

@@ -37,9 +37,6 @@ public:
     static Uint8 To8(float v);
     static SDL_Color ToSdl(Color c);
 
-protected:
-    void ApplyClip(const Rect* c) override;
-
 private:
     bool CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1);
     void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv);

@@ -12,7 +12,6 @@ public:
 
     /// The backend's way of playing a buzz; an empty player plays nothing.
     static void SetPlayer(Player player);
-    static bool HasPlayer();
     /// Asks for a buzz (lengths below 1 ms or strengths below 0 are raised to those).
     static void Vibrate(int milliseconds, float strength = 1.f);
 

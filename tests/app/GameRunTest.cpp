@@ -29,6 +29,15 @@ protected:
         code = RunGame(o, "switchback");
         return Log::Captured();
     }
+    // Six seconds offscreen in a small window: from the splash to the main screen.
+    static Options SmallOffscreenRun() {
+        Options o;
+        o.offscreen = true;
+        o.frames = 60 * 6;
+        o.windowWidth = 270;
+        o.windowHeight = 480;
+        return o;
+    }
     static long Find(const std::vector<std::string>& log, const std::string& text, long from = 0) {
         for (size_t i = size_t(from); i < log.size(); ++i)
             if (log[i].find(text) != std::string::npos) return long(i);
@@ -75,11 +84,7 @@ TEST_F(GameRunTest, TheSecondRunInOneProcessPlaysLikeTheFirst) {
 // Offscreen from the splash to the main screen, twice: the same picture both times (textures,
 // picture densities and layers of the first run do not leak into the second).
 TEST_F(GameRunTest, TheSecondOffscreenRunDrawsTheSameScreen) {
-    Options o;
-    o.offscreen = true;
-    o.frames = 60 * 6;
-    o.windowWidth = 270;
-    o.windowHeight = 480;
+    Options o = SmallOffscreenRun();
     std::string shots[2];
     for (int i = 0; i < 2; ++i) {
         o.dataDir = MakeTempDir("run-shot");
@@ -158,11 +163,7 @@ public:
 // assets are served by SDL) with an empty folder as the root on disk, it shows the same screen as
 // from the folder, having read its data, level files, pictures, fonts and the splash clip there.
 TEST_F(GameRunTest, TheGameRunsOnResourcesServedFromMemory) {
-    Options o;
-    o.offscreen = true;
-    o.frames = 60 * 6;
-    o.windowWidth = 270;
-    o.windowHeight = 480;
+    Options o = SmallOffscreenRun();
     o.seed = 7;
     o.dataDir = MakeTempDir("run-disk");
     const std::string fromDisk = o.dataDir + "/disk.png";

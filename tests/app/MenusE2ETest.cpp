@@ -45,13 +45,7 @@ TEST_F(MenusE2E, FreshStartGoesFromTitleToLevelOne) {
                                          "wait-log loaded level level_0 10\n"
                                          "quit\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    long world = Find(r, "load world data:");
-    long level = Find(r, "Level: 1", world);
-    long play = Find(r, "load scene MainPlay", level);
-    ASSERT_GE(world, 0);
-    ASSERT_GE(level, 0);
-    ASSERT_GE(play, 0);
-    EXPECT_GE(Find(r, "loaded level level_0", play), 0);
+    EXPECT_TRUE(LoggedInOrder(r, {"load world data:", "Level: 1", "load scene MainPlay", "loaded level level_0"}));
 }
 
 TEST_F(MenusE2E, LockedWorldUnlocksAfterItsVideo) {
@@ -170,11 +164,8 @@ TEST_F(MenusE2E, BackStepsHomeAndTheTitleQuitsOnTheSecondPress) {
                                          "back\n"
                                          "wait-log a line that never comes 10\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    long closed = Find(r, "back: closes PanelSettings");
-    long title = Find(r, "back: world list to title", closed);
-    long toast = Find(r, "toast: Press back again to quit", title);
-    ASSERT_GE(closed, 0);
-    ASSERT_GE(title, 0);
-    ASSERT_GE(toast, 0);
-    EXPECT_GE(Find(r, "toast: Press back again to quit", toast + 1), 0) << "the quitting press shows the toast too";
+    // The quitting press shows the toast too.
+    EXPECT_TRUE(LoggedInOrder(r,
+                              {"back: closes PanelSettings", "back: world list to title",
+                               "toast: Press back again to quit", "toast: Press back again to quit"}));
 }

@@ -1,10 +1,7 @@
 // The frame-time report, and the frame loop of a steady scene allocating nothing with it on.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,23 +10,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics2D.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
 
-// Counts heap allocations while `counting` is set.
-static std::atomic<bool> counting{false};
-static std::atomic<long> allocations{0};
-void* operator new(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 struct Marking : Cloneable<Marking> {
@@ -146,11 +129,10 @@ TEST_F(FrameTimesTest, ASteadyFrameAllocatesNothingWithTheReportOn) {
     runner->AddComponent<Mover>()->entered = &entered;
     Step(120);  // buffers grow to their size
     int before = entered;
-    counting = true;
-    allocations = 0;
-    for (int i = 0; i < 600; ++i) Engine::Frame(1.0 / 60);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocation_counter::Count([] {
+                  for (int i = 0; i < 600; ++i) Engine::Frame(1.0 / 60);
+              }),
+              0);
     EXPECT_GT(entered, before) << "the runner met coins while counting";
 }
 }  // namespace

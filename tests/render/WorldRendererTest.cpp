@@ -22,7 +22,6 @@ struct Recorder final : Renderer {
     Vec2 Size() const override { return {1080, 1920}; }
     void DrawPicture(Picture& p, const Quad& q, Color tint, const Rect*) override { calls.push_back({&p, q, tint}); }
     void FillQuad(const Quad&, Color) override {}
-    void ApplyClip(const Rect*) override {}
 };
 
 std::shared_ptr<Picture> Solid(int w, int h) {

@@ -54,6 +54,18 @@ protected:
         return path;
     }
     static long Find(const ProgramRun& r, const std::string& text, long from = 0) { return r.Find(text, from); }
+    /// Success when `lines` are logged in this order: each at or after the line of the one before
+    /// it (after it, when it is the same text again); else names the first that is not.
+    static ::testing::AssertionResult LoggedInOrder(const ProgramRun& r, const std::vector<std::string>& lines) {
+        long at = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            at = r.Find(lines[i], i > 0 && lines[i] == lines[i - 1] ? at + 1 : at);
+            if (at < 0)
+                return ::testing::AssertionFailure()
+                    << "\"" << lines[i] << "\" is not logged after the lines before it";
+        }
+        return ::testing::AssertionSuccess();
+    }
 
     std::string dir, data;
 

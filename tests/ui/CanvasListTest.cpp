@@ -89,7 +89,6 @@ struct Recorder final : Renderer {
     Vec2 Size() const override { return {1080, 1920}; }
     void DrawPicture(Picture&, const Quad&, Color, const Rect*) override {}
     void FillQuad(const Quad&, Color c) override { fills.push_back(c); }
-    void ApplyClip(const Rect*) override {}
 };
 
 // Kept alive: an overlay "Toast". Active scene roots, in order: "Back" (a screen canvas with a

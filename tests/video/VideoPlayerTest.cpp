@@ -4,11 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -21,23 +19,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/video/VideoClip.h"
 #include "platform/video/VideoPlayer.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
 
-// Counts heap allocations while `counting` is set, to show that drawing a frame allocates nothing.
-static std::atomic<bool> counting{false};
-static std::atomic<long> allocations{0};
-void* operator new(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 const char* CLIP = R"({ "frameRate": 60, "frameCount": 240, "width": 1080, "height": 1920, "background": "#101820",
@@ -95,9 +79,6 @@ public:
         return Color::RGBA8(p[0], p[1], p[2], p[3]);
     }
     int draws = 0, fills = 0;
-
-protected:
-    void ApplyClip(const Rect*) override {}
 
 private:
     // Fills the parallelogram p0, p1, p3 (corners of the quad), blending `shade(u, v)`.
@@ -244,11 +225,7 @@ TEST_F(VideoPlayerTest, DrawsTheCurrentFrameWithoutAllocating) {
     PixelRenderer warm(270, 480);
     Renderer::DrawLayers(warm);  // decodes the pictures once
     PixelRenderer r(270, 480);
-    allocations = 0;
-    counting = true;
-    p->Draw(r);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocation_counter::Count([&] { p->Draw(r); }), 0);
     EXPECT_EQ(r.fills, 1);
     EXPECT_EQ(r.draws, 2);
 

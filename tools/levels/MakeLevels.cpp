@@ -16,8 +16,8 @@
 #include "data/UserData.h"
 #include "levels/LevelFileData.h"
 #include "levels/LevelGeneratorReborn.h"
+#include "levels/StandaloneGenerator.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -25,7 +25,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
 #include "platform/physics/Physics2D.h"
-#include "platform/render/Tilemap.h"
 
 namespace {
 constexpr uint64_t DEFAULT_SEED = 20240611;
@@ -68,16 +67,7 @@ int main(int argc, char** argv) {
         Engine::Frame(0);
         LayerMask::SetLayerName(LEVEL_LAYER, "Level");
 
-        // The generator as the play scene sets it up; the tile kinds need only their names here.
-        GameObject* grid = GameObject::Create("Grid");
-        grid->AddComponent<Grid>();
-        auto* generator = GameObject::Create("Generator")->AddComponent<LevelGeneratorReborn>();
-        generator->grid = grid;
-        generator->baseTile = TileBase::Make(BASE_TILE, nullptr);
-        generator->startTile = TileBase::Make(START_TILE, nullptr);
-        generator->jumpTile = TileBase::Make(JUMP_TILE, nullptr, TileBase::ColliderType::None);
-        generator->layerName = "Level";
-        generator->layerMask = LayerMask::NameToLayer(generator->layerName);
+        LevelGeneratorReborn* generator = MakeStandaloneGenerator();
 
         Json worlds = ParseJson(*defaults, "DefaultData.json");
         for (const Json& entry : worlds) {
