@@ -14,6 +14,7 @@
 #include "play/EventManager.h"
 #include "play/GameStateMachine.h"
 #include "play/MainGameController.h"
+#include "play/UIManager.h"
 #include "runner/PlayerManager.h"
 
 void PanelRunningGame::Show(MainGameController* controller) {
@@ -84,8 +85,16 @@ void PanelRunningGame::Update() {
 
     if (GameObject* prompt = tapToStart.Get()) {
         MainGameController* gc = gameController.Get();
-        bool waiting = gc && gc->gameStateMachine && gc->waitForStarState &&
-                       gc->gameStateMachine->currentState == gc->waitForStarState.get();
+        const GameState* state = gc && gc->gameStateMachine ? gc->gameStateMachine->currentState : nullptr;
+        const bool starting = state && state == gc->waitForStarState.get();
+        const bool reviving = state && state == gc->reviveState.get();
+        const PanelPause* pause = reviving && gc->uIManager ? gc->uIManager->panelPause.Get() : nullptr;
+        const bool waiting = starting || (reviving && !(pause && pause->paused));
+        if (waiting)
+            if (Text* label = prompt->GetComponentInChildren<Text>(true)) {
+                const char* text = starting ? START_PROMPT : REVIVE_PROMPT;
+                if (label->text != text) label->text = text;
+            }
         if (prompt->activeSelf() != waiting) prompt->SetActive(waiting);
         if (waiting) {
             // A slow breath on real time, so it reads as a prompt, not as part of the track.

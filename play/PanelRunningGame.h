@@ -26,8 +26,11 @@ public:
     /// The world and level being played (the player data owner's, which outlives this panel).
     LoadedData* currentLoadedData = nullptr;
 
-    /// "Tap to start", shown while a returning player's run waits for its first tap.
+    /// The prompt while the runner waits for a tap: "Tap to start" before a returning player's
+    /// first tap, "Tap to continue" after a revive (hidden while the pause is up).
     Ref<GameObject> tapToStart;
+    static constexpr const char* START_PROMPT = "Tap to start";
+    static constexpr const char* REVIVE_PROMPT = "Tap to continue";
     /// "Level N", shown for a moment after each won level.
     Ref<GameObject> levelBanner;
     Ref<Text> levelBannerText;

@@ -143,7 +143,7 @@ PanelRunningGame* BuildRunningPanel(GameObject* canvas) {
     GameObject* prompt = Element("TapToStart", go, {0.5f, 0.84f}, {0, 0}, {900, 130});
     prompt->AddComponent<CanvasGroup>();
     AddImage(prompt, "Sprites/UI/pill", 40)->raycastTarget = false;
-    AddTextBox(prompt, "Label", "Tap to start", 64, WHITE);
+    AddTextBox(prompt, "Label", PanelRunningGame::START_PROMPT, 64, WHITE);
     prompt->SetActive(false);
     panel->tapToStart = prompt;
 

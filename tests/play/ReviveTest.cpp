@@ -9,7 +9,9 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "play/PanelPause.h"
+#include "play/PanelRunningGame.h"
 #include "play/UIManager.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
@@ -87,6 +89,11 @@ TEST_F(ReviveTest, ARewardedVideoRevivesOnTheLastIndicatorWithOneSecondOfProtect
     EXPECT_EQ(gc->actionsController->GetNextAction(), taken);
     Step(30);
     EXPECT_EQ(pm->gameObject()->Position(), at) << "no travel before the revive tap";
+    // The player is told what the waiting runner wants; the prompt goes with the tap.
+    GameObject* prompt = gc->uIManager->panelRunningGame->tapToStart.Get();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->activeInHierarchy());
+    EXPECT_EQ(prompt->GetComponentInChildren<Text>(true)->text, PanelRunningGame::REVIVE_PROMPT);
 
     TapTrack();
     Step(1);
@@ -94,6 +101,8 @@ TEST_F(ReviveTest, ARewardedVideoRevivesOnTheLastIndicatorWithOneSecondOfProtect
     EXPECT_EQ(pm->lastAngle, 90) << "the re-added turn is taken at once";
     EXPECT_GT(pm->protectTime, 0.9f);
     EXPECT_EQ(gc->currentState, MainGameController::State::START);
+    Step(1);
+    EXPECT_FALSE(prompt->activeSelf());
 
     // Under protection nothing judges the runner, not even off the track.
     pm->gameObject()->SetPosition({-100, -100, 0});
