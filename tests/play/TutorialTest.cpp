@@ -2,19 +2,27 @@
 // two orders of accepting and tapping, and the record of completion.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/Autoplay.h"
 #include "play/TutorState.h"
 #include "play/TutorialManagement.h"
 #include "play/UIManager.h"
+#include "runner/Actions.h"
+#include "runner/ActionsController.h"
 #include "runner/CameraManager.h"
 #include "runner/PlayerMovement.h"
 #include "scenes/ManagerTemplates.h"
@@ -108,6 +116,50 @@ TEST_F(TutorialTest, NewPlayerPlaysTheFirstLevelThroughTheTutorialToTheRunningSt
     EXPECT_FALSE(TutorTooltip()->gameObject()->activeSelf());
     Step(30);
     EXPECT_EQ(State(), Controller()->runningState.get());
+}
+
+// Each message is placed clear of the runner and of the move it is about to make, on every screen
+// shape from 9:16 to 9:20.
+TEST_F(TutorialTest, TheBubbleNeverCoversTheRunnerOrItsNextMoveAtAnyScreenShape) {
+    struct Shape {
+        int w, h;
+    };
+    for (Shape shape : {Shape{540, 960}, {720, 1600}, {1080, 2400}, {1440, 3200}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        Input::SetScreenSize(shape.w, shape.h);
+        MakePlayer(false);
+        EnterPlay(1);
+        Step(1);
+        auto clear = [&](const char* message) {
+            SCOPED_TRACE(message);
+            StepSeconds(0.6);  // the fade-in runs on real time
+            Camera* cam = Camera::main();
+            ASSERT_NE(cam, nullptr);
+            const Quad q = TutorTooltip()->TooltipRect()->ScreenQuad();
+            const float top = q.p[0].y, bottom = q.p[2].y;
+            // The runner's picture is about a unit and a half high: keep its whole height clear.
+            const float runner = cam->WorldToScreenPoint(Movement()->gameObject()->Position()).y;
+            const float half =
+                std::abs(cam->WorldToScreenPoint(Movement()->gameObject()->Position() + Vec3{0, 0.8f, 0}).y - runner);
+            EXPECT_TRUE(runner + half < top || runner - half > bottom)
+                << "runner at " << runner << " +-" << half << ", tooltip " << top << ".." << bottom;
+            if (Actions* next = Controller()->actionsController->GetNextAction()) {
+                const float y = cam->WorldToScreenPoint(next->gameObject()->Position()).y;
+                EXPECT_TRUE(y < top || y > bottom) << "next move at " << y << ", tooltip " << top << ".." << bottom;
+            }
+        };
+        WaitFor(STEP1, 1);
+        clear(STEP1);
+        Accept();
+        StepSeconds(0.6);
+        TapTrack();
+        Step(1);
+        WaitFor(STEP2, 90);
+        clear(STEP2);
+        Accept();
+        WaitFor(STEP3, 120);
+        clear(STEP3);
+    }
 }
 
 // The start tap before the first message is accepted: the accept that follows must not skip the
