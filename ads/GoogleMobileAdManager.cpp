@@ -107,9 +107,7 @@ void GoogleMobileAdManager::RequestInterstialAd() {
     if (interstitialAd) interstitialAd->LoadAd(AdRequest::WithTestDevice(Application::DeviceUniqueIdentifier()));
 }
 
-bool GoogleMobileAdManager::IsRewardVideoLoaded() const {
-    return rewardBasedVideo && rewardBasedVideo->IsLoaded();
-}
+bool GoogleMobileAdManager::IsRewardVideoLoaded() const { return rewardBasedVideo && rewardBasedVideo->IsLoaded(); }
 
 void GoogleMobileAdManager::ShowRewardBasedVideoAd() {
     // A second request while one video is on its way would silence the already silenced sources

@@ -22,7 +22,10 @@ const char* Usage() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    auto fail = [&](std::string msg) { r.error = std::move(msg); return r; };
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -31,13 +34,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--offscreen") o.offscreen = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--verbose") o.verbose = true;
-        else if (a == "--help" || a == "-h") { r.help = true; return r; }
-        else if (a == "--fps") {
-            if (!value(v) || !ToNumber(v, o.fps) || o.fps < 1 || o.fps > 1000) return fail("--fps needs a number from 1 to 1000");
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--offscreen")
+            o.offscreen = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--help" || a == "-h") {
+            r.help = true;
+            return r;
+        } else if (a == "--fps") {
+            if (!value(v) || !ToNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
+                return fail("--fps needs a number from 1 to 1000");
         } else if (a == "--frames") {
             if (!value(v) || !ToNumber(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0");
         } else if (a == "--data-dir") {
@@ -53,12 +63,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
         } else if (a == "--autoplay-miss") {
-            if (!value(v) || !ToNumber(v, o.autoplayMiss) || o.autoplayMiss < 1) return fail("--autoplay-miss needs a number >= 1");
+            if (!value(v) || !ToNumber(v, o.autoplayMiss) || o.autoplayMiss < 1)
+                return fail("--autoplay-miss needs a number >= 1");
             o.autoplay = true;
         } else if (a == "--play") {
             int w = 0, l = 0;
             std::string lv;
-            if (!value(v) || !value(lv) || !ToNumber(v, w) || !ToNumber(lv, l)) return fail("--play needs WORLD and LEVEL numbers");
+            if (!value(v) || !value(lv) || !ToNumber(v, w) || !ToNumber(lv, l))
+                return fail("--play needs WORLD and LEVEL numbers");
             o.playWorld = w;
             o.playLevel = l;
         } else if (a == "--ads") {

@@ -11,19 +11,19 @@ struct Options {
     bool offscreen = false;
     int fps = 60;
     int64_t frames = -1;
-    std::string dataDir;       ///< empty: the platform's per-user folder
-    std::string resources;     ///< empty: "resources" next to the program
+    std::string dataDir;    ///< empty: the platform's per-user folder
+    std::string resources;  ///< empty: "resources" next to the program
     std::optional<uint64_t> seed;
     std::string logFile;
     std::string script;
     bool autoplay = false;
-    int autoplayMiss = 0;      ///< 0: never miss
+    int autoplayMiss = 0;  ///< 0: never miss
     std::optional<int> playWorld, playLevel;
     bool adsFill = true;
     std::string screenshot;
     int windowWidth = 540, windowHeight = 960;
-    std::string frameTimes;    ///< empty: no frame-time report
-    bool verbose = false;      ///< also write the debug lines (per tile, turn, contact)
+    std::string frameTimes;  ///< empty: no frame-time report
+    bool verbose = false;    ///< also write the debug lines (per tile, turn, contact)
 };
 
 struct ParseResult {

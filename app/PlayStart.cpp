@@ -31,7 +31,10 @@ void OpenAndPlay(std::optional<int> world, std::optional<int> level) {
         }
     } else {
         for (const auto& w : udc->GetUserData().worldData)
-            if (w && w->unlockedStatus) { opened = udc->GetWorldDataBy(w->id); break; }
+            if (w && w->unlockedStatus) {
+                opened = udc->GetWorldDataBy(w->id);
+                break;
+            }
         if (!opened) {
             Refuse("no open world to play");
             return;

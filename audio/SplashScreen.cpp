@@ -4,11 +4,11 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Tween.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/video/VideoPlayer.h"
@@ -27,8 +27,9 @@ void SplashScreen::Start() {
 
 Task SplashScreen::DelaySplash() {
     co_await WaitForSeconds(DELAY);
-    Tween::Value(this, FaderAlpha(), 1.f, FADE_OUT, [this](float a) { SetFaderAlpha(a); })
-        .OnComplete([this] { LoadMainScreen(); });
+    Tween::Value(this, FaderAlpha(), 1.f, FADE_OUT, [this](float a) { SetFaderAlpha(a); }).OnComplete([this] {
+        LoadMainScreen();
+    });
 }
 
 void SplashScreen::Update() {

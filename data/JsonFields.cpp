@@ -7,8 +7,7 @@
 
 namespace {
 [[noreturn]] void WrongType(const char* key, const char* expected, const Json& v) {
-    throw std::runtime_error(std::string("key \"") + key + "\": expected " + expected + ", found " +
-                             v.type_name());
+    throw std::runtime_error(std::string("key \"") + key + "\": expected " + expected + ", found " + v.type_name());
 }
 }  // namespace
 
@@ -47,7 +46,8 @@ void ReadJsonField(const Json& j, const char* key, float& out) {
     if (!it->is_number()) WrongType(key, "a number", *it);
     // A double beyond the float range has no float value (converting it is undefined).
     double v = it->get<double>();
-    if (!(std::fabs(v) <= double(std::numeric_limits<float>::max()))) WrongType(key, "a number within the float range", *it);
+    if (!(std::fabs(v) <= double(std::numeric_limits<float>::max())))
+        WrongType(key, "a number within the float range", *it);
     out = static_cast<float>(v);
 }
 

@@ -112,12 +112,13 @@ bool SaveLoadController::LocalSaveJsonAsync(const UserData& data, std::function<
     if (SavingOff()) return false;
     std::string text = UserDataToText(data);
     FrameTimes::Mark("save");
-    Storage::RunAsync({{PathOf(baseFileNameJson), text}}, [text] { WriteRecordText(text); },
-                      [done = std::move(done)](const std::string& error, int code) {
-                          bool saved = Report(error, code);
-                          if (done) done(saved);
-                      },
-                      afterPrevious);
+    Storage::RunAsync(
+        {{PathOf(baseFileNameJson), text}}, [text] { WriteRecordText(text); },
+        [done = std::move(done)](const std::string& error, int code) {
+            bool saved = Report(error, code);
+            if (done) done(saved);
+        },
+        afterPrevious);
     return true;
 }
 
@@ -208,8 +209,8 @@ std::optional<UserData> SaveLoadController::LocalLoadJson() {
         if (c->state != Copy::Incomplete) continue;
         // The other copy is set aside only when it is damaged: an older one is simply replaced.
         if (const Copy& other = c == &main ? backup : main; other.state != Copy::Incomplete) SetAside(other);
-        Log::Info(Format("{0} was saved without some keys ({1}): they take their first values", c->fileName,
-                         c->problem));
+        Log::Info(
+            Format("{0} was saved without some keys ({1}): they take their first values", c->fileName, c->problem));
         return Finish(std::move(*c->record));
     }
     if (main.state == Copy::Unreadable || backup.state == Copy::Unreadable) {

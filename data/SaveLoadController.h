@@ -24,7 +24,7 @@ class SaveLoadController {
 public:
     /// The per-user data directory followed by "/" (follows Storage's root).
     static std::string savePath();
-    static const std::string baseFileNameJson;  ///< "user.json"
+    static const std::string baseFileNameJson;    ///< "user.json"
     static const std::string backupFileNameJson;  ///< "user.json.bak"
 
     /// Toasts shown when a save fails or saving is off.

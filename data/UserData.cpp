@@ -47,22 +47,15 @@ const Field<WorldData> WORLD_FIELDS[] = {
 };
 
 const Field<CharData> CHAR_FIELDS[] = {
-    {"id", &CharData::id},
-    {"charName", &CharData::charName},
-    {"unlockedStatus", &CharData::unlockedStatus},
-    {"price", &CharData::price},
-    {"color", &CharData::color},
+    {"id", &CharData::id},       {"charName", &CharData::charName}, {"unlockedStatus", &CharData::unlockedStatus},
+    {"price", &CharData::price}, {"color", &CharData::color},
 };
 
 const Field<UserData> USER_FIELDS[] = {
-    {"worldData", &UserData::worldData},
-    {"coins", &UserData::coins},
-    {"listChars", &UserData::listChars},
-    {"choosenChar", &UserData::choosenChar},
-    {"minLevel", &UserData::minLevel},
-    {"completeTutor", &UserData::completeTutor},
-    {"soundActive", &UserData::soundActive},
-    {"musicActive", &UserData::musicActive},
+    {"worldData", &UserData::worldData},     {"coins", &UserData::coins},
+    {"listChars", &UserData::listChars},     {"choosenChar", &UserData::choosenChar},
+    {"minLevel", &UserData::minLevel},       {"completeTutor", &UserData::completeTutor},
+    {"soundActive", &UserData::soundActive}, {"musicActive", &UserData::musicActive},
 };
 
 std::span<const Field<WorldData>> FieldsOf(const WorldData*) { return WORLD_FIELDS; }
@@ -106,7 +99,8 @@ R RecordFromJson(const Json& j, const char* what, const std::string& path, std::
             ReadList(j, key, value, "character", path, missing);
         } else if constexpr (std::is_same_v<T, CharPtr>) {
             if (auto it = j.find(key); it != j.end() && !it->is_null())
-                value = std::make_shared<CharData>(RecordFromJson<CharData>(*it, "character", path + key + ".", missing));
+                value =
+                    std::make_shared<CharData>(RecordFromJson<CharData>(*it, "character", path + key + ".", missing));
         } else {
             ReadJsonField(j, key, value);
         }
@@ -149,7 +143,10 @@ void Put(std::string& out, bool b) { out.append(b ? "true" : "false"); }
 void Put(std::string& out, const std::string& s) {
     bool plain = true;
     for (unsigned char ch : s)
-        if (ch < 0x20 || ch >= 0x80) { plain = false; break; }
+        if (ch < 0x20 || ch >= 0x80) {
+            plain = false;
+            break;
+        }
     if (!plain) {  // control characters and UTF-8 (valid or not): the serializer's own escaping
         out.append(DumpJson(Json(s)));
         return;
@@ -178,8 +175,10 @@ void Put(std::string& out, const std::vector<std::shared_ptr<T>>& list) {
     out.push_back(']');
 }
 void Put(std::string& out, const CharPtr& c) {
-    if (c) PutRecord(out, *c);
-    else out.append("null");
+    if (c)
+        PutRecord(out, *c);
+    else
+        out.append("null");
 }
 
 template <class R>
@@ -255,7 +254,10 @@ std::vector<std::string> RepairUserData(UserData& u) {
     if (!u.listChars.empty() && (!u.choosenChar || !known(*u.choosenChar))) {
         std::shared_ptr<CharData> pick;
         for (const auto& c : u.listChars)
-            if (c && c->unlockedStatus) { pick = c; break; }
+            if (c && c->unlockedStatus) {
+                pick = c;
+                break;
+            }
         if (!pick) pick = u.listChars.front();
         if (pick) {
             lines.push_back(Format("the chosen character {0} is not one of the characters: set to {1}",

@@ -98,16 +98,15 @@ void UserDataController::LoadDataFromLocal(std::function<void()> callback) {
 }
 
 Task UserDataController::IELoadData(std::function<void()> callback) {
-    co_await WaitForTask(StartTask(
-        LoadDifficultDataNew("DefaultData.json", [this](const std::string& text) { ExtractData(text); })));
-    co_await WaitForTask(StartTask(
-        LoadCharacterData("Characters.json", [this](const std::string& text) { ExtractCharData(text); })));
+    co_await WaitForTask(
+        StartTask(LoadDifficultDataNew("DefaultData.json", [this](const std::string& text) { ExtractData(text); })));
+    co_await WaitForTask(
+        StartTask(LoadCharacterData("Characters.json", [this](const std::string& text) { ExtractCharData(text); })));
     recordComplete_ = true;
     if (callback) callback();
 }
 
-Task UserDataController::LoadDifficultDataNew(std::string fileName,
-                                              std::function<void(const std::string&)> callback) {
+Task UserDataController::LoadDifficultDataNew(std::string fileName, std::function<void(const std::string&)> callback) {
     std::string text = ReadShippedFile(fileName);
     co_await NextFrame();
     callback(text);

@@ -56,8 +56,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
         std::optional<TileMapJsonData> library;
         try {
             library = level_file_detail::ParseLevelFileViaTree(text, "fuzz/level_0");
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         FuzzCheck(library.has_value(), "a document the direct reader takes is one the library takes");
         FuzzCheck(*library == *direct, "the direct reader and the library read the same level");
     }
@@ -66,7 +65,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
         level = ParseLevelFile(text, "fuzz/level_0");
     } catch (const std::exception& e) {
         FuzzCheck(dynamic_cast<const std::runtime_error*>(&e) != nullptr, "a parse error is a runtime error");
-        FuzzCheck(std::string_view(e.what()).find("fuzz/level_0") != std::string_view::npos, "a parse error names the file");
+        FuzzCheck(std::string_view(e.what()).find("fuzz/level_0") != std::string_view::npos,
+                  "a parse error names the file");
         return 0;
     }
     FuzzCheck(LevelFileText(level) == level_file_detail::LevelFileTextViaTree(level),
@@ -79,7 +79,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
     } catch (const std::runtime_error&) {
         return 0;  // no tiles, or a tile kind the game does not know: refused with a message
     }
-    FuzzCheck(map->Find("SpawnPos") && map->Find("LastPos") && map->Find("Actions"), "a built level has its three parts");
+    FuzzCheck(map->Find("SpawnPos") && map->Find("LastPos") && map->Find("Actions"),
+              "a built level has its three parts");
     GameObject::Destroy(map);
     Engine::Frame(0);
     return 0;

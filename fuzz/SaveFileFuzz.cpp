@@ -16,7 +16,8 @@ const std::filesystem::path& DataDir() {
     static const std::filesystem::path dir = [] {
         Log::SetStderr(false);
         Log::SetCapture(false);
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         std::filesystem::path d = base / ("switchback-fuzz-save-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         Storage::SetRoot(d.string());

@@ -2,9 +2,7 @@
 
 #include "platform/core/Tween.h"
 
-void Level::Init(CanvasGroup* group) {
-    canvasText = group;
-}
+void Level::Init(CanvasGroup* group) { canvasText = group; }
 
 void Level::HideTextAnimation(float delay) {
     CanvasGroup* group = canvasText.Get();

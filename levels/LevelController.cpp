@@ -167,7 +167,8 @@ std::optional<TileMapJsonData> LevelController::ReadLevel(int fileNumber) {
                 std::string aside = SetAsideLevelFile(worldId, fileNumber);
                 Log::Info(Format("level file {0} is damaged ({1}); kept it as {2}", source->path, e.what(), aside));
             } catch (const std::exception& moveError) {
-                LeaveForMainScreen(Format("level file {0} is not a level and cannot be set aside: {1}", path, moveError.what()));
+                LeaveForMainScreen(
+                    Format("level file {0} is not a level and cannot be set aside: {1}", path, moveError.what()));
                 return std::nullopt;
             }
             if (generator) generator->FilesChanged();
@@ -180,7 +181,8 @@ std::optional<TileMapJsonData> LevelController::ReadLevel(int fileNumber) {
         Log::Info(Format("file: {0} not found!", path));
         if (LevelHost* host = mainGameController.Get())
             host->ReloadScene();
-        else SceneManager::ReloadActiveScene();
+        else
+            SceneManager::ReloadActiveScene();
         leaving_ = true;
     } else {
         LeaveForMainScreen(Format("level file {0} does not exist and will not be generated", path));
@@ -215,7 +217,8 @@ GameObject* LevelController::CreateTileMapFromJsonData(const TileMapJsonData& da
 
     GameObject* end = GameObject::Create("LastPos", root);
     end->localEulerAngles = {0, 0, float(last.angle)};
-    end->localPosition = Vec3(float(last.position.x), float(last.position.y), float(last.position.z)) + Step(last.angle) * 2;
+    end->localPosition =
+        Vec3(float(last.position.x), float(last.position.y), float(last.position.z)) + Step(last.angle) * 2;
 
     if (BoxCollider2D* box = root->GetComponent<BoxCollider2D>()) {
         Vec3 a = spawn->Position(), b = end->Position();
@@ -225,8 +228,8 @@ GameObject* LevelController::CreateTileMapFromJsonData(const TileMapJsonData& da
     GameObject* holder = root->Find("Actions");
     if (Actions* indicatorSource = actionTemplate.Get()) {
         for (const ActionJsonData& a : data.listActionJsonData) {
-            GameObject* indicator = GameObject::Clone(*indicatorSource->gameObject(), Vec3(a.position.x, a.position.y, 0),
-                                                      Vec3(0, 0, float(a.angle)));
+            GameObject* indicator = GameObject::Clone(*indicatorSource->gameObject(),
+                                                      Vec3(a.position.x, a.position.y, 0), Vec3(0, 0, float(a.angle)));
             if (holder) indicator->SetParent(holder, true);
             if (Actions* act = indicator->GetComponent<Actions>()) act->SetAction(a.angle, a.jump);
         }

@@ -84,7 +84,9 @@ std::string LevelFileName(int fileNumber) { return "level_" + std::to_string(fil
 
 std::string WorldFolderPath(int worldId) { return "Kits/Levels/world_" + std::to_string(worldId) + "/json/"; }
 
-std::string ShippedLevelPath(int worldId, int fileNumber) { return WorldFolderPath(worldId) + LevelFileName(fileNumber); }
+std::string ShippedLevelPath(int worldId, int fileNumber) {
+    return WorldFolderPath(worldId) + LevelFileName(fileNumber);
+}
 
 std::string GeneratedLevelPath(int worldId, int fileNumber) { return ShippedLevelPath(worldId, fileNumber) + ".json"; }
 
@@ -107,7 +109,8 @@ std::optional<LevelSource> FindLevelFile(int worldId, int fileNumber) {
     if (auto shipped = Resources::LoadText(ShippedLevelPath(worldId, fileNumber)))
         return LevelSource{std::move(*shipped), true, ShippedLevelPath(worldId, fileNumber)};
     const std::string generated = GeneratedLevelPath(worldId, fileNumber);
-    if (auto text = Storage::ReadText(generated)) return LevelSource{std::move(*text), false, Storage::PathOf(generated)};
+    if (auto text = Storage::ReadText(generated))
+        return LevelSource{std::move(*text), false, Storage::PathOf(generated)};
     return std::nullopt;
 }
 
@@ -137,7 +140,7 @@ std::string SetAsideLevelFile(int worldId, int fileNumber) {
 
 bool LevelFileExists(int worldId, int fileNumber) {
     return Resources::Exists(ShippedLevelPath(worldId, fileNumber), {".json", ".txt", ""}) ||
-           Storage::Exists(GeneratedLevelPath(worldId, fileNumber));
+        Storage::Exists(GeneratedLevelPath(worldId, fileNumber));
 }
 
 std::optional<TileMapJsonData> LoadLevelFile(int worldId, int fileNumber) {

@@ -25,9 +25,9 @@ inline constexpr int START_TILE_SCALE = 16;
 class TileJsonData {
 public:
     std::string tileType;
-    Vec3Int position;  ///< cell of the level's own grid; z is 0
-    int scale = 4;     ///< 16 for the start tile, 4 for the others
-    int angle = 0;     ///< heading on this tile, degrees: 0, 90, 180 or 270
+    Vec3Int position;    ///< cell of the level's own grid; z is 0
+    int scale = 4;       ///< 16 for the start tile, 4 for the others
+    int angle = 0;       ///< heading on this tile, degrees: 0, 90, 180 or 270
     bool blank = false;  ///< a gap cell ("JumpTile")
     bool jump = false;   ///< a take-off tile
 

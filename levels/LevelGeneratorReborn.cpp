@@ -44,7 +44,8 @@ struct LevelGeneratorReborn::Job {
           draws(given ? given : &own) {
         // In 64 bits: a damaged record may name any file or world.
         tileLimit = int(std::clamp<int64_t>(int64_t(g.baseTileLimit) + fileNumber, 2, MAX_TILE_LIMIT));
-        difficulty = int(std::clamp<int64_t>(int64_t(g.baseDifficult) - fileNumber / 10 - 2 * int64_t(worldId), 4, 100));
+        difficulty =
+            int(std::clamp<int64_t>(int64_t(g.baseDifficult) - fileNumber / 10 - 2 * int64_t(worldId), 4, 100));
         endMargin = tileLimit - 5;
         turnThreshold = tileLimit / difficulty;
     }
@@ -418,7 +419,8 @@ std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber,
     return std::move(job.level);
 }
 
-std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber, int startHeading, RandomStream& draws) {
+std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber, int startHeading,
+                                                                 RandomStream& draws) {
     Job job(fileNumber, startHeading, &draws, currentWorldData ? currentWorldData->id : 0, *this);
     Advance(job, 0);
     if (!job.made) return std::nullopt;
@@ -444,8 +446,8 @@ bool LevelGeneratorReborn::Advance(Job& job, double deadline, int steps) {
                 break;
             case Job::Phase::Laying: {
                 const Pass pass = tileCount >= job.tileLimit
-                                      ? Pass::Done
-                                      : LayOutPass(job.tileLimit, job.endMargin, job.turnThreshold, *job.draws);
+                    ? Pass::Done
+                    : LayOutPass(job.tileLimit, job.endMargin, job.turnThreshold, *job.draws);
                 if (pass == Pass::Blocked) {
                     // Laid out again with the next draws, as a new run would.
                     Log::Info(Format("level_{0}: all four headings are blocked", job.fileNumber));
@@ -469,13 +471,13 @@ bool LevelGeneratorReborn::Advance(Job& job, double deadline, int steps) {
                         return true;
                     }
                     ++relaidCount;
-                    Log::Info(Format("level_{0} cannot be won ({1}); laying it out again", job.fileNumber, walk.reason));
+                    Log::Info(
+                        Format("level_{0} cannot be won ({1}); laying it out again", job.fileNumber, walk.reason));
                     job.walker.reset();
                     job.phase = Job::Phase::Start;
                 }
                 break;
-            case Job::Phase::Done:
-                return true;
+            case Job::Phase::Done: return true;
         }
         passes = 0;
         if (steps > 0) {
@@ -543,7 +545,8 @@ void LevelGeneratorReborn::FinishLevelBox() {
     const TileJsonData& last = listTileJsonData.back();
     GameObject* obj = map->gameObject();
     BoxCollider2D* box = obj->AddComponent<BoxCollider2D>();
-    box->size = {float(std::abs(first.position.x - last.position.x)), float(std::abs(first.position.y - last.position.y))};
+    box->size = {float(std::abs(first.position.x - last.position.x)),
+                 float(std::abs(first.position.y - last.position.y))};
     obj->layer = std::clamp(layerMask, 0, 31);
 }
 
@@ -553,7 +556,8 @@ void LevelGeneratorReborn::CreateTileJson(int angle, Vec3Int position, int scale
 
 void LevelGeneratorReborn::CreateTileJson(int angle, Vec3Int position, int scale, const TileBase& tile, bool blank,
                                           bool jump) {
-    if (Log::Verbose()) Log::Debug(Format("create tile at: {0}, scale {1}, use {2}", CellText(position), scale, tile.name));
+    if (Log::Verbose())
+        Log::Debug(Format("create tile at: {0}, scale {1}, use {2}", CellText(position), scale, tile.name));
     listTileJsonData.emplace_back(tile.name, position, scale, angle, blank, jump);
 }
 

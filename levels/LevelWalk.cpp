@@ -115,7 +115,7 @@ struct LevelWalker::State {
 
     bool OnTrack(double px, double py) {
         return solid->Contains(px + h.vx * SIDE, py + h.vy * SIDE, leftHint) &&
-               solid->Contains(px - h.vx * SIDE, py - h.vy * SIDE, rightHint);
+            solid->Contains(px - h.vx * SIDE, py - h.vy * SIDE, rightHint);
     }
 
     /// Takes the next move: checks it lies ahead, and starts the stretch to it.
@@ -218,7 +218,6 @@ const LevelWalkResult& LevelWalker::result() const { return s_->result; }
 
 LevelWalkResult WalkLevel(const TileMapJsonData& level, float step) {
     LevelWalker walker(level, step);
-    while (!walker.Run(SIZE_MAX)) {
-    }
+    while (!walker.Run(SIZE_MAX)) {}
     return walker.result();
 }

@@ -86,37 +86,34 @@ int TilemapManager::RotateTile(Vec3Int cell) {
     }
 
     switch (listEmptyAngle.size()) {
-    case 4:
-        map->SetTile(cell, aloneTile);
-        break;
-    case 3: {
-        float o0 = listEmptyAngle[0];
-        for (int j = 0; j < 2; ++j) {
-            if (listEmptyAngle[j + 1] - listEmptyAngle[j] > 90) {
-                o0 = listEmptyAngle[j + 1];
-                break;
+        case 4: map->SetTile(cell, aloneTile); break;
+        case 3: {
+            float o0 = listEmptyAngle[0];
+            for (int j = 0; j < 2; ++j) {
+                if (listEmptyAngle[j + 1] - listEmptyAngle[j] > 90) {
+                    o0 = listEmptyAngle[j + 1];
+                    break;
+                }
             }
-        }
-        float o[3] = {o0, o0 + 90, o0 + 180};
-        std::sort(o, o + 3);
-        if (Log::Verbose()) Log::Debug(Format("listEmptyAngle[1] {0} - {1} - {2}", o[2], o[1], o[0]));
-        map->SetCellTransform(cell, o[1], 4.f);
-        map->SetTile(cell, jumpTile);
-        break;
-    }
-    case 2: {
-        float d = listEmptyAngle[1] - listEmptyAngle[0];
-        if (d == 180) {
-            if (Random::Value() < 0.4f) PlaceCoin(cell);
+            float o[3] = {o0, o0 + 90, o0 + 180};
+            std::sort(o, o + 3);
+            if (Log::Verbose()) Log::Debug(Format("listEmptyAngle[1] {0} - {1} - {2}", o[2], o[1], o[0]));
+            map->SetCellTransform(cell, o[1], 4.f);
+            map->SetTile(cell, jumpTile);
             break;
         }
-        float rotation = d > 90 ? listEmptyAngle[1] + 90 : float(marker * 90);
-        map->SetCellTransform(cell, rotation, 4.f);
-        map->SetTile(cell, rotateTile);
-        break;
-    }
-    default:
-        break;
+        case 2: {
+            float d = listEmptyAngle[1] - listEmptyAngle[0];
+            if (d == 180) {
+                if (Random::Value() < 0.4f) PlaceCoin(cell);
+                break;
+            }
+            float rotation = d > 90 ? listEmptyAngle[1] + 90 : float(marker * 90);
+            map->SetCellTransform(cell, rotation, 4.f);
+            map->SetTile(cell, rotateTile);
+            break;
+        }
+        default: break;
     }
     return 0;
 }
@@ -126,8 +123,8 @@ void TilemapManager::PlaceCoin(Vec3Int cell) {
     Tilemap* map = tilemap.Get();
     if (!source || !map) return;
     GameObject* owner = map->gameObject();
-    GameObject* coin = GameObject::Clone(*source, Vec3(float(cell.x), float(cell.y), float(cell.z)),
-                                         source->localEulerAngles);
+    GameObject* coin =
+        GameObject::Clone(*source, Vec3(float(cell.x), float(cell.y), float(cell.z)), source->localEulerAngles);
     if (Coin* c = coin->GetComponent<Coin>()) {
         c->Init(LevelHost::RunnerContextOf(gameController.Get()));
         c->UpdateSprite();

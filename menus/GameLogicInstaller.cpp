@@ -9,7 +9,8 @@
 #include "platform/services/DiContainer.h"
 
 void GameLogicInstaller::InstallBindings(DiContainer& container) {
-    if (!container.IsBound<MainUIManager>()) container.BindInstance<MainUIManager>(Engine::FindObjectOfType<MainUIManager>(true));
+    if (!container.IsBound<MainUIManager>())
+        container.BindInstance<MainUIManager>(Engine::FindObjectOfType<MainUIManager>(true));
     Ref<GameObject> templ = worldCellTemplate;
     DiContainer* c = &container;
     container.BindFactory<WorldCellViewFactory>([c, templ]() -> WorldCellView* {

@@ -109,7 +109,8 @@ void MainUIManager::OnRewarded(std::shared_ptr<WorldData> worldData, WorldCellVi
 
 void MainUIManager::RemoveCurrentAction() {
     if (currentActionToken) {
-        if (GoogleMobileAdManager* ads = googleMobileAdManager.Get()) ads->eventRewarded.RemoveListener(*currentActionToken);
+        if (GoogleMobileAdManager* ads = googleMobileAdManager.Get())
+            ads->eventRewarded.RemoveListener(*currentActionToken);
         else if (GoogleMobileAdManager* instance = GoogleMobileAdManager::Instance)
             instance->eventRewarded.RemoveListener(*currentActionToken);
     }

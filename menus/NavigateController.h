@@ -45,7 +45,8 @@ public:
     GameObject* GetViewByName(const std::string& panelName) const;
     /// Two linear value tweens of `speed` seconds: `currentPanel` to -1000 * direct (then
     /// deactivated), `nextPanel` from 1000 * direct to 0 (then active, activePanel, onComplete).
-    void Navigate(int direct, float speed, GameObject* nextPanel, GameObject* currentPanel, std::function<void()> onComplete);
+    void Navigate(int direct, float speed, GameObject* nextPanel, GameObject* currentPanel,
+                  std::function<void()> onComplete);
     /// Fades the current panel out (0.5 s, in-out quad) and deactivates it, to make room for a pop-up.
     void ClearActivePanel();
     /// Activates the current panel again and fades it in (0.5 s, in-out quad) as a pop-up closes.

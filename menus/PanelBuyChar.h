@@ -17,7 +17,7 @@ class PanelBuyChar : public Cloneable<PanelBuyChar, PanelMainUI> {
 public:
     Ref<Button> btnConfirm;
     Ref<Button> btnCancel;
-    Ref<Text> textInfo;  ///< the offer
+    Ref<Text> textInfo;      ///< the offer
     Ref<Image> charPreview;  ///< the offered character's picture, taken from its cell (optional)
     Ref<MainUIManager> uIManager;
 

@@ -1,8 +1,8 @@
 #include "menus/ResuseSelectLevelView.h"
 
 #include "menus/LevelCell.h"
-#include "platform/core/GameObject.h"
 #include "menus/MainUIManager.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 
@@ -41,8 +41,11 @@ void ResuseSelectLevelView::InitializePanel(MainUIManager* uIManager) {
         }
         cell->SetActionClick(n);
         buttons.emplace_back(cell);
-        if (n < currentProgress) cell->SetAchieve();
-        else if (n == currentProgress) cell->SetUnlock();
-        else cell->SetLock();
+        if (n < currentProgress)
+            cell->SetAchieve();
+        else if (n == currentProgress)
+            cell->SetUnlock();
+        else
+            cell->SetLock();
     }
 }

@@ -64,7 +64,8 @@ ResuseSelectLevelView* SelectMapViewController::CreateNewLevelPage(int direct) {
 void SelectMapViewController::Navigate(int direct, float speed) {
     if (isScrolling) return;
     // No page before the first one, and none after the one that holds the world's last level.
-    const int lastPage = worldData && worldData->levelCount > 0 ? (worldData->levelCount - 1) / LEVELS_PER_PAGE : INT_MAX;
+    const int lastPage =
+        worldData && worldData->levelCount > 0 ? (worldData->levelCount - 1) / LEVELS_PER_PAGE : INT_MAX;
     const int target = currentPageNumber + direct;
     if (target < 0 || target > lastPage) {
         currentPageNumber = std::clamp(currentPageNumber, 0, lastPage);
@@ -144,4 +145,3 @@ void SelectMapViewController::OnBtnSelectCharacter() {
     if (PanelMainUI* panel = ui->panelCharacterSelect.Get()) panel->Show(ui);
     if (NavigateController* nav = ui->navigateController.Get()) nav->ClearActivePanel();
 }
-

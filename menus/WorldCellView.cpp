@@ -63,6 +63,8 @@ void WorldCellView::ClickAction() {
         if (SelectWorldViewController* list = SelectWorldViewController::Instance) list->OpenWorld(worldData->id);
         return;
     }
-    if (worldUnlockData && worldUnlockData->clickAction) worldUnlockData->clickAction(worldData, this);
-    else Log::Info(Format("world {0}: no way to unlock \"{1}\"", worldData->id, worldData->unlockType));
+    if (worldUnlockData && worldUnlockData->clickAction)
+        worldUnlockData->clickAction(worldData, this);
+    else
+        Log::Info(Format("world {0}: no way to unlock \"{1}\"", worldData->id, worldData->unlockType));
 }

@@ -55,9 +55,7 @@ void Autoplay::TapAt(Vec2 screen) {
     Input::FeedPointerUp(screen);
 }
 
-void Autoplay::TapScreen() {
-    TapAt(Canvas::ReferenceToScreen(SCREEN_TAP));
-}
+void Autoplay::TapScreen() { TapAt(Canvas::ReferenceToScreen(SCREEN_TAP)); }
 
 void Autoplay::BeforeFrame() {
     Scene* scene = SceneManager::ActiveScene();
@@ -165,8 +163,7 @@ bool Autoplay::Move(MainGameController& gc) {
     float ahead = DistanceAhead(p, movement->lastAngle, target);
     // This frame's travel: the runner moves after the frame's input is read, by speed times the
     // (fixed) step at the present time scale. While a snap move runs it does not travel.
-    float step = movement->moveId.IsRunning() ? 0.f
-                                               : movement->speed * Time::unscaledDeltaTime() * Time::timeScale();
+    float step = movement->moveId.IsRunning() ? 0.f : movement->speed * Time::unscaledDeltaTime() * Time::timeScale();
     // Tap in the frame that finds the runner nearest the indicator: this one when the next would
     // be further past it than this one is short of it. The turn is taken where the runner stands,
     // so it is off the new stretch's centre line by at most half a frame's travel; tapping in the

@@ -53,8 +53,8 @@ private:
     bool closesCelebration_ = true;
     uint32_t sceneSerial_ = 0;
     Ref<MainGameController> controller_;  ///< the play scene's root, found once per scene
-    double tooltipSeenAt_ = -1;  ///< real time when the shown message had faded in
-    double stateSeenAt_ = -1;    ///< real time when the current state was first seen
-    double celebrationSeenAt_ = -1;  ///< real time when the world's celebration had faded in
+    double tooltipSeenAt_ = -1;           ///< real time when the shown message had faded in
+    double stateSeenAt_ = -1;             ///< real time when the current state was first seen
+    double celebrationSeenAt_ = -1;       ///< real time when the world's celebration had faded in
     const GameState* lastState_ = nullptr;
 };

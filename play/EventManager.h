@@ -14,7 +14,9 @@ public:
 
     /// Adds obj->fn to `event` (owned by obj: dropped when obj is destroyed).
     template <class T>
-    void AddListener(Event<>& event, T* obj, void (T::*fn)()) { event.AddListener(obj, fn); }
+    void AddListener(Event<>& event, T* obj, void (T::*fn)()) {
+        event.AddListener(obj, fn);
+    }
     /// Adds a callable owned by `owner`.
     void AddListener(Event<>& event, const Object* owner, std::function<void()> action) {
         event.AddListener(owner, std::move(action));

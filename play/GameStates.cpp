@@ -124,7 +124,8 @@ void EndGameState::Enter() {
     // The coins picked up in this run are kept: the record is saved now, not only at the next
     // won level. It goes to the storage writer; a failed write is logged (in a later frame) and
     // the end panel comes all the same.
-    if (UserDataController* udc = UserDataController::Instance) SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
+    if (UserDataController* udc = UserDataController::Instance)
+        SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
 }
 
 void EndGameState::Exit() {

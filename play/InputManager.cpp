@@ -5,8 +5,7 @@
 #include "runner/CameraManager.h"
 
 void InputManager::Init(MainGameController* gameController) {
-    if (gameController && gameController->cameraManager)
-        mainCam = gameController->cameraManager->targetCamera;
+    if (gameController && gameController->cameraManager) mainCam = gameController->cameraManager->targetCamera;
 }
 
 bool InputManager::IsPointOverUI(Vec3 position) const {

@@ -83,8 +83,12 @@ void MainGameController::MakeEvents() {
 RunContext MainGameController::RunnerContext(MainGameController* controller) {
     if (!controller) return {};
     Ref<MainGameController> self(controller);
-    return RunContext{controller, controller->eventManager.get(), controller->actionsController,
-                      controller->cameraManager, controller->coinTheme, [self] {
+    return RunContext{controller,
+                      controller->eventManager.get(),
+                      controller->actionsController,
+                      controller->cameraManager,
+                      controller->coinTheme,
+                      [self] {
                           MainGameController* c = self.Get();
                           if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
                       }};

@@ -4,9 +4,7 @@
 #include "platform/core/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 
-CanvasGroup* Panel::Group() const {
-    return gameObject()->GetComponent<CanvasGroup>();
-}
+CanvasGroup* Panel::Group() const { return gameObject()->GetComponent<CanvasGroup>(); }
 
 void Panel::Show(MainGameController*) {
     gameObject()->SetActive(true);
@@ -25,10 +23,7 @@ void Panel::Hide() {
     }
     Tween::CancelAll(group);
     Ref<GameObject> self(gameObject());
-    Tween::CanvasAlpha(group, 0, FADE_SECONDS)
-        .SetEase(Ease::InOutQuad)
-        .SetRealtime()
-        .OnComplete([self] {
-            if (self) self->SetActive(false);
-        });
+    Tween::CanvasAlpha(group, 0, FADE_SECONDS).SetEase(Ease::InOutQuad).SetRealtime().OnComplete([self] {
+        if (self) self->SetActive(false);
+    });
 }

@@ -28,9 +28,12 @@ void PanelWorldComplete::Show(MainGameController* controller) {
             if (worlds[i].get() == world || worlds[i]->id == world->id) next = worlds[i + 1].get();
     }
     if (Text* t = textNext.Get()) {
-        if (!next) t->text = "Every world is done!";
-        else if (next->unlockedStatus) t->text = Format("Next: {0}, open now", next->worldName);
-        else t->text = Format("Next: {0}, locked", next->worldName);
+        if (!next)
+            t->text = "Every world is done!";
+        else if (next->unlockedStatus)
+            t->text = Format("Next: {0}, open now", next->worldName);
+        else
+            t->text = Format("Next: {0}, locked", next->worldName);
     }
     if (Button* b = homeBtn.Get()) {
         b->onClick.RemoveListener(this, &PanelWorldComplete::Home);

@@ -7,9 +7,9 @@
 
 class PanelWorldComplete : public Cloneable<PanelWorldComplete, Panel> {
 public:
-    Ref<Text> textWorld;   ///< the finished world's name
-    Ref<Text> textCoins;   ///< coins taken in the run
-    Ref<Text> textNext;    ///< the next world and whether it is unlocked
+    Ref<Text> textWorld;  ///< the finished world's name
+    Ref<Text> textCoins;  ///< coins taken in the run
+    Ref<Text> textNext;   ///< the next world and whether it is unlocked
     Ref<Button> homeBtn;
     Ref<MainGameController> gameController;
 

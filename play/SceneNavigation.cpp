@@ -26,10 +26,6 @@ void SceneNavigation::LoadScene(const std::string& sceneName) {
     if (Claim(sceneName)) SceneManager::LoadScene(sceneName);
 }
 
-void SceneNavigation::LoadPlayScene() {
-    LoadScene(mainPlaySceneName);
-}
+void SceneNavigation::LoadPlayScene() { LoadScene(mainPlaySceneName); }
 
-void SceneNavigation::ReloadScene() {
-    LoadScene(SceneManager::ActiveSceneName());
-}
+void SceneNavigation::ReloadScene() { LoadScene(SceneManager::ActiveSceneName()); }

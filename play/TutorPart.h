@@ -8,7 +8,9 @@ class TutorPart {
 public:
     TutorPart(std::string message, std::function<void()> action)
         : message(std::move(message)), action(std::move(action)) {}
-    void Action() const { if (action) action(); }
+    void Action() const {
+        if (action) action();
+    }
 
     std::string message;
     std::function<void()> action;

@@ -87,8 +87,7 @@ void TutorialManagement::OnResume() {
 }
 
 void TutorialManagement::OnFinish() {
-    if (MainGameController* gc = gameController.Get())
-        gc->gameStateMachine->ChangeState(gc->runningState.get());
+    if (MainGameController* gc = gameController.Get()) gc->gameStateMachine->ChangeState(gc->runningState.get());
     SetUserCompleteTutor();
 }
 

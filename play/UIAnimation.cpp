@@ -5,9 +5,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
-void UIAnimation::FadeCanvasAlpha(RectTransform* rect, float to) {
-    FadeCanvasAlpha(rect, to, nullptr);
-}
+void UIAnimation::FadeCanvasAlpha(RectTransform* rect, float to) { FadeCanvasAlpha(rect, to, nullptr); }
 
 void UIAnimation::FadeCanvasAlpha(RectTransform* rect, float to, std::function<void()> action) {
     if (!rect) return;

@@ -60,8 +60,10 @@ void UIManager::ButtonQuit() {
 }
 
 void UIManager::ButtonReplay() {
-    if (MainGameController* gc = gameController.Get(); gc && gc->sceneNavigation) gc->sceneNavigation->ReloadScene();
-    else SceneManager::ReloadActiveScene();
+    if (MainGameController* gc = gameController.Get(); gc && gc->sceneNavigation)
+        gc->sceneNavigation->ReloadScene();
+    else
+        SceneManager::ReloadActiveScene();
 }
 
 void UIManager::ShowEndGameUI(float delay) {

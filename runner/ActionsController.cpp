@@ -10,13 +10,9 @@ void ActionsController::Init() {
     actionToRemove = CreateActionGroupRemove();
 }
 
-GameObject* ActionsController::CreateActionGroupRemove() {
-    return GameObject::Create("ActionGroupRemove");
-}
+GameObject* ActionsController::CreateActionGroupRemove() { return GameObject::Create("ActionGroupRemove"); }
 
-void ActionsController::AddAction(int id) {
-    StartTask(WaitAddAction(id));
-}
+void ActionsController::AddAction(int id) { StartTask(WaitAddAction(id)); }
 
 Task ActionsController::WaitAddAction(int id) {
     co_await WaitUntil([this] { return initialised; });

@@ -15,10 +15,10 @@ class GameObject;
 
 class ActionsController : public Cloneable<ActionsController> {
 public:
-    Ref<GameObject> tileMapGroup;          ///< the level controller's tile maps (it hands them over)
-    bool initialised = false;              ///< Init() has run
-    Ref<GameObject> actionGroup;           ///< "ActionGroup": the waiting indicators, in order
-    Ref<GameObject> actionToRemove;        ///< "ActionGroupRemove": the taken ones
+    Ref<GameObject> tileMapGroup;    ///< the level controller's tile maps (it hands them over)
+    bool initialised = false;        ///< Init() has run
+    Ref<GameObject> actionGroup;     ///< "ActionGroup": the waiting indicators, in order
+    Ref<GameObject> actionToRemove;  ///< "ActionGroupRemove": the taken ones
 
     /// Creates the queue. Called once the first levels exist.
     void Init();

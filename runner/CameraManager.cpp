@@ -209,8 +209,7 @@ Vec3 CameraManager::FollowTarget() {
     // The slant the camera is turning to, not the one it passes through, so the framing holds
     // still while it turns.
     int heading = lastAngle != 0 ? lastAngle : Heading();
-    float cameraDegrees =
-        heading != NO_HEADING ? float(CameraAngleFor(heading)) : cam->gameObject()->EulerAngles().z;
+    float cameraDegrees = heading != NO_HEADING ? float(CameraAngleFor(heading)) : cam->gameObject()->EulerAngles().z;
     Vec2 centre = FramedCentre(cameraDegrees);
     Vec2 lead{};
     float dt = Time::deltaTime();

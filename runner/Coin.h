@@ -15,7 +15,7 @@ class Sprite;
 class Coin : public Cloneable<Coin> {
 public:
     const std::string playerTag = "Player";
-    RunContext context;  ///< the scene's events and coin theme (from Init)
+    RunContext context;                            ///< the scene's events and coin theme (from Init)
     std::shared_ptr<CoinAnimation> coinAnimation;  ///< stateless; made by Init
     Ref<BoxCollider2D> triggerArea;
     Ref<Sprite> coinSprite;  ///< the first sprite in the coin or its children

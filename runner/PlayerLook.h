@@ -18,9 +18,9 @@ public:
     static constexpr float DUST_SECONDS = 0.35f;
     static constexpr int PUFFS = 3;
 
-    Ref<GameObject> look;        ///< holds the pictures (and their animator)
-    Ref<Sprite> puffTemplate;    ///< a dust puff, copied PUFFS times at start-up
-    bool facingLeft = false;     ///< mirrored: the runner heads leftwards on screen
+    Ref<GameObject> look;      ///< holds the pictures (and their animator)
+    Ref<Sprite> puffTemplate;  ///< a dust puff, copied PUFFS times at start-up
+    bool facingLeft = false;   ///< mirrored: the runner heads leftwards on screen
 
     void Start() override;
     void Update() override;

@@ -44,9 +44,7 @@ void PlayerMovement::InitMovement(const RunContext& run) {
     if (BoxCollider2D* box = touchArea.Get()) touchSize = box->size;
 }
 
-void PlayerMovement::UpdateSpeed(int level) {
-    speed = baseSpeed + float(level / 10);
-}
+void PlayerMovement::UpdateSpeed(int level) { speed = baseSpeed + float(level / 10); }
 
 void PlayerMovement::Movement() {
     if (moveId.IsRunning()) return;

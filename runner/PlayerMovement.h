@@ -33,9 +33,9 @@ public:
     int lastAngle = 999;         ///< the heading travelled along; 999 before the run starts
     TweenHandle rotateId, moveId, jumpId;
     Ref<Animator> animator;
-    RunContext context;          ///< the scene's events, queue and camera (from InitMovement)
-    float protectTime = 0;  ///< seconds of protection left after a revive (only the sign is used)
-    float deltaTime = 0;    ///< the time step of the last movement frame
+    RunContext context;            ///< the scene's events, queue and camera (from InitMovement)
+    float protectTime = 0;         ///< seconds of protection left after a revive (only the sign is used)
+    float deltaTime = 0;           ///< the time step of the last movement frame
     Ref<BoxCollider2D> touchArea;  ///< the box the coins see
     Vec2 touchSize;                ///< its size standing still
 

@@ -61,8 +61,8 @@ struct LevelSceneParts {
     GameObject* coinTemplate = nullptr;  ///< the runner's coin template (placement set here)
 };
 /// Makes the level templates and tile kinds and sets every editor value of the three components.
-void SetUpLevels(LevelController& levelController, TilemapManager& tilemapManager,
-                 LevelGeneratorReborn& generator, const LevelSceneParts& parts);
+void SetUpLevels(LevelController& levelController, TilemapManager& tilemapManager, LevelGeneratorReborn& generator,
+                 const LevelSceneParts& parts);
 
 /// The level side of the play scene alone, for benchmarks and fuzzing.
 struct LevelSide {

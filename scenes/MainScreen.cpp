@@ -103,10 +103,10 @@ GameObject* BuildTitle(GameObject* canvas, PanelMainTitleController*& controller
     AddText(tagline, "Tap to turn. Don't fall off.", 46, WHITE, false);
 
     Button* play = IconButton("ButtonPlay", panel, {0.5f, 1}, {0, -420}, {640, 180}, "Sprites/UI/button_primary",
-                                 "Sprites/UI/Icons/play", "Play");
+                              "Sprites/UI/Icons/play", "Play");
     play->onClick.AddPersistentListener(controller, &PanelMainTitleController::ButtonPlay);
     Button* quit = IconButton("ButtonQuit", panel, {0.5f, 1}, {0, -200}, {640, 170}, "Sprites/UI/button_secondary",
-                                 "Sprites/UI/Icons/quit", "Quit", INK);
+                              "Sprites/UI/Icons/quit", "Quit", INK);
     quit->onClick.AddPersistentListener(controller, &PanelMainTitleController::ButtonQuit);
     return panel;
 }
@@ -238,8 +238,9 @@ GameObject* BuildLevelMap(GameObject* canvas, GameObject* templates, SelectMapVi
     Button* home = AddRoundButton("ButtonHome", panel, {0, 0}, {40, 80}, 150, "Sprites/UI/button_round_light",
                                   "Sprites/UI/Icons/home", INK);
     home->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonHome);
-    controller->buttonSelectCharacter = AddRoundButton("buttonSelectCharacter", panel, {1, 0}, {-40, 80}, 150,
-                                                       "Sprites/UI/button_round_light", "Sprites/UI/Icons/character", INK);
+    controller->buttonSelectCharacter =
+        AddRoundButton("buttonSelectCharacter", panel, {1, 0}, {-40, 80}, 150, "Sprites/UI/button_round_light",
+                       "Sprites/UI/Icons/character", INK);
 
     // The header: the world's name on the ribbon, the current level and the bar under it.
     GameObject* header = Element("Header", panel, {0.5f, 0}, {0, 250}, {940, 300});
@@ -275,14 +276,14 @@ GameObject* BuildLevelMap(GameObject* canvas, GameObject* templates, SelectMapVi
     controller->resuseSelectLevelView = BuildPage("LevelPage", templates, cellTemplate);
     controller->currentView = BuildPage("LevelPage", panel, cellTemplate);
 
-    Button* left = AddRoundButton("ButtonNavigateLeft", panel, {0, 1}, {60, -MAP_BAR_MARGIN}, MAP_BAR_HEIGHT, "Sprites/UI/button_round",
-                                  "Sprites/UI/Icons/arrow_left");
+    Button* left = AddRoundButton("ButtonNavigateLeft", panel, {0, 1}, {60, -MAP_BAR_MARGIN}, MAP_BAR_HEIGHT,
+                                  "Sprites/UI/button_round", "Sprites/UI/Icons/arrow_left");
     left->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonNavigateLeft);
-    Button* right = AddRoundButton("ButtonNavigateRight", panel, {1, 1}, {-60, -MAP_BAR_MARGIN}, MAP_BAR_HEIGHT, "Sprites/UI/button_round",
-                                   "Sprites/UI/Icons/arrow_right");
+    Button* right = AddRoundButton("ButtonNavigateRight", panel, {1, 1}, {-60, -MAP_BAR_MARGIN}, MAP_BAR_HEIGHT,
+                                   "Sprites/UI/button_round", "Sprites/UI/Icons/arrow_right");
     right->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonNavigateRight);
-    Button* play = IconButton("ButtonPlay", panel, {0.5f, 1}, {0, -MAP_BAR_MARGIN}, {500, MAP_BAR_HEIGHT}, "Sprites/UI/button_green",
-                                 "Sprites/UI/Icons/play", "Play");
+    Button* play = IconButton("ButtonPlay", panel, {0.5f, 1}, {0, -MAP_BAR_MARGIN}, {500, MAP_BAR_HEIGHT},
+                              "Sprites/UI/button_green", "Sprites/UI/Icons/play", "Play");
     play->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonPlay);
     return panel;
 }

@@ -25,8 +25,8 @@
 #include "play/MainGameController.h"
 #include "play/PanelEndGame.h"
 #include "play/PanelPause.h"
-#include "play/PanelWorldComplete.h"
 #include "play/PanelRunningGame.h"
+#include "play/PanelWorldComplete.h"
 #include "play/UIAnimation.h"
 #include "play/UIManager.h"
 #include "scenes/LevelTemplates.h"
@@ -45,8 +45,8 @@ Text* AddTextBox(GameObject* parent, const std::string& name, const std::string&
 
 /// The shared icon-and-label button, nine-sliced unless `nineSlice` is false.
 Button* AddButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                  const std::string& picture, const std::string& icon, const std::string& label,
-                  Color ink = WHITE, bool nineSlice = true) {
+                  const std::string& picture, const std::string& icon, const std::string& label, Color ink = WHITE,
+                  bool nineSlice = true) {
     return IconButton(name, parent, anchor, pos, size, picture, icon, label, ink, nineSlice ? 70.f : 0.f);
 }
 

@@ -62,7 +62,8 @@ GameObject* RoundBadge(const std::string& name, GameObject* parent, Vec2 anchor,
 }
 
 Button* IconButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                   const std::string& picture, const std::string& icon, const std::string& label, Color ink, float border) {
+                   const std::string& picture, const std::string& icon, const std::string& label, Color ink,
+                   float border) {
     GameObject* go = Element(name, parent, anchor, pos, size);
     Image* face = AddImage(go, picture, border);
     face->borderScale = size.y / 170.f;

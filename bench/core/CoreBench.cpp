@@ -9,7 +9,10 @@
 namespace {
 struct Spinner : Cloneable<Spinner> {
     float angle = 0;
-    void Update() override { angle += 1.f; gameObject()->localEulerAngles.z = angle; }
+    void Update() override {
+        angle += 1.f;
+        gameObject()->localEulerAngles.z = angle;
+    }
 };
 
 void BM_FrameOf1000UpdatingObjects(benchmark::State& state) {
@@ -29,8 +32,10 @@ void BM_Advance1000Tweens(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) objs.push_back(GameObject::Create("t"));
     // Long tweens so none ends during the run; half move, half scale.
     for (int i = 0; i < 1000; ++i) {
-        if (i % 2) Tween::Move(objs[size_t(i)], {100, 0, 0}, 1e6f).SetEase(Ease::InOutQuad);
-        else Tween::Scale(objs[size_t(i)], {2, 2, 2}, 1e6f);
+        if (i % 2)
+            Tween::Move(objs[size_t(i)], {100, 0, 0}, 1e6f).SetEase(Ease::InOutQuad);
+        else
+            Tween::Scale(objs[size_t(i)], {2, 2, 2}, 1e6f);
     }
     Engine::Frame(1.0 / 60);
     for (auto _ : state) Engine::Frame(1.0 / 60);  // no components: the frame is the tween phase

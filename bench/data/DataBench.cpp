@@ -47,7 +47,8 @@ struct TempDataDir {
     std::string dir;
     TempDataDir() {
         Log::SetStderr(false);
-        dir = (std::filesystem::temp_directory_path() / ("switchback-bench-" + std::to_string(std::random_device{}()))).string();
+        dir = (std::filesystem::temp_directory_path() / ("switchback-bench-" + std::to_string(std::random_device{}())))
+                  .string();
         Storage::SetRoot(dir);
     }
     ~TempDataDir() { std::filesystem::remove_all(dir); }

@@ -127,5 +127,11 @@ void BM_RunningFrameAtLevel(benchmark::State& state) {
     state.counters["last_level"] = double(w.udc->currentLoadedData.loadedLevel);
     if (level != 1 && medians.count(1)) state.counters["vs_level_1"] = median / medians[1];
 }
-BENCHMARK(BM_RunningFrameAtLevel)->Arg(1)->Arg(100)->Arg(190)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningFrameAtLevel)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(190)
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace

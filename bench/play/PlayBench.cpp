@@ -133,7 +133,8 @@ void BM_FiveHundredLevelsFrameTimes(benchmark::State& state) {
             all.push_back(ms);
             // A won level's frame (the next file read and built, the record saved) is counted
             // apart: it is the same with or without the making.
-            if (world.udc->currentLoadedData.loadedLevel != levelBefore) won.push_back(ms);
+            if (world.udc->currentLoadedData.loadedLevel != levelBefore)
+                won.push_back(ms);
             else if (gen && (makingBefore || gen->MakingAhead() || gen->laidCount + gen->relaidCount != laidBefore))
                 making.push_back(ms);
             else

@@ -62,7 +62,8 @@ struct Game : BenchGame {
         for (int i = 0; i < 600; ++i) {
             Engine::Frame(1.0 / 60);
             if (auto* gc = Engine::FindObjectOfType<MainGameController>())
-                if (dynamic_cast<WaitForStartState*>(gc->gameStateMachine ? gc->gameStateMachine->currentState : nullptr))
+                if (dynamic_cast<WaitForStartState*>(gc->gameStateMachine ? gc->gameStateMachine->currentState
+                                                                          : nullptr))
                     return true;
         }
         return false;
@@ -136,7 +137,11 @@ void BM_GeneratorRunOfTenLevels(benchmark::State& state) {
     state.counters["user_ms/run"] = userSeconds * 1e3 / double(state.iterations());
     state.counters["kernel_ms/run"] = kernelSeconds * 1e3 / double(state.iterations());
 }
-BENCHMARK(BM_GeneratorRunOfTenLevels)->Arg(3)->Arg(190)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_GeneratorRunOfTenLevels)
+    ->Arg(3)
+    ->Arg(190)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 /// The level side of a play scene, with files `a` and `b` of the big world in the data folder.
@@ -172,7 +177,11 @@ void BM_LoadTwoLevelFiles(benchmark::State& state) {
     }
     state.counters["tiles"] = double(tiles);
 }
-BENCHMARK(BM_LoadTwoLevelFiles)->Arg(0)->Arg(198)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+BENCHMARK(BM_LoadTwoLevelFiles)
+    ->Arg(0)
+    ->Arg(198)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_ParseLevelFile(benchmark::State& state) {
@@ -181,7 +190,11 @@ void BM_ParseLevelFile(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ParseLevelFile(text, "bench"));
     state.counters["bytes"] = double(text.size());
 }
-BENCHMARK(BM_ParseLevelFile)->Arg(0)->Arg(198)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+BENCHMARK(BM_ParseLevelFile)
+    ->Arg(0)
+    ->Arg(198)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_RunFrameWithTwoLevelsParked(benchmark::State& state) {
@@ -205,7 +218,10 @@ void BM_RunFrameWithTwoLevelsParked(benchmark::State& state) {
     if (SceneManager::ActiveSceneName() != "MainPlay") state.SkipWithError("left the play scene");
     state.counters["level"] = double(game.udc->currentLoadedData.loadedLevel);
 }
-BENCHMARK(BM_RunFrameWithTwoLevelsParked)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5)
+BENCHMARK(BM_RunFrameWithTwoLevelsParked)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 }  // namespace
 
@@ -234,9 +250,9 @@ void BM_StartToPlayScene(benchmark::State& state) {
     const std::string program = std::string(SWITCHBACK_BINARY_DIR) + "/app/switchback";
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
-        double s = SecondsToLine("SDL_AUDIODRIVER=dummy " + program + " --headless --play 1 1 --frames 10 --data-dir " +
-                                     dir.string(),
-                                 "min level: ");
+        double s = SecondsToLine(
+            "SDL_AUDIODRIVER=dummy " + program + " --headless --play 1 1 --frames 10 --data-dir " + dir.string(),
+            "min level: ");
         if (s < 0) {
             state.SkipWithError("the play scene never loaded");
             break;
@@ -245,6 +261,10 @@ void BM_StartToPlayScene(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_StartToPlayScene)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)
+BENCHMARK(BM_StartToPlayScene)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 }  // namespace

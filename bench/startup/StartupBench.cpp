@@ -51,8 +51,9 @@ StartTimes RunOnce(Mode mode, const std::string& dir) {
     std::string script = dir + "/start.script";
     // One frame of the main screen after it loads, then quit.
     std::ofstream(script) << "wait-log load scene MainScreen 20\nframes 1\nquit\n";
-    std::vector<std::string> args = {SWITCHBACK_PROGRAM, "--resources", SWITCHBACK_RESOURCES_DIR,
-                                     "--data-dir", dir + "/data", "--seed", "7", "--script", script};
+    std::vector<std::string> args = {
+        SWITCHBACK_PROGRAM, "--resources", SWITCHBACK_RESOURCES_DIR, "--data-dir", dir + "/data", "--seed", "7",
+        "--script",         script};
     if (mode == Mode::Headless) args.push_back("--headless");
     if (mode == Mode::Offscreen) args.push_back("--offscreen");
 
@@ -161,5 +162,8 @@ void BM_Startup(benchmark::State& state, Mode mode) {
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Startup, headless, Mode::Headless)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Startup, offscreen, Mode::Offscreen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Startup, offscreen, Mode::Offscreen)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Startup, window, Mode::Window)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -78,8 +78,8 @@ void AdsState::BuildFullScreen(bool rewarded) {
     header->GetComponent<RectTransform>()->anchorMax = {1, 0};
     GameObject* badge = Panel("Badge", header, {0, 0.5f}, {40, 0}, {230, 84}, BADGE, 20);
     Label("Title", badge, {0.5f, 0.5f}, {0, 0}, {230, 84}, "Test Ad", 40, Color::RGBA8(20, 20, 20), true);
-    Label("Advertiser", header, {0, 0.5f}, {300, 0}, {520, 84},
-          rewarded ? "Rewarded video" : "Interstitial", 38, MUTED)->alignment = TextAnchor::MiddleLeft;
+    Label("Advertiser", header, {0, 0.5f}, {300, 0}, {520, 84}, rewarded ? "Rewarded video" : "Interstitial", 38, MUTED)
+        ->alignment = TextAnchor::MiddleLeft;
 
     GameObject* close = Panel("AdClose", root, {1, 0}, {-30, 25}, {120, 120}, Color{1, 1, 1, 0.16f}, 60);
     Label("X", close, {0.5f, 0.5f}, {0, -4}, {120, 120}, "\xC3\x97", 84, LIGHT);  // multiplication sign
@@ -90,8 +90,8 @@ void AdsState::BuildFullScreen(bool rewarded) {
     Panel("Sun", video, {0.5f, 0.5f}, {0, -250}, {240, 240}, Color::RGBA8(255, 209, 102), 130);
     Panel("Hill", video, {0.5f, 1}, {0, -40}, {860, 200}, Color::RGBA8(46, 139, 87), 40);
     Label("Headline", video, {0.5f, 0.5f}, {0, -50}, {860, 90}, "Sample advertiser", 64, LIGHT, true);
-    Label("Body", video, {0.5f, 0.5f}, {0, 50}, {820, 120},
-          "This is a test ad. No real advertiser is shown.", 38, Color{1, 1, 1, 0.85f});
+    Label("Body", video, {0.5f, 0.5f}, {0, 50}, {820, 120}, "This is a test ad. No real advertiser is shown.", 38,
+          Color{1, 1, 1, 0.85f});
 
     if (rewarded) {
         countdown = Label("Countdown", root, {0.5f, 0.5f}, {0, 400}, {900, 90}, "Reward in 5 s", 60, LIGHT, true);

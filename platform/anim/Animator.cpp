@@ -23,8 +23,16 @@ const std::shared_ptr<Picture>& KeyPicture(const AnimKey& k) {
 // The value of a track at `t`: held before the first and after the last key, linear between.
 void Sample(const AnimTrack& tr, float t, float out[2]) {
     const auto& ks = tr.keys;
-    if (t <= ks.front().time) { out[0] = ks.front().value[0]; out[1] = ks.front().value[1]; return; }
-    if (t >= ks.back().time) { out[0] = ks.back().value[0]; out[1] = ks.back().value[1]; return; }
+    if (t <= ks.front().time) {
+        out[0] = ks.front().value[0];
+        out[1] = ks.front().value[1];
+        return;
+    }
+    if (t >= ks.back().time) {
+        out[0] = ks.back().value[0];
+        out[1] = ks.back().value[1];
+        return;
+    }
     size_t i = 1;
     while (ks[i].time < t) ++i;
     const AnimKey& a = ks[i - 1];
@@ -138,7 +146,10 @@ void Animator::DropDeadTriggers() {
         bool usable = false;
         for (const AnimTransition& t : bound_->transitions()) {
             if (t.trigger != int(pi)) continue;
-            if (t.from == AnimTransition::ANY ? t.to != state_ : t.from == state_) { usable = true; break; }
+            if (t.from == AnimTransition::ANY ? t.to != state_ : t.from == state_) {
+                usable = true;
+                break;
+            }
         }
         if (!usable) p.value = false;
     }
@@ -153,8 +164,8 @@ void Animator::Advance(float seconds) {
         if (t.trigger >= 0) params_[size_t(slotOf_[size_t(t.trigger)])].value = false;
         // An exit-time transition carries the time played past the exit into the next state.
         float carry = t.exitTime >= 0 && t.trigger < 0 && t.boolParam < 0
-                          ? stateTime_ - t.exitTime * bound_->states()[size_t(state_)].length
-                          : 0;
+            ? stateTime_ - t.exitTime * bound_->states()[size_t(state_)].length
+            : 0;
         Enter(t.to, carry);
         break;
     }
@@ -196,8 +207,10 @@ void Animator::ApplyPose() {
                 break;
             case AnimProperty::Alpha:
                 Sample(tr, t, v);
-                if (auto* s = g->GetComponent<Sprite>()) s->color.a = v[0];
-                else if (auto* cg = g->GetComponent<CanvasGroup>()) cg->alpha = v[0];
+                if (auto* s = g->GetComponent<Sprite>())
+                    s->color.a = v[0];
+                else if (auto* cg = g->GetComponent<CanvasGroup>())
+                    cg->alpha = v[0];
                 break;
             case AnimProperty::Sprite:
                 if (auto* s = g->GetComponent<Sprite>()) {

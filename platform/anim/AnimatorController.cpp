@@ -65,9 +65,12 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
             AnimParameter ap;
             ap.name = p.at("name").get<std::string>();
             std::string type = p.value("type", std::string("trigger"));
-            if (type == "trigger") ap.type = AnimParameter::Type::Trigger;
-            else if (type == "bool") ap.type = AnimParameter::Type::Bool;
-            else Fail(source, "parameter " + ap.name + " has unknown type \"" + type + "\"");
+            if (type == "trigger")
+                ap.type = AnimParameter::Type::Trigger;
+            else if (type == "bool")
+                ap.type = AnimParameter::Type::Bool;
+            else
+                Fail(source, "parameter " + ap.name + " has unknown type \"" + type + "\"");
             ap.defaultValue = p.value("default", false);
             c->parameters_.push_back(std::move(ap));
         }
@@ -102,7 +105,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
         };
         auto paramIndex = [&](const std::string& name, AnimParameter::Type type) {
             int i = c->FindParameter(name);
-            if (i < 0 || c->parameters_[size_t(i)].type != type) Fail(source, "transition names unknown parameter " + name);
+            if (i < 0 || c->parameters_[size_t(i)].type != type)
+                Fail(source, "transition names unknown parameter " + name);
             return i;
         };
         for (const Json& t : j.value("transitions", Json::array())) {
@@ -110,7 +114,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
             std::string from = t.value("from", std::string("any"));
             tr.from = from == "any" ? AnimTransition::ANY : stateIndex(from);
             tr.to = stateIndex(t.at("to").get<std::string>());
-            if (t.contains("trigger")) tr.trigger = paramIndex(t["trigger"].get<std::string>(), AnimParameter::Type::Trigger);
+            if (t.contains("trigger"))
+                tr.trigger = paramIndex(t["trigger"].get<std::string>(), AnimParameter::Type::Trigger);
             if (t.contains("bool")) {
                 tr.boolParam = paramIndex(t["bool"].get<std::string>(), AnimParameter::Type::Bool);
                 tr.boolValue = t.value("value", true);
@@ -127,9 +132,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(std::string_view path) {
-    return LoadJsonAsset(Cache(), path, "animator controller", [](const std::string& text, const std::string& source) {
-        return Parse(text, source);
-    });
+    return LoadJsonAsset(Cache(), path, "animator controller",
+                         [](const std::string& text, const std::string& source) { return Parse(text, source); });
 }
 
 void AnimatorController::ClearCache() { Cache().clear(); }

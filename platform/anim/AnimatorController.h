@@ -29,7 +29,7 @@ enum class AnimProperty { Position, Rotation, Scale, Alpha, Sprite };
 struct AnimKey {
     float time = 0;
     float value[2] = {0, 0};  ///< x, y (or one number in value[0])
-    std::string picture;       ///< sprite keys
+    std::string picture;      ///< sprite keys
     /// The picture of a sprite key, loaded on first use (nullptr: missing, logged by Picture).
     mutable std::shared_ptr<Picture> loaded;
     mutable bool loadTried = false;
@@ -57,12 +57,12 @@ struct AnimParameter {
 
 struct AnimTransition {
     static constexpr int ANY = -1;
-    int from = ANY;           ///< state index, or ANY
-    int to = 0;               ///< state index
-    int trigger = -1;         ///< parameter index, or -1
-    int boolParam = -1;       ///< parameter index, or -1
+    int from = ANY;      ///< state index, or ANY
+    int to = 0;          ///< state index
+    int trigger = -1;    ///< parameter index, or -1
+    int boolParam = -1;  ///< parameter index, or -1
     bool boolValue = true;
-    float exitTime = -1;      ///< fraction of the state's length; < 0: none
+    float exitTime = -1;  ///< fraction of the state's length; < 0: none
 };
 
 class AnimatorController {

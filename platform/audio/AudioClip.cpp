@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -76,8 +76,10 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::shared_ptr<AudioClip> clip;
-    if (auto f = Resources::Load(path, {".wav", ".ogg"})) clip = FromBytes(key, std::move(f->bytes));
-    else Log::Info("audio clip not found: " + key);
+    if (auto f = Resources::Load(path, {".wav", ".ogg"}))
+        clip = FromBytes(key, std::move(f->bytes));
+    else
+        Log::Info("audio clip not found: " + key);
     cache.emplace(key, clip);
     return clip;
 }

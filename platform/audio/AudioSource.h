@@ -42,9 +42,9 @@ private:
     void SyncLoop();
     void ApplyVolume();
 
-    uint32_t mainVoice_ = 0;           // the voice of Play() or the loop
+    uint32_t mainVoice_ = 0;  // the voice of Play() or the loop
     const AudioClip* mainClip_ = nullptr;
     bool mainLoops_ = false;
-    bool loopStopped_ = false;         // Stop() silenced the loop until Play() or re-enable
+    bool loopStopped_ = false;  // Stop() silenced the loop until Play() or re-enable
     float appliedVolume_ = -1;
 };

@@ -17,12 +17,12 @@ struct Voice {
     uint32_t id = 0;
     ObjectId source;
     const AudioClip* clip = nullptr;
-    double length = 0;     // seconds; 0 unknown (silent output then treats it as one frame)
-    double started = 0;    // playback clock at the start
+    double length = 0;   // seconds; 0 unknown (silent output then treats it as one frame)
+    double started = 0;  // playback clock at the start
     float scale = 1;
-    float volume = 1;      // effective volume now
+    float volume = 1;  // effective volume now
     bool loop = false;
-    int channel = -1;      // real output only
+    int channel = -1;  // real output only
 };
 
 struct State {

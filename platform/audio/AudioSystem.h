@@ -19,13 +19,13 @@ class AudioSource;
 
 /// One play, as the game asked for it.
 struct AudioPlay {
-    std::string clip;      ///< the clip's resource path
-    std::string source;    ///< the playing source's object name
-    ObjectId sourceId;     ///< the source component's id
-    float volume = 1;      ///< effective volume at the start (source volume x one-shot scale)
+    std::string clip;    ///< the clip's resource path
+    std::string source;  ///< the playing source's object name
+    ObjectId sourceId;   ///< the source component's id
+    float volume = 1;    ///< effective volume at the start (source volume x one-shot scale)
     bool loop = false;
-    double time = 0;       ///< real time (Time::unscaledTime) of the play
-    uint64_t frame = 0;    ///< frame number of the play
+    double time = 0;     ///< real time (Time::unscaledTime) of the play
+    uint64_t frame = 0;  ///< frame number of the play
 };
 
 class AudioSystem {

@@ -28,7 +28,10 @@ void Application::Quit(int code) {
 }
 bool Application::QuitRequested() { return A().quit; }
 int Application::ExitCode() { return A().code; }
-void Application::ResetQuit() { A().quit = false; A().code = 0; }
+void Application::ResetQuit() {
+    A().quit = false;
+    A().code = 0;
+}
 void Application::Reset() {
     AppState& a = A();
     std::string id = std::move(a.deviceId);
@@ -73,7 +76,11 @@ std::string Application::DeviceUniqueIdentifier() {
         std::random_device rd;
         static const char* hex = "0123456789abcdef";
         for (int i = 0; i < 32; ++i) a.deviceId += hex[rd() % 16];
-        try { Storage::WriteText(file, a.deviceId); } catch (const StorageError& e) { Log::Info(e.what()); }
+        try {
+            Storage::WriteText(file, a.deviceId);
+        } catch (const StorageError& e) {
+            Log::Info(e.what());
+        }
     }
     return a.deviceId;
 }

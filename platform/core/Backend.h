@@ -15,8 +15,8 @@
 #include <functional>
 
 struct RunConfig {
-    int fps = 60;               ///< fixed step 1/fps for headless and offscreen; frame cap in a window
-    int64_t maxFrames = -1;     ///< quit after this many frames (-1: no limit)
+    int fps = 60;            ///< fixed step 1/fps for headless and offscreen; frame cap in a window
+    int64_t maxFrames = -1;  ///< quit after this many frames (-1: no limit)
     /// Called before every frame (scripted input, autoplay); may request quit.
     std::function<void()> beforeFrame;
 };

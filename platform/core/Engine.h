@@ -19,8 +19,8 @@
 // Every callback into game code is guarded: an exception is logged as one line and the frame goes
 // on with the next step.
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +42,13 @@ public:
     /// Runs `f`, logging an exception as "exception in <where>: <message>".
     template <class F>
     static void Guard(const char* where, F&& f) {
-        try { f(); } catch (const std::exception& e) { LogException(where, e.what()); }
-        catch (...) { LogException(where, "unknown exception"); }
+        try {
+            f();
+        } catch (const std::exception& e) {
+            LogException(where, e.what());
+        } catch (...) {
+            LogException(where, "unknown exception");
+        }
     }
     static void LogException(const char* where, const char* what);
 
@@ -72,7 +77,10 @@ template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) {
     T* found = nullptr;
     ForEachRoot([&](GameObject* root) {
-        if (auto* t = root->GetComponentInChildren<T>(includeInactive)) { found = t; return false; }
+        if (auto* t = root->GetComponentInChildren<T>(includeInactive)) {
+            found = t;
+            return false;
+        }
         return true;
     });
     return found;

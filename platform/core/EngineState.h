@@ -24,8 +24,8 @@ struct State {
     uint32_t nextSceneSerial = 1;
 
     std::vector<Ref<Component>> pendingStart;
-    std::vector<Ref<Object>> pendingDestroy;   // GameObjects and Components
-    std::vector<Component*> updateList;        // made again only after a change to what it holds
+    std::vector<Ref<Object>> pendingDestroy;  // GameObjects and Components
+    std::vector<Component*> updateList;       // made again only after a change to what it holds
     bool updateListStale = true;
 
     std::vector<std::unique_ptr<TaskEntry>> tasks;

@@ -32,10 +32,14 @@ public:
 
     /// Adds obj->fn as a listener owned by obj. Returns its token.
     template <class T>
-    Token AddListener(T* obj, void (T::*fn)(Args...)) { return AddMember(obj, fn, false); }
+    Token AddListener(T* obj, void (T::*fn)(Args...)) {
+        return AddMember(obj, fn, false);
+    }
     /// Adds a listener that the scene wiring owns: it survives RemoveAllListeners and template copies.
     template <class T>
-    Token AddPersistentListener(T* obj, void (T::*fn)(Args...)) { return AddMember(obj, fn, true); }
+    Token AddPersistentListener(T* obj, void (T::*fn)(Args...)) {
+        return AddMember(obj, fn, true);
+    }
     /// Adds any callable, alive as long as `owner` is. Remove it with the returned token.
     Token AddListener(const Object* owner, std::function<void(Args...)> fn) {
         Listener l;
@@ -59,7 +63,10 @@ public:
     void RemoveListener(Token token) {
         auto& v = Mutable();
         for (size_t i = 0; i < v.size(); ++i)
-            if (v[i].token == token) { v.erase(v.begin() + long(i)); return; }
+            if (v[i].token == token) {
+                v.erase(v.begin() + long(i));
+                return;
+            }
     }
     /// Drops every run-time listener (persistent ones stay).
     void RemoveAllListeners() {
@@ -69,7 +76,9 @@ public:
     /// Number of listeners whose owner is alive.
     size_t ListenerCount() const {
         size_t n = 0;
-        if (listeners_) for (auto& l : *listeners_) if (l.owner) ++n;
+        if (listeners_)
+            for (auto& l : *listeners_)
+                if (l.owner) ++n;
         return n;
     }
 
@@ -81,10 +90,15 @@ public:
         bool pruned = false;
         for (const Listener& l : *snapshot) {
             Object* owner = l.owner.Get();
-            if (!owner) { pruned = true; continue; }
+            if (!owner) {
+                pruned = true;
+                continue;
+            }
             try {
-                if (l.isMember) l.invoker(owner, l.key, args...);
-                else l.fn(args...);
+                if (l.isMember)
+                    l.invoker(owner, l.key, args...);
+                else
+                    l.fn(args...);
             } catch (const std::exception& e) {
                 detail::LogListenerException(e.what());
             } catch (...) {
@@ -107,7 +121,11 @@ public:
         nextToken_ = o.nextToken_;
     }
     Event& operator=(const Event& o) {
-        if (this != &o) { Event tmp(o); listeners_ = std::move(tmp.listeners_); nextToken_ = tmp.nextToken_; }
+        if (this != &o) {
+            Event tmp(o);
+            listeners_ = std::move(tmp.listeners_);
+            nextToken_ = tmp.nextToken_;
+        }
         return *this;
     }
 
@@ -151,8 +169,10 @@ private:
     }
     // Copy-on-write while a raise holds the current list.
     std::vector<Listener>& Mutable() {
-        if (!listeners_) listeners_ = std::make_shared<std::vector<Listener>>();
-        else if (listeners_.use_count() > 1) listeners_ = std::make_shared<std::vector<Listener>>(*listeners_);
+        if (!listeners_)
+            listeners_ = std::make_shared<std::vector<Listener>>();
+        else if (listeners_.use_count() > 1)
+            listeners_ = std::make_shared<std::vector<Listener>>(*listeners_);
         return const_cast<std::vector<Listener>&>(*listeners_);
     }
 

@@ -177,7 +177,11 @@ void FrameTimes::EndSlow() {
     double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - r.wall0).count();
     int level = 0;
     if (r.level) {
-        try { level = r.level(); } catch (...) { level = 0; }
+        try {
+            level = r.level();
+        } catch (...) {
+            level = 0;
+        }
     }
 
     PutInt((long long)Time::frameCount());
@@ -226,9 +230,9 @@ std::string FrameTimes::Summary() {
     for (auto& k : r.kinds) {
         if (k->cpu.count == 0) continue;
         out += "frame times: " + std::string(k->name) + " frames " + std::to_string(k->cpu.count) + ", cpu us median " +
-               Micros(k->cpu.At(0.5)) + " p99 " + Micros(k->cpu.At(0.99)) + " max " + Micros(k->cpu.max) +
-               ", wall us median " + Micros(k->wall.At(0.5)) + " p99 " + Micros(k->wall.At(0.99)) + " max " +
-               Micros(k->wall.max) + "\n";
+            Micros(k->cpu.At(0.5)) + " p99 " + Micros(k->cpu.At(0.99)) + " max " + Micros(k->cpu.max) +
+            ", wall us median " + Micros(k->wall.At(0.5)) + " p99 " + Micros(k->wall.At(0.99)) + " max " +
+            Micros(k->wall.max) + "\n";
     }
     return out;
 }

@@ -63,7 +63,8 @@ bool GameObject::RefreshHierarchyActive() {
 uint64_t GameObject::WorldTransformStamp() const {
     if (stampRound_ == transformRound_) return worldStamp_;
     stampRound_ = transformRound_;
-    if (localStamp_ == 0 || localPosition != seenPosition_ || localEulerAngles != seenEuler_ || localScale != seenScale_) {
+    if (localStamp_ == 0 || localPosition != seenPosition_ || localEulerAngles != seenEuler_ ||
+        localScale != seenScale_) {
         seenPosition_ = localPosition;
         seenEuler_ = localEulerAngles;
         seenScale_ = localScale;
@@ -80,8 +81,10 @@ void GameObject::PropagateActive(bool becameActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (!c->enabled_) continue;
-        if (becameActive) CallEnable(c);
-        else CallDisable(c);
+        if (becameActive)
+            CallEnable(c);
+        else
+            CallDisable(c);
     }
     for (size_t i = 0; i < children_.size(); ++i)
         if (children_[i]->active_) children_[i]->PropagateActive(becameActive);
@@ -92,13 +95,13 @@ void Component::SetEnabled(bool on) {
     enabled_ = on;
     UpdateListChanged();
     if (!owner_ || !owner_->activeInHierarchy()) return;
-    if (on) GameObject::CallEnable(this);
-    else GameObject::CallDisable(this);
+    if (on)
+        GameObject::CallEnable(this);
+    else
+        GameObject::CallDisable(this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroying_ && owner_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && owner_ && owner_->activeInHierarchy(); }
 
 TaskHandle Component::StartTask(Task task) {
     if (!isActiveAndEnabled()) {
@@ -107,7 +110,6 @@ TaskHandle Component::StartTask(Task task) {
     }
     return engine_internal::StartTask(std::move(task), this, 0);
 }
-
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
@@ -179,7 +181,10 @@ GameObject* GameObject::Find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const GameObject* next = nullptr;
         for (auto& ch : cur->children_)
-            if (ch->name == part) { next = ch.get(); break; }
+            if (ch->name == part) {
+                next = ch.get();
+                break;
+            }
         cur = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
@@ -205,14 +210,14 @@ void GameObject::SetSiblingIndex(size_t index) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
     size_t from = size_t(it - list.begin());
     if (index >= list.size()) index = list.size() - 1;
-    if (from < index) std::rotate(list.begin() + long(from), list.begin() + long(from) + 1, list.begin() + long(index) + 1);
-    else if (from > index) std::rotate(list.begin() + long(index), list.begin() + long(from), list.begin() + long(from) + 1);
+    if (from < index)
+        std::rotate(list.begin() + long(from), list.begin() + long(from) + 1, list.begin() + long(index) + 1);
+    else if (from > index)
+        std::rotate(list.begin() + long(index), list.begin() + long(from), list.begin() + long(from) + 1);
     UpdateListChanged();
 }
 
-std::string GameObject::Path() const {
-    return parent_ ? parent_->Path() + "/" + name : name;
-}
+std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
 
 // --- transform ---
 
@@ -273,8 +278,14 @@ std::unique_ptr<GameObject> GameObject::CopyTree(const GameObject& src, CloneSco
 }
 
 GameObject::GameObject(const GameObject& o)
-    : Object(o), name(o.name), tag(o.tag), layer(o.layer), localPosition(o.localPosition),
-      localEulerAngles(o.localEulerAngles), localScale(o.localScale), active_(o.active_) {}
+    : Object(o),
+      name(o.name),
+      tag(o.tag),
+      layer(o.layer),
+      localPosition(o.localPosition),
+      localEulerAngles(o.localEulerAngles),
+      localScale(o.localScale),
+      active_(o.active_) {}
 
 void GameObject::AwakeTree() {
     for (size_t i = 0; i < components_.size(); ++i) {

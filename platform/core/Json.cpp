@@ -12,9 +12,12 @@ size_t FirstTooDeep(std::string_view text, int limit) {
     for (size_t i = 0; i < text.size(); ++i) {
         char ch = text[i];
         if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
         } else if (ch == '"') {
             inString = true;
         } else if (ch == '[' || ch == '{') {

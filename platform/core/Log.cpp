@@ -178,7 +178,11 @@ std::string FormatList(std::string_view fmt, const std::vector<std::string>& arg
     for (size_t i = 0; i < fmt.size(); ++i) {
         char c = fmt[i];
         if (c == '{') {
-            if (i + 1 < fmt.size() && fmt[i + 1] == '{') { out += '{'; ++i; continue; }
+            if (i + 1 < fmt.size() && fmt[i + 1] == '{') {
+                out += '{';
+                ++i;
+                continue;
+            }
             size_t close = fmt.find('}', i);
             if (close != std::string_view::npos) {
                 std::string_view num = fmt.substr(i + 1, close - i - 1);

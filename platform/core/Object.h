@@ -15,7 +15,7 @@
 #include <vector>
 
 struct ObjectId {
-    uint32_t index = 0;       ///< slot; 0 is never used, so a default id is empty
+    uint32_t index = 0;  ///< slot; 0 is never used, so a default id is empty
     uint32_t generation = 0;
     constexpr bool operator==(const ObjectId&) const = default;
     constexpr explicit operator bool() const { return index != 0; }
@@ -47,8 +47,11 @@ public:
     static ObjectId Remap(ObjectId id);
     /// A copy is being made: some scope is open.
     static bool Active();
+
 private:
-    struct Entry { ObjectId from, to; };
+    struct Entry {
+        ObjectId from, to;
+    };
     std::unordered_map<uint32_t, Entry> map_;
     CloneScope* previous_;
 };
@@ -62,6 +65,7 @@ public:
     Object& operator=(const Object&) { return *this; }  // identity never changes
     virtual ~Object() { ObjectRegistry::Unregister(id_); }
     ObjectId Id() const { return id_; }
+
 private:
     ObjectId id_;
 };
@@ -76,8 +80,14 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : id_(CloneScope::Remap(other.Id())) {}
     Ref(const Ref& other) : id_(CloneScope::Remap(other.id_)) {}
-    Ref& operator=(const Ref& other) { id_ = CloneScope::Remap(other.id_); return *this; }
-    Ref& operator=(const T* obj) { id_ = obj ? static_cast<const Object*>(obj)->Id() : ObjectId{}; return *this; }
+    Ref& operator=(const Ref& other) {
+        id_ = CloneScope::Remap(other.id_);
+        return *this;
+    }
+    Ref& operator=(const T* obj) {
+        id_ = obj ? static_cast<const Object*>(obj)->Id() : ObjectId{};
+        return *this;
+    }
 
     /// The object, or nullptr when it has been destroyed (or was never set).
     T* Get() const {
@@ -90,6 +100,7 @@ public:
     ObjectId Id() const { return id_; }
     bool operator==(const Ref& o) const { return id_ == o.id_; }
     bool operator==(const T* o) const { return Get() == o; }
+
 private:
     ObjectId id_;
 };

@@ -11,8 +11,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -329,8 +329,10 @@ bool Storage::KeepCopy(const std::string& from, const std::string& to) {
     Changed(full);
     std::string tmp = TempNameFor(full);
     if (Fails(Step::Open, full)) Fail("cannot write", full, EACCES);
-    struct stat a {}, b {};
-    if (::stat(source.c_str(), &a) == 0 && ::stat(full.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+    struct stat a {
+    }, b{};
+    if (::stat(source.c_str(), &a) == 0 && ::stat(full.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
         return true;  // already the same file (the save since the last copy was not made)
     auto link = [&] {
         if (St().linkFault)
@@ -443,7 +445,8 @@ void Storage::WriteTextAsync(const std::string& path, std::string text, Done don
     std::string full = Resolve(path);
     auto shared = std::make_shared<const std::string>(std::move(text));
     if (St().handOver) St().handOver(full);
-    W().Submit({{full, shared}}, [full, shared] { WriteText(full, *shared); }, std::move(done), false);
+    W().Submit(
+        {{full, shared}}, [full, shared] { WriteText(full, *shared); }, std::move(done), false);
 }
 
 void Storage::RunAsync(std::vector<PendingText> texts, std::function<void()> job, Done done, bool afterPrevious) {

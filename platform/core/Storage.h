@@ -27,6 +27,7 @@ public:
     explicit StorageError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
     /// The system's error number (ENOSPC: the disk is full), or 0.
     int code() const { return code_; }
+
 private:
     int code_;
 };

@@ -26,8 +26,8 @@ public:
     enum class Wait : uint8_t { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Until, Task };
     struct promise_type {
         Wait wait = Wait::None;
-        double until = 0;                // time at which a seconds wait is over
-        uint64_t suspendFrame = 0;       // frame in which the task suspended
+        double until = 0;           // time at which a seconds wait is over
+        uint64_t suspendFrame = 0;  // frame in which the task suspended
         std::function<bool()> condition;
         uint32_t waitTask = 0;
         Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -41,14 +41,25 @@ public:
     Task() = default;
     Task(Task&& o) noexcept : h_(o.h_) { o.h_ = {}; }
     Task& operator=(Task&& o) noexcept {
-        if (this != &o) { if (h_) h_.destroy(); h_ = o.h_; o.h_ = {}; }
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = o.h_;
+            o.h_ = {};
+        }
         return *this;
     }
     Task(const Task&) = delete;
     Task& operator=(const Task&) = delete;
-    ~Task() { if (h_) h_.destroy(); }
+    ~Task() {
+        if (h_) h_.destroy();
+    }
     /// Gives up the coroutine (the scheduler takes it).
-    Handle Release() { Handle h = h_; h_ = {}; return h; }
+    Handle Release() {
+        Handle h = h_;
+        h_ = {};
+        return h;
+    }
+
 private:
     explicit Task(Handle h) : h_(h) {}
     Handle h_;

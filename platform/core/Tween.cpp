@@ -28,7 +28,7 @@ struct Entry {
     float duration = 0, delay = 0, elapsed = 0;
     bool pingPong = false, realtime = false, started = false, alive = true;
     bool ownerIsObject = false, ownerIsComponent = false;  // for value tweens
-    Vec3 from, to;          // vectors, or (value, 0, 0)
+    Vec3 from, to;                                         // vectors, or (value, 0, 0)
     Color cfrom, cto;
     std::function<void(float)> onValue;
     std::function<void(float)> onUpdate;
@@ -74,7 +74,9 @@ void ForEachSprite(GameObject* g, const std::function<void(Sprite*)>& f) {
 
 Sprite* FirstSprite(GameObject* g) {
     Sprite* first = nullptr;
-    ForEachSprite(g, [&](Sprite* s) { if (!first) first = s; });
+    ForEachSprite(g, [&](Sprite* s) {
+        if (!first) first = s;
+    });
     return first;
 }
 
@@ -105,7 +107,9 @@ void Begin(Entry& e, Object* o) {
 
 void Apply(Entry& e, Object* o, float k) {
     switch (e.kind) {
-        case Kind::Value: if (e.onValue) e.onValue(math::Lerp(e.from.x, e.to.x, k)); break;
+        case Kind::Value:
+            if (e.onValue) e.onValue(math::Lerp(e.from.x, e.to.x, k));
+            break;
         case Kind::Move: static_cast<GameObject*>(o)->SetPosition(Vec3::Lerp(e.from, e.to, k)); break;
         case Kind::MoveLocal: static_cast<GameObject*>(o)->localPosition = Vec3::Lerp(e.from, e.to, k); break;
         case Kind::Scale: static_cast<GameObject*>(o)->localScale = Vec3::Lerp(e.from, e.to, k); break;
@@ -124,10 +128,13 @@ void Apply(Entry& e, Object* o, float k) {
 bool TargetGone(const Entry& e, Object* o) {
     if (!o) return true;
     switch (e.kind) {
-        case Kind::Move: case Kind::MoveLocal: case Kind::Scale: case Kind::RotateLocal: case Kind::Alpha:
-            return static_cast<GameObject*>(o)->IsDestroyed();
-        case Kind::SpriteColor: case Kind::CanvasAlpha:
-            return static_cast<Component*>(o)->isDestroying();
+        case Kind::Move:
+        case Kind::MoveLocal:
+        case Kind::Scale:
+        case Kind::RotateLocal:
+        case Kind::Alpha: return static_cast<GameObject*>(o)->IsDestroyed();
+        case Kind::SpriteColor:
+        case Kind::CanvasAlpha: return static_cast<Component*>(o)->isDestroying();
         case Kind::Value:
             return e.ownerIsObject ? static_cast<GameObject*>(o)->IsDestroyed()
                                    : (e.ownerIsComponent && static_cast<Component*>(o)->isDestroying());
@@ -144,7 +151,8 @@ Entry Make(Kind k, const Object* target, float duration) {
 }
 }  // namespace
 
-TweenHandle Tween::Value(const Object* owner, float from, float to, float duration, std::function<void(float)> onValue) {
+TweenHandle Tween::Value(const Object* owner, float from, float to, float duration,
+                         std::function<void(float)> onValue) {
     Entry e = Make(Kind::Value, owner, duration);
     e.ownerIsObject = dynamic_cast<const GameObject*>(owner) != nullptr;
     e.ownerIsComponent = dynamic_cast<const Component*>(owner) != nullptr;
@@ -153,13 +161,41 @@ TweenHandle Tween::Value(const Object* owner, float from, float to, float durati
     e.onValue = std::move(onValue);
     return Add(std::move(e));
 }
-TweenHandle Tween::Move(GameObject* t, Vec3 to, float d) { Entry e = Make(Kind::Move, t, d); e.to = to; return Add(std::move(e)); }
-TweenHandle Tween::MoveLocal(GameObject* t, Vec3 to, float d) { Entry e = Make(Kind::MoveLocal, t, d); e.to = to; return Add(std::move(e)); }
-TweenHandle Tween::Scale(GameObject* t, Vec3 to, float d) { Entry e = Make(Kind::Scale, t, d); e.to = to; return Add(std::move(e)); }
-TweenHandle Tween::RotateLocal(GameObject* t, Vec3 to, float d) { Entry e = Make(Kind::RotateLocal, t, d); e.to = to; return Add(std::move(e)); }
-TweenHandle Tween::SpriteColor(Sprite* t, Color to, float d) { Entry e = Make(Kind::SpriteColor, t, d); e.cto = to; return Add(std::move(e)); }
-TweenHandle Tween::Alpha(GameObject* t, float to, float d) { Entry e = Make(Kind::Alpha, t, d); e.to.x = to; return Add(std::move(e)); }
-TweenHandle Tween::CanvasAlpha(CanvasGroup* t, float to, float d) { Entry e = Make(Kind::CanvasAlpha, t, d); e.to.x = to; return Add(std::move(e)); }
+TweenHandle Tween::Move(GameObject* t, Vec3 to, float d) {
+    Entry e = Make(Kind::Move, t, d);
+    e.to = to;
+    return Add(std::move(e));
+}
+TweenHandle Tween::MoveLocal(GameObject* t, Vec3 to, float d) {
+    Entry e = Make(Kind::MoveLocal, t, d);
+    e.to = to;
+    return Add(std::move(e));
+}
+TweenHandle Tween::Scale(GameObject* t, Vec3 to, float d) {
+    Entry e = Make(Kind::Scale, t, d);
+    e.to = to;
+    return Add(std::move(e));
+}
+TweenHandle Tween::RotateLocal(GameObject* t, Vec3 to, float d) {
+    Entry e = Make(Kind::RotateLocal, t, d);
+    e.to = to;
+    return Add(std::move(e));
+}
+TweenHandle Tween::SpriteColor(Sprite* t, Color to, float d) {
+    Entry e = Make(Kind::SpriteColor, t, d);
+    e.cto = to;
+    return Add(std::move(e));
+}
+TweenHandle Tween::Alpha(GameObject* t, float to, float d) {
+    Entry e = Make(Kind::Alpha, t, d);
+    e.to.x = to;
+    return Add(std::move(e));
+}
+TweenHandle Tween::CanvasAlpha(CanvasGroup* t, float to, float d) {
+    Entry e = Make(Kind::CanvasAlpha, t, d);
+    e.to.x = to;
+    return Add(std::move(e));
+}
 
 void Tween::CancelAll(const Object* target) {
     if (!target) return;
@@ -198,7 +234,10 @@ void Tween::Advance() {
         Entry& e = t.list[i];
         if (!e.alive) continue;
         Object* o = e.target.Get();
-        if (TargetGone(e, o)) { e.alive = false; continue; }
+        if (TargetGone(e, o)) {
+            e.alive = false;
+            continue;
+        }
         float dt = e.realtime ? Time::unscaledDeltaTime() : Time::deltaTime();
         if (e.delay > 0) {
             e.delay -= dt;
@@ -206,14 +245,20 @@ void Tween::Advance() {
             dt = -e.delay;  // the part of this frame after the delay
             e.delay = 0;
         }
-        if (!e.started) { e.started = true; Begin(e, o); }
+        if (!e.started) {
+            e.started = true;
+            Begin(e, o);
+        }
         e.elapsed += dt;
         float total = e.pingPong ? 2 * e.duration : e.duration;
         bool done = e.elapsed >= total || total <= 0;
         float legT;
-        if (total <= 0) legT = e.pingPong ? 0.f : 1.f;
-        else if (!e.pingPong) legT = e.elapsed / e.duration;
-        else legT = e.elapsed <= e.duration ? e.elapsed / e.duration : 2.f - e.elapsed / e.duration;
+        if (total <= 0)
+            legT = e.pingPong ? 0.f : 1.f;
+        else if (!e.pingPong)
+            legT = e.elapsed / e.duration;
+        else
+            legT = e.elapsed <= e.duration ? e.elapsed / e.duration : 2.f - e.elapsed / e.duration;
         if (done) legT = e.pingPong ? 0.f : 1.f;
         float k = ApplyEase(e.ease, legT);
         // Callbacks may add tweens (they go to `added`) but never move `list`.
@@ -234,10 +279,30 @@ void Tween::Advance() {
 }
 
 bool TweenHandle::IsRunning() const { return Find(id_) != nullptr; }
-void TweenHandle::Cancel() const { if (Entry* e = Find(id_)) e->alive = false; }
-TweenHandle& TweenHandle::SetEase(Ease x) { if (Entry* e = Find(id_)) e->ease = x; return *this; }
-TweenHandle& TweenHandle::SetDelay(float s) { if (Entry* e = Find(id_)) e->delay = s; return *this; }
-TweenHandle& TweenHandle::SetPingPong() { if (Entry* e = Find(id_)) e->pingPong = true; return *this; }
-TweenHandle& TweenHandle::SetRealtime(bool on) { if (Entry* e = Find(id_)) e->realtime = on; return *this; }
-TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) { if (Entry* e = Find(id_)) e->onComplete = std::move(fn); return *this; }
-TweenHandle& TweenHandle::OnUpdate(std::function<void(float)> fn) { if (Entry* e = Find(id_)) e->onUpdate = std::move(fn); return *this; }
+void TweenHandle::Cancel() const {
+    if (Entry* e = Find(id_)) e->alive = false;
+}
+TweenHandle& TweenHandle::SetEase(Ease x) {
+    if (Entry* e = Find(id_)) e->ease = x;
+    return *this;
+}
+TweenHandle& TweenHandle::SetDelay(float s) {
+    if (Entry* e = Find(id_)) e->delay = s;
+    return *this;
+}
+TweenHandle& TweenHandle::SetPingPong() {
+    if (Entry* e = Find(id_)) e->pingPong = true;
+    return *this;
+}
+TweenHandle& TweenHandle::SetRealtime(bool on) {
+    if (Entry* e = Find(id_)) e->realtime = on;
+    return *this;
+}
+TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
+    if (Entry* e = Find(id_)) e->onComplete = std::move(fn);
+    return *this;
+}
+TweenHandle& TweenHandle::OnUpdate(std::function<void(float)> fn) {
+    if (Entry* e = Find(id_)) e->onUpdate = std::move(fn);
+    return *this;
+}

@@ -37,6 +37,7 @@ public:
     /// Per-update callback with the current eased fraction (0..1 along the way).
     TweenHandle& OnUpdate(std::function<void(float)> fn);
     bool operator==(const TweenHandle&) const = default;
+
 private:
     uint32_t id_ = 0;
 };
@@ -44,7 +45,8 @@ private:
 class Tween {
 public:
     /// A value from `from` to `to`; `onValue` gets each new value. Ends with `owner`.
-    static TweenHandle Value(const Object* owner, float from, float to, float duration, std::function<void(float)> onValue);
+    static TweenHandle Value(const Object* owner, float from, float to, float duration,
+                             std::function<void(float)> onValue);
     static TweenHandle Move(GameObject* target, Vec3 worldTo, float duration);
     static TweenHandle MoveLocal(GameObject* target, Vec3 localTo, float duration);
     static TweenHandle Scale(GameObject* target, Vec3 localScaleTo, float duration);

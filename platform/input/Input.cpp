@@ -45,8 +45,14 @@ void Input::BeginFrame() {
     r.downAt = s.fed.downAt;
     r.upAt = s.fed.upAt;
     if (s.fed.moved) r.position = s.fed.moveAt;
-    if (s.fed.down) { r.position = s.fed.downAt; r.held = true; }
-    if (s.fed.up) { r.position = s.fed.upAt; r.held = false; }
+    if (s.fed.down) {
+        r.position = s.fed.downAt;
+        r.held = true;
+    }
+    if (s.fed.up) {
+        r.position = s.fed.upAt;
+        r.held = false;
+    }
     s.fed = Pending{};
     s.swallowed = false;
     EventSystem::ProcessInput();

@@ -16,7 +16,7 @@ struct World {
     std::vector<Collider2D*> colliders;  // registration order
     // What steps and queries sync: every collider but the static ones already synced.
     std::vector<Collider2D*> syncing;
-    std::vector<Collider2D*> changed;    // since the last step
+    std::vector<Collider2D*> changed;  // since the last step
     uint64_t registered = 0, steps = 0;
     // Reused by every step, so a step allocates nothing once they have grown.
     std::vector<Collider2D*> searching, found;
@@ -166,7 +166,8 @@ void Collider2D::Sync() {
 
 b2Fixture* Collider2D::AddBox(Vec2 centre, Vec2 half, float angleRad) {
     b2PolygonShape box;
-    box.SetAsBox(std::max(std::abs(half.x), 0.0005f), std::max(std::abs(half.y), 0.0005f), {centre.x, centre.y}, angleRad);
+    box.SetAsBox(std::max(std::abs(half.x), 0.0005f), std::max(std::abs(half.y), 0.0005f), {centre.x, centre.y},
+                 angleRad);
     b2FixtureDef fd;
     fd.shape = &box;
     fd.isSensor = isTrigger;
@@ -242,7 +243,9 @@ void Physics2D::NoteChanged(Collider2D* c, const b2AABB* box, bool whole) {
 
 size_t Physics2D::BodyCount() { return static_cast<size_t>(W().world.GetBodyCount()); }
 
-void Physics2D::Install() { Engine::SetPhysicsHook([] { Step(); }); }
+void Physics2D::Install() {
+    Engine::SetPhysicsHook([] { Step(); });
+}
 
 bool Physics2D::OverlapPoint(const Collider2D& collider, Vec2 point) {
     auto& c = const_cast<Collider2D&>(collider);
@@ -277,7 +280,10 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float length, uint3
         Collider2D* found = nullptr;
         bool ReportFixture(b2Fixture* f) override {
             Collider2D* c = ColliderOf(f);
-            if (seen(c) && f->TestPoint(p)) { found = c; return false; }
+            if (seen(c) && f->TestPoint(p)) {
+                found = c;
+                return false;
+            }
             return true;
         }
     } inside;
@@ -415,11 +421,13 @@ void Physics2D::Step() {
         w.world.QueryAABB(&near, box);
     }
     w.changed.clear();
-    std::sort(w.searching.begin(), w.searching.end(), [](Collider2D* a, Collider2D* b) { return a->order_ < b->order_; });
+    std::sort(w.searching.begin(), w.searching.end(),
+              [](Collider2D* a, Collider2D* b) { return a->order_ < b->order_; });
     w.begun.clear();
     for (Collider2D* t : w.searching) FindContactsOf(t);
     std::sort(w.begun.begin(), w.begun.end(), [](const auto& p, const auto& q) {
-        return p.first->order_ != q.first->order_ ? p.first->order_ < q.first->order_ : p.second->order_ < q.second->order_;
+        return p.first->order_ != q.first->order_ ? p.first->order_ < q.first->order_
+                                                  : p.second->order_ < q.second->order_;
     });
     std::vector<std::pair<Collider2D*, Collider2D*>> begun;
     begun.swap(w.begun);

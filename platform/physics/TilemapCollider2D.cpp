@@ -24,8 +24,10 @@ void TilemapCollider2D::IndexBox(const Vec3Int& cell, const Box& b, bool add) {
     for (int by = y0; by <= y1; ++by)
         for (int bx = x0; bx <= x1; ++bx) {
             auto& v = buckets_[BucketKey(bx, by)];
-            if (add) v.push_back(cell);
-            else v.erase(std::remove(v.begin(), v.end(), cell), v.end());
+            if (add)
+                v.push_back(cell);
+            else
+                v.erase(std::remove(v.begin(), v.end(), cell), v.end());
         }
 }
 
@@ -42,12 +44,15 @@ void TilemapCollider2D::AddCell(Vec3Int cell, const Tilemap::Cell& c) {
     auto* map = gameObject()->GetComponent<Tilemap>();
     Vec3 centre = map->GetCellCenterLocal(cell);
     float a = c.rotation * math::DEG2RAD;
-    Box b{{centre.x + offset.x, centre.y + offset.y}, {std::abs(c.scale.x) / 2, std::abs(c.scale.y) / 2},
-          std::cos(a), std::sin(a)};
+    Box b{{centre.x + offset.x, centre.y + offset.y},
+          {std::abs(c.scale.x) / 2, std::abs(c.scale.y) / 2},
+          std::cos(a),
+          std::sin(a)};
     if (body()) {
         Vec2 s = bakedScale_;
         // A rotated box under an uneven object scale would shear; the game's tile maps are unscaled.
-        b.fixture = AddBox({b.centre.x * s.x, b.centre.y * s.y}, {b.half.x * std::abs(s.x), b.half.y * std::abs(s.y)}, a);
+        b.fixture =
+            AddBox({b.centre.x * s.x, b.centre.y * s.y}, {b.half.x * std::abs(s.x), b.half.y * std::abs(s.y)}, a);
     }
     IndexBox(cell, b, true);
     boxes_.emplace(cell, b);

@@ -33,9 +33,9 @@ protected:
 private:
     friend class Physics2D;
     struct Box {
-        Vec2 centre;      // tile map frame, unscaled
+        Vec2 centre;  // tile map frame, unscaled
         Vec2 half;
-        float cs, sn;     // rotation
+        float cs, sn;  // rotation
         b2Fixture* fixture = nullptr;
     };
     void AddCell(Vec3Int cell, const Tilemap::Cell& c);
@@ -48,4 +48,3 @@ private:
     std::vector<Vec3Int> dirty_;
     bool allDirty_ = true;
 };
-

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/core/SceneOrder.h"
+#include "platform/input/Input.h"
 
 namespace {
 // Whether a walk of the scenes would take `c` for its object: active, enabled, and the object's
@@ -77,10 +77,14 @@ bool ColorUtility::TryParseHtmlString(std::string_view text, Color& color) {
     int v[8];
     for (size_t i = 0; i < n; ++i) {
         char ch = hex[i];
-        if (ch >= '0' && ch <= '9') v[i] = ch - '0';
-        else if (ch >= 'a' && ch <= 'f') v[i] = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F') v[i] = ch - 'A' + 10;
-        else return false;
+        if (ch >= '0' && ch <= '9')
+            v[i] = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+            v[i] = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            v[i] = ch - 'A' + 10;
+        else
+            return false;
     }
     int c[4] = {255, 255, 255, 255};
     if (n <= 4) {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 #include "platform/core/Listed.h"
+#include "platform/core/Math.h"
 
 class Camera : public Cloneable<Camera>, public Listed<Camera> {
 public:

@@ -28,8 +28,7 @@ Cache& cache() {
 // Width and height from a PNG's IHDR chunk without decoding it.
 bool PngSize(const std::string& b, int& w, int& h) {
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() < 24 || std::memcmp(b.data(), sig, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
-        return false;
+    if (b.size() < 24 || std::memcmp(b.data(), sig, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
     auto be32 = [&](size_t at) {
         auto u = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])); };
         return (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
@@ -138,7 +137,8 @@ void Picture::SetRasterScale(float scale) { cache().rasterScale = scale > 0 ? sc
 void Picture::SetLazyDecoding(bool lazy) { cache().lazy = lazy; }
 void Picture::ClearCache() { cache().byPath.clear(); }
 size_t Picture::DropUnused() {
-    return std::erase_if(cache().byPath, [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
+    return std::erase_if(cache().byPath,
+                         [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
 }
 
 std::shared_ptr<Picture> Picture::Load(std::string_view path) {

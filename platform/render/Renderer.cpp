@@ -21,9 +21,7 @@ Layers& layers() {
 }
 }  // namespace
 
-Quad Quad::FromRect(Rect r) {
-    return {{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}};
-}
+Quad Quad::FromRect(Rect r) { return {{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}}; }
 
 Quad Quad::Rotated(Vec2 c, float w, float h, float degrees) {
     float a = degrees * math::DEG2RAD, cs = std::cos(a), sn = std::sin(a);
@@ -36,8 +34,8 @@ int Renderer::AddLayer(int order, Layer draw) {
     auto& l = layers();
     int token = l.nextToken++;
     LayerEntry e{order, token, std::make_shared<const Layer>(std::move(draw))};
-    auto at = std::upper_bound(l.list.begin(), l.list.end(), order,
-                               [](int o, const LayerEntry& x) { return o < x.order; });
+    auto at =
+        std::upper_bound(l.list.begin(), l.list.end(), order, [](int o, const LayerEntry& x) { return o < x.order; });
     l.list.insert(at, std::move(e));
     return token;
 }

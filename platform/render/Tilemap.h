@@ -37,8 +37,8 @@ struct BoundsInt {
     /// One past the highest cell on each axis.
     Vec3Int max() const { return position + size; }
     bool Contains(Vec3Int c) const {
-        return c.x >= position.x && c.y >= position.y && c.z >= position.z && c.x < max().x &&
-               c.y < max().y && c.z < max().z;
+        return c.x >= position.x && c.y >= position.y && c.z >= position.z && c.x < max().x && c.y < max().y &&
+            c.z < max().z;
     }
 };
 

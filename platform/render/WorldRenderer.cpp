@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
-#include "platform/render/Camera.h"
 #include "platform/core/KindCache.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
@@ -128,7 +128,8 @@ void DrawTiles(Renderer& r, const Camera& cam, const Camera::View& view, Tilemap
         // Each cell drawn a little oversize, so neighbouring tiles leave no seam where their edges
         // meet under a turned camera (half a pixel still showed hairlines; sprites stay exact).
         float pad = TILE_OVERSIZE_PX / (ppu * std::max(mapScale, 1e-6f));
-        float hx = 0.5f * c.scale.x + std::copysign(pad, c.scale.x), hy = 0.5f * c.scale.y + std::copysign(pad, c.scale.y);
+        float hx = 0.5f * c.scale.x + std::copysign(pad, c.scale.x),
+              hy = 0.5f * c.scale.y + std::copysign(pad, c.scale.y);
         auto at = [&](float x, float y) {
             Vec3 l{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs, centre.z};
             return view.WorldToScreen(toWorld.Apply(l));
@@ -161,8 +162,11 @@ void WorldRenderer::Draw(Renderer& r) {
     // The camera stays put while the world draws: its mapping is worked out once.
     const Camera::View view = cam->CurrentView();
     for (auto& it : items) {
-        if (it.sprite) DrawSprite(r, view, *it.sprite);
-        else if (it.tiles) DrawTiles(r, *cam, view, *it.tiles);
-        else Engine::Guard("world drawable", [&] { it.other->DrawInWorld(r); });
+        if (it.sprite)
+            DrawSprite(r, view, *it.sprite);
+        else if (it.tiles)
+            DrawTiles(r, *cam, view, *it.tiles);
+        else
+            Engine::Guard("world drawable", [&] { it.other->DrawInWorld(r); });
     }
 }

@@ -81,7 +81,8 @@ bool Matches(const GameObject* go, std::string_view name) {
             if (g->name != part) return false;
             first = false;
         } else {
-            do g = g->parent(); while (g && g->name != part);
+            do g = g->parent();
+            while (g && g->name != part);
             if (!g) return false;
         }
         if (start == 0) return true;
@@ -113,10 +114,16 @@ ScriptParse ParseScript(std::string_view src) {
         c.line = lineNo;
         if (cmd == "wait") {
             c.kind = ScriptCommand::Kind::Wait;
-            if (w.size() != 2 || !ParseNumber(w[1], c.seconds) || c.seconds < 0) { fail("wait needs a number of seconds"); return out; }
+            if (w.size() != 2 || !ParseNumber(w[1], c.seconds) || c.seconds < 0) {
+                fail("wait needs a number of seconds");
+                return out;
+            }
         } else if (cmd == "frames") {
             c.kind = ScriptCommand::Kind::Frames;
-            if (w.size() != 2 || !ParseCount(w[1], c.frames)) { fail("frames needs a whole number of frames"); return out; }
+            if (w.size() != 2 || !ParseCount(w[1], c.frames)) {
+                fail("frames needs a whole number of frames");
+                return out;
+            }
         } else if (cmd == "tap") {
             double x = 0, y = 0;
             if (w.size() == 3 && ParseNumber(w[1], x) && ParseNumber(w[2], y)) {
@@ -131,7 +138,10 @@ ScriptParse ParseScript(std::string_view src) {
             }
         } else if (cmd == "back" || cmd == "quit") {
             c.kind = cmd == "back" ? ScriptCommand::Kind::Back : ScriptCommand::Kind::Quit;
-            if (w.size() != 1) { fail(std::string(cmd) + " takes no arguments"); return out; }
+            if (w.size() != 1) {
+                fail(std::string(cmd) + " takes no arguments");
+                return out;
+            }
         } else if (cmd == "wait-log") {
             c.kind = ScriptCommand::Kind::WaitLog;
             if (w.size() < 3 || !ParseNumber(w.back(), c.seconds) || c.seconds < 0) {
@@ -141,7 +151,10 @@ ScriptParse ParseScript(std::string_view src) {
             c.text = std::string(Trim(rest.substr(0, rest.size() - w.back().size())));
         } else if (cmd == "screenshot") {
             c.kind = ScriptCommand::Kind::Screenshot;
-            if (rest.empty()) { fail("screenshot needs a file name"); return out; }
+            if (rest.empty()) {
+                fail("screenshot needs a file name");
+                return out;
+            }
             c.text = std::string(rest);
         } else {
             fail("unknown command '" + std::string(cmd) + "'");
@@ -241,8 +254,7 @@ bool ScriptRunner::Step(const ScriptCommand& c) {
     }
     double elapsed = Time::unscaledTime() - startTime_;
     switch (c.kind) {
-        case ScriptCommand::Kind::Wait:
-            return elapsed + 1e-9 >= c.seconds;
+        case ScriptCommand::Kind::Wait: return elapsed + 1e-9 >= c.seconds;
         case ScriptCommand::Kind::Frames:
             if (first) framesLeft_ = c.frames;
             if (framesLeft_ <= 0) return true;
@@ -283,9 +295,7 @@ bool ScriptRunner::Step(const ScriptCommand& c) {
             if (!err.empty()) Fail(c, "screenshot " + c.text + ": " + err);
             return err.empty();
         }
-        case ScriptCommand::Kind::Quit:
-            Application::Quit(0);
-            return true;
+        case ScriptCommand::Kind::Quit: Application::Quit(0); return true;
     }
     return true;
 }

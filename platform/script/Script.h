@@ -76,8 +76,8 @@ private:
 
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
-    bool started_ = false;      // the current command has begun
-    double startTime_ = 0;      // unscaled time when it began
+    bool started_ = false;  // the current command has begun
+    double startTime_ = 0;  // unscaled time when it began
     int64_t framesLeft_ = 0;
     bool releasePending_ = false;
     bool yield_ = false;

@@ -36,8 +36,8 @@ struct SdlBackend::Impl {
     SdlInput input;
 
     // The run.
-    Uint64 last = 0;        // performance counter at the last frame (0: none yet)
-    int64_t frames = 0;     // frames run
+    Uint64 last = 0;     // performance counter at the last frame (0: none yet)
+    int64_t frames = 0;  // frames run
 
     void MakeFrameTexture() {
         if (frame) SDL_DestroyTexture(frame);
@@ -205,8 +205,8 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
         // Present into the driver's plain memory frame, not through an emulated GL texture
         // (which cost about as much as the drawing itself).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    } else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     const char* noDisplay = "no display: run with --offscreen or --headless";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(noDisplay);
     if (!options.offscreen) {

@@ -13,7 +13,8 @@ Vec2 MouseToPixels(int x, int y, Vec2 output, Vec2 window) {
 bool SdlInput::Handle(const SDL_Event& e, Vec2 output, Vec2 window) {
     switch (e.type) {
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::FeedBack();
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                Input::FeedBack();
             return true;
         case SDL_KEYUP: return true;
         case SDL_MOUSEBUTTONDOWN:

@@ -123,7 +123,8 @@ bool SdlRenderer::CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, fl
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     int sx0 = int(std::lround(std::min(u0, u1) * tw)), sx1 = int(std::lround(std::max(u0, u1) * tw));
     int sy0 = int(std::lround(std::min(v0, v1) * th)), sy1 = int(std::lround(std::max(v0, v1) * th));
-    sx0 = std::clamp(sx0, 0, tw), sx1 = std::clamp(sx1, 0, tw), sy0 = std::clamp(sy0, 0, th), sy1 = std::clamp(sy1, 0, th);
+    sx0 = std::clamp(sx0, 0, tw), sx1 = std::clamp(sx1, 0, tw), sy0 = std::clamp(sy0, 0, th),
+    sy1 = std::clamp(sy1, 0, th);
     if (sx1 <= sx0 || sy1 <= sy0) return true;
     int flip = SDL_FLIP_NONE;
     if ((q.p[1].x < q.p[0].x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;

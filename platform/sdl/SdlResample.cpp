@@ -37,7 +37,7 @@ std::vector<uint8_t> DownsampleRgba(const std::vector<uint8_t>& px, int w, int h
         a[i * 4 + 2] = px[i * 4 + 2] * al;
         a[i * 4 + 3] = float(px[i * 4 + 3]);
     }
-    ResampleAxis(a, b, w, outW, h, true);      // rows: [h][outW]
+    ResampleAxis(a, b, w, outW, h, true);  // rows: [h][outW]
     a.clear();
     a.shrink_to_fit();
     ResampleAxis(b, c, h, outH, outW, false);  // columns: [outH][outW]
@@ -45,9 +45,9 @@ std::vector<uint8_t> DownsampleRgba(const std::vector<uint8_t>& px, int w, int h
     for (size_t i = 0; i < size_t(outW) * outH; ++i) {
         float al = c[i * 4 + 3];
         float un = al > 0.f ? 255.f / al : 0.f;
-        for (int ch = 0; ch < 3; ++ch) out[i * 4 + ch] = static_cast<uint8_t>(std::clamp(std::lround(c[i * 4 + ch] * un), 0L, 255L));
+        for (int ch = 0; ch < 3; ++ch)
+            out[i * 4 + ch] = static_cast<uint8_t>(std::clamp(std::lround(c[i * 4 + ch] * un), 0L, 255L));
         out[i * 4 + 3] = static_cast<uint8_t>(std::clamp(std::lround(al), 0L, 255L));
     }
     return out;
 }
-

@@ -51,7 +51,9 @@ public:
         return raw;
     }
     template <class T>
-    bool IsBound() const { return bindings_.count(std::type_index(typeid(T))) > 0; }
+    bool IsBound() const {
+        return bindings_.count(std::type_index(typeid(T))) > 0;
+    }
     template <class T>
     T* Resolve() const {
         auto it = bindings_.find(std::type_index(typeid(T)));

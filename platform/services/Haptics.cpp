@@ -17,7 +17,6 @@ HapticState& State() {
 
 void Haptics::SetPlayer(Player player) { State().player = std::move(player); }
 
-
 void Haptics::Vibrate(int milliseconds, float strength) {
     HapticState& s = State();
     milliseconds = std::max(milliseconds, 1);

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneOrder.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/core/SceneOrder.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiWalk.h"
 
@@ -132,8 +132,7 @@ void Canvas::DrawTree(Renderer& r) {
         if (n.alpha <= 0.002f) return false;  // nothing below can show
         UiDrawContext ctx{ui_internal::NodeQuad(n), n.rect, n.alpha, ui_internal::NodePixelsPerUnit(n)};
         for (auto& comp : n.go->components())
-            if (auto* g = ui_internal::AsGraphic(comp.get()); g && g->enabled() && !g->isDestroying())
-                g->Draw(r, ctx);
+            if (auto* g = ui_internal::AsGraphic(comp.get()); g && g->enabled() && !g->isDestroying()) g->Draw(r, ctx);
         return true;
     });
 }

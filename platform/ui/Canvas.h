@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 #include "platform/core/Listed.h"
+#include "platform/core/Math.h"
 #include "platform/render/WorldRenderer.h"
 
 class Renderer;

@@ -34,7 +34,10 @@ std::vector<EventSystem::Hit> EventSystem::RaycastAll(Vec2 p) {
             for (auto& comp : n.go->components()) {
                 auto* g = ui_internal::AsGraphic(comp.get());
                 if (!g || !g->enabled() || g->isDestroying() || !g->raycastTarget) continue;
-                if (!tested) { inside = ui_internal::PointInQuad(ui_internal::NodeQuad(n), p); tested = true; }
+                if (!tested) {
+                    inside = ui_internal::PointInQuad(ui_internal::NodeQuad(n), p);
+                    tested = true;
+                }
                 if (inside) hits.push_back({n.go, g, c});
             }
             return true;

@@ -6,10 +6,10 @@
 
 /// Where and how a graphic is drawn this frame (filled in by the canvas walk).
 struct UiDrawContext {
-    Quad quad;               ///< the element's corners in output pixels
-    Rect rect;               ///< the element's rect in its own local canvas units
-    float alpha = 1;         ///< product of the canvas groups above
-    float pixelsPerUnit = 1; ///< output pixels per canvas unit (for text sharpness)
+    Quad quad;                ///< the element's corners in output pixels
+    Rect rect;                ///< the element's rect in its own local canvas units
+    float alpha = 1;          ///< product of the canvas groups above
+    float pixelsPerUnit = 1;  ///< output pixels per canvas unit (for text sharpness)
 };
 
 class Graphic : public Cloneable<Graphic> {

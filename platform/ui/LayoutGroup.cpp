@@ -30,8 +30,8 @@ float LayoutGroup::ContentExtent(Rect r) const {
         case Kind::Vertical: return paddingTop + paddingBottom + sum + spacing.y * float(std::max(0, n - 1));
         case Kind::Horizontal: return paddingLeft + paddingRight + sum + spacing.x * float(std::max(0, n - 1));
         case Kind::Grid: {
-            int cols = columns > 0 ? columns
-                                   : std::max(1, int(std::floor((inner + spacing.x) / (cellSize.x + spacing.x))));
+            int cols =
+                columns > 0 ? columns : std::max(1, int(std::floor((inner + spacing.x) / (cellSize.x + spacing.x))));
             int rows = (n + cols - 1) / cols;
             return paddingTop + paddingBottom + float(rows) * cellSize.y + spacing.y * float(std::max(0, rows - 1));
         }

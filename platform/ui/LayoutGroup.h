@@ -16,9 +16,9 @@ public:
     Kind kind = Kind::Vertical;
     float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
     Vec2 spacing;
-    Vec2 cellSize{100, 100};   ///< grid cells
-    int columns = 0;           ///< grid: fixed column count; 0: as many as fit
-    bool centerRows = true;    ///< grid and vertical list: centre the children horizontally
+    Vec2 cellSize{100, 100};  ///< grid cells
+    int columns = 0;          ///< grid: fixed column count; 0: as many as fit
+    bool centerRows = true;   ///< grid and vertical list: centre the children horizontally
     bool controlChildSize = false;
     bool fitContent = false;
 

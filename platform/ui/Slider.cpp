@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-float Slider::normalizedValue() const {
-    return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0;
-}
+float Slider::normalizedValue() const { return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0; }
 
 void Slider::SetValue(float v) {
     float clamped = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));

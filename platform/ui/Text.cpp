@@ -166,7 +166,7 @@ void Text::Draw(Renderer& r, const UiDrawContext& ctx) {
     if (tint.a <= 0.002f || ctx.rect.w <= 0 || ctx.rect.h <= 0) return;
     auto pic = Rendered(ctx.pixelsPerUnit, ctx.rect.w);
     if (!pic) return;
-    float w = float(pic->width()) / ctx.pixelsPerUnit / ctx.rect.w;   // fraction of the rect
+    float w = float(pic->width()) / ctx.pixelsPerUnit / ctx.rect.w;  // fraction of the rect
     float h = float(pic->height()) / ctx.pixelsPerUnit / ctx.rect.h;
     float u0 = Column(alignment) == 0 ? 0 : Column(alignment) == 1 ? (1 - w) / 2 : 1 - w;
     float v0 = Row(alignment) == 0 ? 0 : Row(alignment) == 1 ? (1 - h) / 2 : 1 - h;

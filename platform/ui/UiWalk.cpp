@@ -169,16 +169,20 @@ bool PointInQuad(const Quad& q, Vec2 p) {
     // Convex quad, either winding: the point is on the same side of all four edges.
     float x0 = q.p[0].x, x1 = x0, y0 = q.p[0].y, y1 = y0;
     for (const Vec2& c : q.p) {
-        x0 = std::min(x0, c.x); x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y); y1 = std::max(y1, c.y);
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
     }
     if (x1 - x0 <= 0 || y1 - y0 <= 0 || p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) return false;
     int pos = 0, neg = 0;
     for (int i = 0; i < 4; ++i) {
         Vec2 a = q.p[i], b = q.p[(i + 1) % 4];
         float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        if (cross > 1e-6f) ++pos;
-        else if (cross < -1e-6f) ++neg;
+        if (cross > 1e-6f)
+            ++pos;
+        else if (cross < -1e-6f)
+            ++neg;
     }
     return pos == 0 || neg == 0;
 }

@@ -34,9 +34,9 @@ struct Xform {
 struct Node {
     GameObject* go = nullptr;
     Canvas* canvas = nullptr;
-    Rect rect;          ///< in the element's local units
-    Xform xform;        ///< local -> canvas root units
-    float alpha = 1;    ///< product of canvas groups, this object's included
+    Rect rect;        ///< in the element's local units
+    Xform xform;      ///< local -> canvas root units
+    float alpha = 1;  ///< product of canvas groups, this object's included
     bool interactable = true;
     bool blocksRaycasts = true;
     int depth = 0;

@@ -35,7 +35,8 @@ std::shared_ptr<VideoClip> VideoClip::Parse(std::string_view text, std::string_v
         if (!(c->frameRate > 0) || c->frameCount < 1 || c->width < 1 || c->height < 1)
             Fail(source, "frameRate, frameCount, width and height must be above 0");
         std::string bg = j.value("background", std::string("#000000"));
-        if (!ColorUtility::TryParseHtmlString(bg, c->background)) Fail(source, "background \"" + bg + "\" is not a colour");
+        if (!ColorUtility::TryParseHtmlString(bg, c->background))
+            Fail(source, "background \"" + bg + "\" is not a colour");
         c->sound = j.value("sound", std::string());
         for (const Json& l : j.value("layers", Json::array())) {
             VideoLayer layer;
@@ -63,9 +64,8 @@ std::shared_ptr<VideoClip> VideoClip::Parse(std::string_view text, std::string_v
 }
 
 std::shared_ptr<VideoClip> VideoClip::Load(std::string_view path) {
-    return LoadJsonAsset(Cache(), path, "video clip", [](const std::string& text, const std::string& source) {
-        return Parse(text, source);
-    });
+    return LoadJsonAsset(Cache(), path, "video clip",
+                         [](const std::string& text, const std::string& source) { return Parse(text, source); });
 }
 
 void VideoClip::ClearCache() { Cache().clear(); }

@@ -12,8 +12,12 @@
 #include "platform/video/VideoClip.h"
 
 VideoPlayer::VideoPlayer(const VideoPlayer& o)
-    : Cloneable<VideoPlayer>(o), clip(o.clip), playOnAwake(o.playOnAwake), isLooping(o.isLooping),
-      audioSource(o.audioSource), loopPointReached(o.loopPointReached) {}
+    : Cloneable<VideoPlayer>(o),
+      clip(o.clip),
+      playOnAwake(o.playOnAwake),
+      isLooping(o.isLooping),
+      audioSource(o.audioSource),
+      loopPointReached(o.loopPointReached) {}
 
 int64_t VideoPlayer::frameCount() const { return clip ? clip->frameCount : 0; }
 

@@ -28,7 +28,7 @@ public:
     VideoPlayer(const VideoPlayer& o);
 
     std::shared_ptr<VideoClip> clip;
-    bool playOnAwake = true;   ///< Play at Start
+    bool playOnAwake = true;  ///< Play at Start
     bool isLooping = false;
     Ref<AudioSource> audioSource;
 

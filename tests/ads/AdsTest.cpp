@@ -3,12 +3,12 @@
 
 #include "platform/ads/MobileAds.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/EngineTest.h"
 
@@ -135,7 +135,9 @@ TEST_F(AdsTest, TheOverlayTakesEveryTapTheCloseIncluded) {
     button->onClick.AddListener(button, std::function<void()>([&] { ++clicks; }));
     struct TapCounter : Cloneable<TapCounter> {
         int* n = nullptr;
-        void Update() override { if (Input::GetTapDown() || Input::GetTapUp()) ++*n; }
+        void Update() override {
+            if (Input::GetTapDown() || Input::GetTapUp()) ++*n;
+        }
     };
     canvas->AddComponent<TapCounter>()->n = &gameTaps;
 
@@ -180,7 +182,10 @@ TEST_F(AdsTest, InterstitialAndBannerLoadAndShow) {
 
     BannerView banner("banner", AdSize::Banner(), AdPosition::Bottom);
     bool bannerLoaded = false;
-    banner.onAdLoaded.AddListener(rec, std::function<void()>([&] { bannerLoaded = true; banner.Show(); }));
+    banner.onAdLoaded.AddListener(rec, std::function<void()>([&] {
+                                      bannerLoaded = true;
+                                      banner.Show();
+                                  }));
     banner.LoadAd(AdRequest::Empty());
     StepSeconds(1.1);
     EXPECT_TRUE(bannerLoaded);

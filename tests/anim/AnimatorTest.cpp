@@ -57,7 +57,8 @@ const char* SWITCH = R"({
   ]
 })";
 
-const char* SVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#%s"/></svg>)";
+const char* SVG =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#%s"/></svg>)";
 
 class AnimatorTest : public EngineTest {
 protected:
@@ -68,7 +69,8 @@ protected:
         std::filesystem::create_directories(root + "/Pics");
         Write("Animations/0/Player.json", RUNNER);
         Write("Animations/Switch.json", SWITCH);
-        Write("Animations/Broken.json", "{ \"states\": [ {\"name\": \"a\"} ], \"transitions\": [ {\"to\": \"b\", \"trigger\": \"x\"} ] }");
+        Write("Animations/Broken.json",
+              "{ \"states\": [ {\"name\": \"a\"} ], \"transitions\": [ {\"to\": \"b\", \"trigger\": \"x\"} ] }");
         char buf[256];
         std::snprintf(buf, sizeof buf, SVG, "00ff00");
         Write("Pics/alive.svg", buf);
@@ -123,7 +125,7 @@ TEST_F(AnimatorTest, TriggersTakeTheirTransitionOnceAndAreConsumed) {
     EXPECT_NEAR(legFront->localEulerAngles.z, 20.f, 0.5f);
     EXPECT_NEAR(foot->localScale.x, 2.f, 0.03f);  // a nested target path
     EXPECT_NEAR(foot->localScale.y, 3.f, 0.05f);
-    EXPECT_FLOAT_EQ(foot->localScale.z, 1.f);       // z is not animated
+    EXPECT_FLOAT_EQ(foot->localScale.z, 1.f);  // z is not animated
 }
 
 TEST_F(AnimatorTest, ATriggerThatLeadsNowhereFromTheCurrentStateIsDropped) {
@@ -180,7 +182,10 @@ TEST_F(AnimatorTest, NonLoopingStateHoldsItsLastValues) {
 }
 
 TEST_F(AnimatorTest, PlaybackSpeedScalesTime) {
-    struct Case { float speed; int framesToKey; } cases[] = {{1, 30}, {2, 15}, {0.5f, 60}, {0, -1}};
+    struct Case {
+        float speed;
+        int framesToKey;
+    } cases[] = {{1, 30}, {2, 15}, {0.5f, 60}, {0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         animator->Play("idle");
@@ -188,7 +193,10 @@ TEST_F(AnimatorTest, PlaybackSpeedScalesTime) {
         body->localPosition.y = 0;
         // The bob's top key is at 0.5 s of state time.
         int frames = 0;
-        while (frames < 200 && body->localPosition.y < 1.0f - 1e-4f) { Step(); ++frames; }
+        while (frames < 200 && body->localPosition.y < 1.0f - 1e-4f) {
+            Step();
+            ++frames;
+        }
         EXPECT_EQ(c.framesToKey < 0 ? 200 : frames, c.framesToKey < 0 ? 200 : c.framesToKey);
     }
 }
@@ -254,7 +262,10 @@ TEST_F(AnimatorTest, MissingOrBrokenControllerLeavesTheObjectUnanimated) {
 }
 
 TEST_F(AnimatorTest, FormatErrorsNameTheFileAndTheProblem) {
-    struct Case { const char* text; const char* says; } cases[] = {
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
         {"{", "x.json"},
         {R"({"states": []})", "no states"},
         {R"({"states": [{"name": "a", "tracks": [{"property": "colour", "keys": [[0, 1]]}]}]})", "unknown property"},

@@ -37,7 +37,9 @@ public:
         surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(s);
     }
-    ~Shot() { if (surface_) SDL_FreeSurface(surface_); }
+    ~Shot() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
     Shot(const Shot&) = delete;
     Shot& operator=(const Shot&) = delete;
     bool ok() const { return surface_ != nullptr; }
@@ -52,7 +54,10 @@ public:
         for (float y = y0; y < y1; y += 8)
             for (float x = x0; x < x1; x += 8) {
                 Rgb c = At(x, y);
-                r += c.r; g += c.g; b += c.b; ++n;
+                r += c.r;
+                g += c.g;
+                b += c.b;
+                ++n;
             }
         return n ? Rgb{int(r / n), int(g / n), int(b / n)} : Rgb{};
     }
@@ -63,7 +68,9 @@ public:
         for (float y = y0; y < y1; y += 4)
             for (float x = x0; x < x1; x += 4) {
                 Rgb c = At(x, y);
-                r.push_back(c.r); g.push_back(c.g); b.push_back(c.b);
+                r.push_back(c.r);
+                g.push_back(c.g);
+                b.push_back(c.b);
             }
         if (r.empty()) return {};
         auto mid = [](std::vector<int>& v) {
@@ -72,6 +79,7 @@ public:
         };
         return {mid(r), mid(g), mid(b)};
     }
+
 private:
     SDL_Surface* surface_ = nullptr;
 };
@@ -104,9 +112,7 @@ bool IsSlate(Rgb c) { return c.r > 100 && c.r < 175 && c.b > c.r && c.b - c.r < 
 class CharsE2E : public ProgramTest {
 protected:
     CharsE2E() : ProgramTest("e2e-chars") {}
-    UserData Saved() const {
-        return UserDataFromJson(ParseJson(ReadAll(fs::path(data) / "user.json"), "user.json"));
-    }
+    UserData Saved() const { return UserDataFromJson(ParseJson(ReadAll(fs::path(data) / "user.json"), "user.json")); }
 };
 
 // After the splash, the main screen's navigator presents the title ("direct: 0 0").
@@ -118,32 +124,44 @@ const char* TO_WORLDS =
 
 TEST_F(CharsE2E, CoinsFromTheTitleCounterBuyACharacterWhoseLookAndColourThePlaySceneShows) {
     std::string s = dir + "/";
-    std::string script = Script(std::string(TO_WORLDS) +
-        "tap Panel_SelectWorld/WorldCell_1\n"
-        "wait 1\n"
-        "tap buttonSelectCharacter\n"
-        "wait 1\n"
-        "screenshot " + s + "characters.png\n"
-        "tap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\n"
-        "tap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\n"
-        "tap PanelCharacterSelect/CharacterCell_3\n"
-        "wait 1\n"
-        "screenshot " + s + "purchase.png\n"
-        "tap PanelBuyChar/btnConfirm\n"
-        "wait 1\n"
-        "screenshot " + s + "message.png\n"
-        "tap PanelInfo/btnAccept\n"
-        "wait 1\n"
-        "tap PanelCharacterSelect/CharacterCell_3\n"
-        "wait 1\n"
-        "screenshot " + s + "chosen.png\n"
-        "tap PanelCharacterSelect/backBtn\n"
-        "wait 1\n"
-        "tap Panel_SelectMap/ButtonPlay\n"
-        "wait-log loaded level 20\n"
-        "wait 2\n"
-        "screenshot " + s + "play.png\n"
-        "quit\n", "buy.script");
+    std::string script = Script(
+        std::string(TO_WORLDS) +
+            "tap Panel_SelectWorld/WorldCell_1\n"
+            "wait 1\n"
+            "tap buttonSelectCharacter\n"
+            "wait 1\n"
+            "screenshot " +
+            s +
+            "characters.png\n"
+            "tap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\n"
+            "tap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\ntap PanelCharacterSelect/titleBtn\n"
+            "tap PanelCharacterSelect/CharacterCell_3\n"
+            "wait 1\n"
+            "screenshot " +
+            s +
+            "purchase.png\n"
+            "tap PanelBuyChar/btnConfirm\n"
+            "wait 1\n"
+            "screenshot " +
+            s +
+            "message.png\n"
+            "tap PanelInfo/btnAccept\n"
+            "wait 1\n"
+            "tap PanelCharacterSelect/CharacterCell_3\n"
+            "wait 1\n"
+            "screenshot " +
+            s +
+            "chosen.png\n"
+            "tap PanelCharacterSelect/backBtn\n"
+            "wait 1\n"
+            "tap Panel_SelectMap/ButtonPlay\n"
+            "wait-log loaded level 20\n"
+            "wait 2\n"
+            "screenshot " +
+            s +
+            "play.png\n"
+            "quit\n",
+        "buy.script");
     ProgramRun r = Switchback("--offscreen --window 540x960 --script " + script);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(Find(r, "exception"), -1) << r.log[size_t(std::max(0L, Find(r, "exception")))];
@@ -179,16 +197,21 @@ TEST_F(CharsE2E, CoinsFromTheTitleCounterBuyACharacterWhoseLookAndColourThePlayS
 TEST_F(CharsE2E, TheSwitchesHoldAcrossARestart) {
     std::string s = dir + "/";
     std::string off = Script(std::string(TO_WORLDS) +
-        "tap settingBtn\n"
-        "wait 1\n"
-        "screenshot " + s + "settings_on.png\n"
-        "tap PanelSettings/soundToggle\n"
-        "tap PanelSettings/musicToggle\n"
-        "wait 1\n"
-        "screenshot " + s + "settings_off.png\n"
-        "tap PanelSettings/closeBtn\n"
-        "wait 1\n"
-        "quit\n", "off.script");
+                                 "tap settingBtn\n"
+                                 "wait 1\n"
+                                 "screenshot " +
+                                 s +
+                                 "settings_on.png\n"
+                                 "tap PanelSettings/soundToggle\n"
+                                 "tap PanelSettings/musicToggle\n"
+                                 "wait 1\n"
+                                 "screenshot " +
+                                 s +
+                                 "settings_off.png\n"
+                                 "tap PanelSettings/closeBtn\n"
+                                 "wait 1\n"
+                                 "quit\n",
+                             "off.script");
     ProgramRun first = Switchback("--offscreen --window 540x960 --script " + off);
     ASSERT_EQ(first.exitCode, 0) << first.out;
     EXPECT_GE(Find(first, "sound status False"), 0);
@@ -197,10 +220,13 @@ TEST_F(CharsE2E, TheSwitchesHoldAcrossARestart) {
     EXPECT_FALSE(saved.musicActive);
 
     std::string again = Script(std::string(TO_WORLDS) +
-        "tap settingBtn\n"
-        "wait 1\n"
-        "screenshot " + s + "settings_restart.png\n"
-        "quit\n", "again.script");
+                                   "tap settingBtn\n"
+                                   "wait 1\n"
+                                   "screenshot " +
+                                   s +
+                                   "settings_restart.png\n"
+                                   "quit\n",
+                               "again.script");
     ProgramRun second = Switchback("--offscreen --window 540x960 --script " + again);
     ASSERT_EQ(second.exitCode, 0) << second.out;
     EXPECT_GE(Find(second, "load userdata from saved"), 0);
@@ -212,10 +238,12 @@ TEST_F(CharsE2E, TheSwitchesHoldAcrossARestart) {
     Shot on(s + "settings_on.png"), offShot(s + "settings_off.png"), restart(s + "settings_restart.png");
     ASSERT_TRUE(on.ok() && offShot.ok() && restart.ok());
     for (float y : {SOUND_ROW_Y, MUSIC_ROW_Y}) {
-        EXPECT_TRUE(IsMint(on.At(TRACK_RIGHT_X - 140, y))) << "on at first, row " << y << " " << on.At(TRACK_RIGHT_X - 140, y);
-        EXPECT_TRUE(IsSlate(offShot.At(TRACK_RIGHT_X, y))) << "switched off, row " << y << " " << offShot.At(TRACK_RIGHT_X, y);
-        EXPECT_TRUE(IsSlate(restart.At(TRACK_RIGHT_X, y))) << "still off after the restart, row " << y << " "
-                                                            << restart.At(TRACK_RIGHT_X, y);
+        EXPECT_TRUE(IsMint(on.At(TRACK_RIGHT_X - 140, y)))
+            << "on at first, row " << y << " " << on.At(TRACK_RIGHT_X - 140, y);
+        EXPECT_TRUE(IsSlate(offShot.At(TRACK_RIGHT_X, y)))
+            << "switched off, row " << y << " " << offShot.At(TRACK_RIGHT_X, y);
+        EXPECT_TRUE(IsSlate(restart.At(TRACK_RIGHT_X, y)))
+            << "still off after the restart, row " << y << " " << restart.At(TRACK_RIGHT_X, y);
     }
 }
 }  // namespace

@@ -20,9 +20,19 @@ TEST(CommandLine, GoodLines) {
 
 TEST(CommandLine, BadLinesAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"}, {"--fps"}, {"--fps", "0"}, {"--fps", "abc"}, {"--frames", "-1"}, {"--seed", "x"},
-        {"--play", "1"}, {"--play", "a", "b"}, {"--ads", "maybe"}, {"--headless", "--offscreen"},
-        {"--screenshot", "a.png"}, {"--window", "100"}, {"--data-dir"},
+        {"--bogus"},
+        {"--fps"},
+        {"--fps", "0"},
+        {"--fps", "abc"},
+        {"--frames", "-1"},
+        {"--seed", "x"},
+        {"--play", "1"},
+        {"--play", "a", "b"},
+        {"--ads", "maybe"},
+        {"--headless", "--offscreen"},
+        {"--screenshot", "a.png"},
+        {"--window", "100"},
+        {"--data-dir"},
     };
     for (const auto& line : bad) EXPECT_NE(ParseCommandLine(line).error, "") << line[0];
 }

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "app/Game.h"
-#include "platform/core/Resources.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "tests/support/EngineTest.h"
 
 namespace {

@@ -38,26 +38,28 @@ const char* TO_MAP =
     "wait 0.6\n";
 
 TEST_F(MenusE2E, FreshStartGoesFromTitleToLevelOne) {
-    ProgramRun r = Run("--headless", std::string(TO_MAP) +
-                                         "tap Panel_SelectWorld/WorldCell_1\n"
-                                         "wait 0.6\n"
-                                         "tap Panel_SelectMap/LevelCell_1\n"
-                                         "wait-log loaded level level_0 10\n"
-                                         "quit\n");
+    ProgramRun r = Run("--headless",
+                       std::string(TO_MAP) +
+                           "tap Panel_SelectWorld/WorldCell_1\n"
+                           "wait 0.6\n"
+                           "tap Panel_SelectMap/LevelCell_1\n"
+                           "wait-log loaded level level_0 10\n"
+                           "quit\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(LoggedInOrder(r, {"load world data:", "Level: 1", "load scene MainPlay", "loaded level level_0"}));
 }
 
 TEST_F(MenusE2E, LockedWorldUnlocksAfterItsVideo) {
-    ProgramRun r = Run("--headless --ads fill", std::string(TO_MAP) +
-                                                    "wait 1.5\n"
-                                                    "tap Panel_SelectWorld/WorldCell_2\n"
-                                                    "wait-log Earned reward 10\n"
-                                                    "tap AdClose\n"
-                                                    "wait 0.5\n"
-                                                    "tap Panel_SelectWorld/WorldCell_2\n"
-                                                    "wait-log load world data: {\"id\":2 5\n"
-                                                    "quit\n");
+    ProgramRun r = Run("--headless --ads fill",
+                       std::string(TO_MAP) +
+                           "wait 1.5\n"
+                           "tap Panel_SelectWorld/WorldCell_2\n"
+                           "wait-log Earned reward 10\n"
+                           "tap AdClose\n"
+                           "wait 0.5\n"
+                           "tap Panel_SelectWorld/WorldCell_2\n"
+                           "wait-log load world data: {\"id\":2 5\n"
+                           "quit\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     UserData saved = UserDataFromJson(ParseJson(ReadAll(data + "/user.json"), "user.json"));
     EXPECT_TRUE(saved.worldData[1]->unlockedStatus);
@@ -66,12 +68,18 @@ TEST_F(MenusE2E, LockedWorldUnlocksAfterItsVideo) {
 
 TEST_F(MenusE2E, PanelScreenshotsAreNotBlank) {
     std::string shots[] = {dir + "/title.png", dir + "/worlds.png", dir + "/map.png"};
-    ProgramRun r = Run("--offscreen --window 540x960", "wait-log load scene MainScreen 10\nwait 0.6\n"
-                                                     "screenshot " + shots[0] + "\n"
-                                                     "tap Panel_MainTitle/ButtonPlay\nwait 0.6\n"
-                                                     "screenshot " + shots[1] + "\n"
-                                                     "tap Panel_SelectWorld/WorldCell_1\nwait 0.6\n"
-                                                     "screenshot " + shots[2] + "\nframes 2\nquit\n");
+    ProgramRun r = Run("--offscreen --window 540x960",
+                       "wait-log load scene MainScreen 10\nwait 0.6\n"
+                       "screenshot " +
+                           shots[0] +
+                           "\n"
+                           "tap Panel_MainTitle/ButtonPlay\nwait 0.6\n"
+                           "screenshot " +
+                           shots[1] +
+                           "\n"
+                           "tap Panel_SelectWorld/WorldCell_1\nwait 0.6\n"
+                           "screenshot " +
+                           shots[2] + "\nframes 2\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     for (const std::string& shot : shots) {
         SDL_Surface* s = IMG_Load(shot.c_str());
@@ -128,24 +136,29 @@ double DifferentShare(const std::string& a, const std::string& b) {
 // tapped: the level map is on screen as it was the first time.
 TEST_F(MenusE2E, SettingsDuringTheHomeSlideLeaveTheLevelMapOnScreen) {
     const std::string first = dir + "/map-first.png", after = dir + "/map-after.png";
-    ProgramRun r = Run("--offscreen --window 540x960", std::string(TO_MAP) +
-                                                           "tap Panel_SelectWorld/WorldCell_1\nwait 0.7\n"
-                                                           "screenshot " + first + "\n"
-                                                           "tap ButtonHome\nwait 0.1\n"
-                                                           "tap settingBtn\nwait 0.7\n"
-                                                           "tap PanelSettings/closeBtn\nwait 0.7\n"
-                                                           "tap Panel_SelectWorld/WorldCell_1\nwait 0.7\n"
-                                                           "screenshot " + after + "\nframes 2\nquit\n");
+    ProgramRun r = Run("--offscreen --window 540x960",
+                       std::string(TO_MAP) +
+                           "tap Panel_SelectWorld/WorldCell_1\nwait 0.7\n"
+                           "screenshot " +
+                           first +
+                           "\n"
+                           "tap ButtonHome\nwait 0.1\n"
+                           "tap settingBtn\nwait 0.7\n"
+                           "tap PanelSettings/closeBtn\nwait 0.7\n"
+                           "tap Panel_SelectWorld/WorldCell_1\nwait 0.7\n"
+                           "screenshot " +
+                           after + "\nframes 2\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_LT(DifferentShare(first, after), 0.01) << "the level map is not what it was: " << after;
 }
 
 // With no video to fill, a locked world's tap says so in a toast.
 TEST_F(MenusE2E, NoFillLockedWorldShowsTheNoVideoToast) {
-    ProgramRun r = Run("--headless --ads nofill", std::string(TO_MAP) +
-                                                      "wait-log reward video failed to load 5\n"
-                                                      "tap Panel_SelectWorld/WorldCell_2\n"
-                                                      "wait-log toast: 2\nframes 2\nquit\n");
+    ProgramRun r = Run("--headless --ads nofill",
+                       std::string(TO_MAP) +
+                           "wait-log reward video failed to load 5\n"
+                           "tap Panel_SelectWorld/WorldCell_2\n"
+                           "wait-log toast: 2\nframes 2\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     long tap = Find(r, "On click ad");
     ASSERT_GE(tap, 0);
@@ -157,12 +170,13 @@ TEST_F(MenusE2E, NoFillLockedWorldShowsTheNoVideoToast) {
 // closes, the list goes to the title, the title shows the quit toast; the game still runs. A
 // fourth press within three seconds quits (the script would fail waiting otherwise).
 TEST_F(MenusE2E, BackStepsHomeAndTheTitleQuitsOnTheSecondPress) {
-    ProgramRun r = Run("--headless", std::string(TO_MAP) +
-                                         "tap settingBtn\nwait 0.7\n"
-                                         "back\nwait 1\nback\nwait 1\nback\nwait 1\n"
-                                         "wait-log toast: Press back again to quit 1\n"
-                                         "back\n"
-                                         "wait-log a line that never comes 10\n");
+    ProgramRun r = Run("--headless",
+                       std::string(TO_MAP) +
+                           "tap settingBtn\nwait 0.7\n"
+                           "back\nwait 1\nback\nwait 1\nback\nwait 1\n"
+                           "wait-log toast: Press back again to quit 1\n"
+                           "back\n"
+                           "wait-log a line that never comes 10\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     // The quitting press shows the toast too.
     EXPECT_TRUE(LoggedInOrder(r,

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-#define REQUIRE_WIRED()                                                                        \
+#define REQUIRE_WIRED() \
     if (!Wired()) GTEST_SKIP() << "switchback does not start the play scene with --play yet"
 
 // Six minutes of game time by the perfect player from a fresh start: through the tutorial and
@@ -163,7 +163,10 @@ TEST_F(PlayE2E, TheAutoplayedLastLevelOfWorldOneEndsOnTheMainScreen) {
 
 TEST_F(PlayE2E, AnUnknownWorldOrALevelBelowOneIsOneLineAndExitCodeTwo) {
     REQUIRE_WIRED();
-    struct Case { const char* args; const char* says; };
+    struct Case {
+        const char* args;
+        const char* says;
+    };
     for (Case c : {Case{"--headless --frames 600 --play 99 1", "no world with id 99"},
                    Case{"--headless --frames 600 --play 1 0", "below 1"}}) {
         const char* args = c.args;

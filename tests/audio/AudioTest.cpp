@@ -18,11 +18,26 @@ namespace {
 std::string Wav(double seconds, int rate = 8000) {
     uint32_t n = uint32_t(seconds * rate);
     std::string b;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff); };
-    auto u16 = [&](uint16_t v) { b += char(v & 0xff); b += char(v >> 8); };
-    b += "RIFF"; u32(36 + n); b += "WAVE";
-    b += "fmt "; u32(16); u16(1); u16(1); u32(uint32_t(rate)); u32(uint32_t(rate)); u16(1); u16(8);
-    b += "data"; u32(n);
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        b += char(v & 0xff);
+        b += char(v >> 8);
+    };
+    b += "RIFF";
+    u32(36 + n);
+    b += "WAVE";
+    b += "fmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(uint32_t(rate));
+    u32(uint32_t(rate));
+    u16(1);
+    u16(8);
+    b += "data";
+    u32(n);
     for (uint32_t i = 0; i < n; ++i) b += char((i / 20) % 2 ? 140 : 116);
     return b;
 }
@@ -87,7 +102,10 @@ TEST_F(AudioTest, PlaysAreRecordedPerSourceWithTheirVolume) {
     quiet->Play();
     auto& r = AudioSystem::Recorded();
     ASSERT_EQ(r.size(), 3u);
-    struct Want { const char* source; float volume; } want[] = {{"Effects", 1}, {"Quiet", 0.125f}, {"Quiet", 0.25f}};
+    struct Want {
+        const char* source;
+        float volume;
+    } want[] = {{"Effects", 1}, {"Quiet", 0.125f}, {"Quiet", 0.25f}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(r[i].clip, "Sounds/click");
         EXPECT_EQ(r[i].source, want[i].source);

@@ -75,9 +75,11 @@ TEST_F(SplashTest, WithoutATapItFadesInThenToBlackFromTwoSecondsAndOpensTheMainS
     Open();
     EXPECT_EQ(splash->fader->color, (Color{0, 0, 0, 1}));  // opens on black
     // Fader alpha at given numbers of 1/60 s frames after start.
-    struct Point { int frames; float alpha; };
-    const std::vector<Point> timeline = {
-        {15, 0.5f}, {30, 0.f}, {60, 0.f}, {119, 0.f}, {150, 0.5f}, {175, 0.92f}};
+    struct Point {
+        int frames;
+        float alpha;
+    };
+    const std::vector<Point> timeline = {{15, 0.5f}, {30, 0.f}, {60, 0.f}, {119, 0.f}, {150, 0.5f}, {175, 0.92f}};
     int done = 0;
     for (const Point& p : timeline) {
         Step(p.frames - done);
@@ -119,7 +121,10 @@ TEST_F(SplashTest, PlaysTheSplashClipWithItsSoundAndLogsTheClipFrameEachFrame) {
 // The early ending closes in by 10 x the frame time a frame, capped at all the way: at 60 frames
 // a second the picture is past 0.99 black after 26 frames, at 30 after 12, at 10 in one.
 TEST_F(SplashTest, ATapAtOneSecondClosesInOnBlackAndSilenceAndOpensTheMainScreenOnce) {
-    struct Case { int fps; int frames; };
+    struct Case {
+        int fps;
+        int frames;
+    };
     for (Case c : std::vector<Case>{{60, 26}, {30, 12}, {10, 1}}) {
         SCOPED_TRACE(c.fps);
         Log::ClearCapture();
@@ -198,16 +203,20 @@ TEST_F(SplashTest, AClipPastFrame220StartsTheEarlyEndingWithoutATap) {
     EXPECT_LT(splash->audioSource->volume, 1.f);
     EXPECT_FALSE(splash->touched);
     int frames = FramesUntilMainScreen(60);
-    EXPECT_EQ(frames, 25);  // 26 frames of closing in, the first one above
+    EXPECT_EQ(frames, 25);         // 26 frames of closing in, the first one above
     EXPECT_LT(Time::time(), 2.0);  // well before the timed ending
 }
 
 // However many frames follow the request, and whichever ending comes first, the main screen is
 // asked for once (the splash is kept on screen here by leaving index 1 unregistered).
 TEST_F(SplashTest, TheMainScreenIsRequestedOnceHoweverManyFramesFollow) {
-    struct Case { const char* name; double tapAt; };
-    for (Case c : std::vector<Case>{{"tap at 1 s", 1.0}, {"tap at 2.5 s, during the fade", 2.5},
-                                     {"no tap: timed, then the clip passes 220", -1}}) {
+    struct Case {
+        const char* name;
+        double tapAt;
+    };
+    for (Case c : std::vector<Case>{{"tap at 1 s", 1.0},
+                                    {"tap at 2.5 s, during the fade", 2.5},
+                                    {"no tap: timed, then the clip passes 220", -1}}) {
         SCOPED_TRACE(c.name);
         Log::ClearCapture();
         Engine::Reset();

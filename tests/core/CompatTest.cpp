@@ -22,14 +22,14 @@ struct Known {
 const Known kKnown[] = {
     {"0.1", 0x3FB999999999999AULL},
     {"0.30000000000000004", 0x3FD3333333333334ULL},
-    {"1e23", 0x44B52D02C7E14AF6ULL},                          // halfway-looking, rounds down
-    {"9007199254740993", 0x4340000000000000ULL},              // 2^53 + 1: tie, to even
-    {"9007199254740995", 0x4340000000000002ULL},              // tie, to even (up)
-    {"2.2250738585072011e-308", 0x000FFFFFFFFFFFFFULL},       // largest subnormal
-    {"2.2250738585072014e-308", 0x0010000000000000ULL},       // smallest normal
-    {"4.9406564584124654e-324", 0x0000000000000001ULL},       // smallest subnormal
-    {"2.4703282292062328e-324", 0x0000000000000001ULL},       // just over half of it: rounds up
-    {"1.7976931348623157e308", 0x7FEFFFFFFFFFFFFFULL},        // largest finite
+    {"1e23", 0x44B52D02C7E14AF6ULL},                     // halfway-looking, rounds down
+    {"9007199254740993", 0x4340000000000000ULL},         // 2^53 + 1: tie, to even
+    {"9007199254740995", 0x4340000000000002ULL},         // tie, to even (up)
+    {"2.2250738585072011e-308", 0x000FFFFFFFFFFFFFULL},  // largest subnormal
+    {"2.2250738585072014e-308", 0x0010000000000000ULL},  // smallest normal
+    {"4.9406564584124654e-324", 0x0000000000000001ULL},  // smallest subnormal
+    {"2.4703282292062328e-324", 0x0000000000000001ULL},  // just over half of it: rounds up
+    {"1.7976931348623157e308", 0x7FEFFFFFFFFFFFFFULL},   // largest finite
     {"-0", 0x8000000000000000ULL},
     {"-0.0e5", 0x8000000000000000ULL},
     {"0.000", 0x0000000000000000ULL},
@@ -56,8 +56,9 @@ TEST(NumberText, KnownTextsReadAsTheExactDouble) {
 }
 
 TEST(NumberText, RefusesWhatIsNotAPlainDecimalOrDoesNotFit) {
-    const char* bad[] = {"", "-", ".", "-.", "+1", " 1", "1 ", "1e", "1e+", "e5", "0x10", "1.2.3",
-                         "inf", "-inf", "nan", "1,5", "1e400", "-1e400", "1e-400", "2.4703282292062327e-324"};
+    const char* bad[] = {
+        "",     "-",     ".",   "-.",   "+1",  " 1",  "1 ",    "1e",     "1e+",    "e5",
+        "0x10", "1.2.3", "inf", "-inf", "nan", "1,5", "1e400", "-1e400", "1e-400", "2.4703282292062327e-324"};
     for (const char* text : bad) {
         double d = 42, viaStrtod = 42;
         EXPECT_FALSE(NumberText::ParseDouble(text, d)) << "'" << text << "'";
@@ -68,10 +69,27 @@ TEST(NumberText, RefusesWhatIsNotAPlainDecimalOrDoesNotFit) {
 }
 
 TEST(NumberText, WrittenTextReadsBackBitIdenticalBothWays) {
-    std::vector<double> values = {0.1, 1.0 / 3, 2.0 / 3, 5e-324, DBL_MIN, DBL_MAX, -DBL_MAX, 1e23, 1e22,
-                                  9007199254740993.0, 0.1f, 16777217.0f, 1e-7f, 123456.789f, -0.0,
-                                  4.35, 0.7, 1e300 * 1e8 / 1e8, std::nextafter(1.0, 2.0),
-                                  std::nextafter(0.0, 1.0) * 3, std::ldexp(1.0, -1074)};
+    std::vector<double> values = {0.1,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  5e-324,
+                                  DBL_MIN,
+                                  DBL_MAX,
+                                  -DBL_MAX,
+                                  1e23,
+                                  1e22,
+                                  9007199254740993.0,
+                                  0.1f,
+                                  16777217.0f,
+                                  1e-7f,
+                                  123456.789f,
+                                  -0.0,
+                                  4.35,
+                                  0.7,
+                                  1e300 * 1e8 / 1e8,
+                                  std::nextafter(1.0, 2.0),
+                                  std::nextafter(0.0, 1.0) * 3,
+                                  std::ldexp(1.0, -1074)};
     std::mt19937_64 rng(20261224);
     for (int i = 0; i < 100000; ++i) {
         double d = std::bit_cast<double>(rng());
@@ -89,8 +107,8 @@ TEST(NumberText, WrittenTextReadsBackBitIdenticalBothWays) {
 }
 
 TEST(NumberText, FloatsAreWrittenShortestAndReadBackExactly) {
-    const float values[] = {0.1f, 1.0f / 3, 16777216.0f, 3.4028235e38f, 1.17549435e-38f, 1e-45f,
-                            -2.5f, 0.0f, 1080.0f, 0.04f};
+    const float values[] = {0.1f,   1.0f / 3, 16777216.0f, 3.4028235e38f, 1.17549435e-38f,
+                            1e-45f, -2.5f,    0.0f,        1080.0f,       0.04f};
     for (float f : values) {
         std::string text = NumberText::FormatFloat(f);
         double back = 0;

@@ -25,12 +25,14 @@ TEST_F(EventTest, ListenerRemovedDuringRaiseStillRunsAndAddedOneDoesNot) {
     auto* b = g->AddComponent<Recorder>();
     auto* c = g->AddComponent<Recorder>();
     a->out = b->out = c->out = &calls;
-    a->tag = "a"; b->tag = "b"; c->tag = "c";
+    a->tag = "a";
+    b->tag = "b";
+    c->tag = "c";
     ev.AddListener(g, std::function<void()>([&] {
-        calls.push_back("first");
-        ev.RemoveListener(b, &Recorder::Hit);  // b is still called in this raise
-        ev.AddListener(c, &Recorder::Hit);     // c is not
-    }));
+                       calls.push_back("first");
+                       ev.RemoveListener(b, &Recorder::Hit);  // b is still called in this raise
+                       ev.AddListener(c, &Recorder::Hit);     // c is not
+                   }));
     ev.AddListener(b, &Recorder::Hit);
     ev.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "b"}));
@@ -47,7 +49,8 @@ TEST_F(EventTest, DestroyedOwnerIsSkipped) {
     auto* r1 = g1->AddComponent<Recorder>();
     auto* r2 = g2->AddComponent<Recorder>();
     r1->out = r2->out = &calls;
-    r1->tag = "1"; r2->tag = "2";
+    r1->tag = "1";
+    r2->tag = "2";
     ev.AddListener(r1, &Recorder::HitWith);
     ev.AddListener(r2, &Recorder::HitWith);
     GameObject::Destroy(g1);

@@ -13,7 +13,6 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
 
-
 namespace {
 struct Marking : Cloneable<Marking> {
     int frame = 0;
@@ -85,8 +84,9 @@ TEST_F(FrameTimesTest, OneLinePerFrameWithItsEventsAndASummaryByKind) {
     }
     EXPECT_EQ(events, (std::vector<std::string>{"load", "", "", "chain;save", "", "save", ""}));
     std::string summary = FrameTimes::Summary();
-    for (const char* kind : {"frame times: running frames 3,", "frame times: first frames 1,",
-                             "frame times: load frames 1,", "frame times: chain frames 1,", "frame times: save frames 2,"})
+    for (const char* kind :
+         {"frame times: running frames 3,", "frame times: first frames 1,", "frame times: load frames 1,",
+          "frame times: chain frames 1,", "frame times: save frames 2,"})
         EXPECT_NE(summary.find(kind), std::string::npos) << kind << "\n" << summary;
     EXPECT_TRUE(Logged("frame times: save frames 2, cpu us median"));
     EXPECT_TRUE(Logged("frame times written to " + file));

@@ -41,7 +41,10 @@ struct Counter : Cloneable<Counter> {
 
 class ObjectTest : public EngineTest {
 protected:
-    void SetUp() override { EngineTest::SetUp(); g_calls.clear(); }
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_calls.clear();
+    }
 };
 
 TEST_F(ObjectTest, LifecycleOrderAndStartBeforeFirstUpdate) {
@@ -118,9 +121,9 @@ TEST_F(ObjectTest, CloneRedirectsInnerRefsAndKeepsOnlyPersistentListeners) {
     EXPECT_NE(hc->child.Get(), child);
     EXPECT_EQ(hc->outside.Get(), outside);  // refs outside the template stay
     hc->clicked.Invoke();
-    EXPECT_EQ(hc->hits, 1);   // the persistent listener now calls the copy
+    EXPECT_EQ(hc->hits, 1);  // the persistent listener now calls the copy
     EXPECT_EQ(h->hits, 0);
-    EXPECT_EQ(runtime, 0);    // run-time listeners are not copied
+    EXPECT_EQ(runtime, 0);  // run-time listeners are not copied
 }
 
 TEST_F(ObjectTest, ExceptionInOneUpdateDoesNotStopOthers) {
@@ -144,11 +147,11 @@ TEST_F(ObjectTest, FindByPathAndIndexAndSiblingOrder) {
     a->SetAsLastSibling();
     EXPECT_EQ(root->GetChild(1), a);
     GameObject* d = GameObject::Create("D", root);  // C, A, D
-    d->SetAsFirstSibling();                          // D, C, A
+    d->SetAsFirstSibling();                         // D, C, A
     EXPECT_EQ(root->GetChild(0), d);
     EXPECT_EQ(root->GetChild(1)->name, "C");
     EXPECT_EQ(root->GetChild(2), a);
-    d->SetSiblingIndex(1);                           // C, D, A
+    d->SetSiblingIndex(1);  // C, D, A
     EXPECT_EQ(root->GetChild(0)->name, "C");
     EXPECT_EQ(root->GetChild(1), d);
     EXPECT_EQ(b->Path(), "Root/A/B");
@@ -217,21 +220,46 @@ TEST_F(ObjectTest, KeptHierarchyStateMatchesAWalkThroughRandomEdits) {
     for (int round = 0; round < 1000; ++round) {
         for (int k = 0; k < 3; ++k) {
             std::vector<GameObject*> now = live();
-            if (now.empty()) { make(nullptr); continue; }
+            if (now.empty()) {
+                make(nullptr);
+                continue;
+            }
             GameObject* g = now[pick(now.size())];
             GameObject* other = now[pick(now.size())];
             switch (pick(12)) {
                 case 0: make(pick(2) ? g : nullptr); break;
-                case 1: if (now.size() < 60) { GameObject* c = GameObject::Clone(*g, pick(2) ? other : nullptr); objects.emplace_back(c); for (size_t i = 0; i < c->childCount(); ++i) objects.emplace_back(c->GetChild(i)); } break;
-                case 2: if (pick(3) == 0) GameObject::Destroy(g); break;
-                case 3: case 4: g->SetActive(!g->activeSelf()); break;
+                case 1:
+                    if (now.size() < 60) {
+                        GameObject* c = GameObject::Clone(*g, pick(2) ? other : nullptr);
+                        objects.emplace_back(c);
+                        for (size_t i = 0; i < c->childCount(); ++i) objects.emplace_back(c->GetChild(i));
+                    }
+                    break;
+                case 2:
+                    if (pick(3) == 0) GameObject::Destroy(g);
+                    break;
+                case 3:
+                case 4: g->SetActive(!g->activeSelf()); break;
                 case 5: g->SetParent(pick(4) == 0 ? nullptr : other, pick(2) == 0); break;
                 case 6: g->SetSiblingIndex(pick(4)); break;
-                case 7: if (pick(6) == 0) g->KeepAlive(); break;
-                case 8: { auto& comps = g->components(); if (!comps.empty()) comps[pick(comps.size())]->SetEnabled(pick(2) == 0); } break;
-                case 9: if (pick(3) == 0) addNamed(g); else if (!g->components().empty()) GameObject::Destroy(g->components()[0].get()); break;
+                case 7:
+                    if (pick(6) == 0) g->KeepAlive();
+                    break;
+                case 8: {
+                    auto& comps = g->components();
+                    if (!comps.empty()) comps[pick(comps.size())]->SetEnabled(pick(2) == 0);
+                } break;
+                case 9:
+                    if (pick(3) == 0)
+                        addNamed(g);
+                    else if (!g->components().empty())
+                        GameObject::Destroy(g->components()[0].get());
+                    break;
                 case 10: g->localEulerAngles.z = float(pick(4) * 90); break;
-                default: g->localPosition.x += 1; g->localScale.y = pick(2) ? 1.f : 2.f; break;
+                default:
+                    g->localPosition.x += 1;
+                    g->localScale.y = pick(2) ? 1.f : 2.f;
+                    break;
             }
         }
         GameObject::NextTransformRound();
@@ -239,8 +267,9 @@ TEST_F(ObjectTest, KeptHierarchyStateMatchesAWalkThroughRandomEdits) {
             ASSERT_EQ(g->activeInHierarchy(), WalkActive(g)) << "round " << round << " " << g->Path();
             Pose p{g->Position(), g->LossyScale(), g->Rotation(), g->WorldTransformStamp()};
             auto it = poses.find(g->Id());
-            if (it != poses.end() && (it->second.position != p.position || it->second.scale != p.scale ||
-                                      it->second.rotation.ToEuler() != p.rotation.ToEuler())) {
+            if (it != poses.end() &&
+                (it->second.position != p.position || it->second.scale != p.scale ||
+                 it->second.rotation.ToEuler() != p.rotation.ToEuler())) {
                 ASSERT_NE(it->second.stamp, p.stamp) << "round " << round << ": " << g->Path() << " moved, same stamp";
             }
             poses[g->Id()] = p;

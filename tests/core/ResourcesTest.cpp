@@ -46,7 +46,8 @@ TEST_F(ResourceSourceTest, EveryCallReadsThroughTheSourceSet) {
     EXPECT_FALSE(Resources::LoadText("DefaultData"));  // on disk, but not in the table
     // Paths that leave the root never reach the source.
     table->reads.clear();
-    for (const char* bad : {"../etc/passwd", "/etc/passwd", "a/../../b", ""}) EXPECT_FALSE(Resources::ReadFile(bad)) << bad;
+    for (const char* bad : {"../etc/passwd", "/etc/passwd", "a/../../b", ""})
+        EXPECT_FALSE(Resources::ReadFile(bad)) << bad;
     EXPECT_TRUE(table->reads.empty());
     // nullptr: SDL's files under the root again.
     Resources::SetSource(nullptr);

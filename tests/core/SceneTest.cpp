@@ -9,7 +9,9 @@
 namespace {
 struct Marker : Cloneable<Marker> {
     int* destroyed = nullptr;
-    void OnDestroy() override { if (destroyed) ++*destroyed; }
+    void OnDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
 };
 
 class SceneTest : public EngineTest {
@@ -22,7 +24,10 @@ protected:
         SceneManager::LoadScene(0);
         Step();
     }
-    void TearDown() override { SceneManager::ClearRegistry(); EngineTest::TearDown(); }
+    void TearDown() override {
+        SceneManager::ClearRegistry();
+        EngineTest::TearDown();
+    }
 };
 
 TEST_F(SceneTest, LoadTakesEffectAtEndOfFrameAndKeptAliveObjectsMoveOn) {

@@ -29,7 +29,10 @@ TEST_F(StorageTest, WriteReadRoundTripAndMissingFile) {
     EXPECT_EQ(Storage::ReadText(Storage::PathOf("a/b/x.json")).value(), "second");
     // No temporary files are left behind.
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dataDir + "/a/b")) { (void)e; ++files; }
+    for (auto& e : std::filesystem::directory_iterator(dataDir + "/a/b")) {
+        (void)e;
+        ++files;
+    }
     EXPECT_EQ(files, 1);
 }
 
@@ -49,7 +52,10 @@ TEST_F(StorageTest, FailureAtAnyStepLeavesTheOldContentAndNamesThePath) {
         EXPECT_EQ(Storage::ReadText("user.json").value(), "old") << int(step);
     }
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dataDir)) { (void)e; ++files; }
+    for (auto& e : std::filesystem::directory_iterator(dataDir)) {
+        (void)e;
+        ++files;
+    }
     EXPECT_EQ(files, 1);
 }
 
@@ -75,7 +81,10 @@ TEST_F(StorageTest, KeptCopyStaysAsItWasAndFailsCleanly) {
     }
     EXPECT_THROW(Storage::KeepCopy("user.json", "../outside"), StorageError);
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dataDir)) { (void)e; ++files; }
+    for (auto& e : std::filesystem::directory_iterator(dataDir)) {
+        (void)e;
+        ++files;
+    }
     EXPECT_EQ(files, 2);  // no temporary names left
 }
 
@@ -138,11 +147,16 @@ TEST_F(StorageTest, FailuresComeBackInTheNextFrameAndAFollowingJobCanDependOnThe
     });
     std::string levelError = "not called", recordError = "not called", laterError = "not called";
     int levelCode = 0;
-    Storage::WriteTextAsync("level_3.json", "new level", [&](const std::string& e, int code) { levelError = e; levelCode = code; });
-    Storage::RunAsync({{"user.json", "new record"}}, [] { Storage::WriteText("user.json", "new record"); },
-                      [&](const std::string& e, int) { recordError = e; }, true);
-    Storage::RunAsync({{"user.json", "later record"}}, [] { Storage::WriteText("user.json", "later record"); },
-                      [&](const std::string& e, int) { laterError = e; }, false);
+    Storage::WriteTextAsync("level_3.json", "new level", [&](const std::string& e, int code) {
+        levelError = e;
+        levelCode = code;
+    });
+    Storage::RunAsync(
+        {{"user.json", "new record"}}, [] { Storage::WriteText("user.json", "new record"); },
+        [&](const std::string& e, int) { recordError = e; }, true);
+    Storage::RunAsync(
+        {{"user.json", "later record"}}, [] { Storage::WriteText("user.json", "later record"); },
+        [&](const std::string& e, int) { laterError = e; }, false);
     EXPECT_EQ(Storage::ReadText("user.json").value(), "later record");
     while (Storage::PendingWrites() > 0) std::this_thread::yield();
     EXPECT_EQ(levelError, "not called") << "outcomes wait for a frame on the main thread";
@@ -241,7 +255,8 @@ TEST_F(StorageTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
     pid_t dead = ::fork();
     if (dead == 0) ::_exit(0);
     ::waitpid(dead, nullptr, 0);
-    const std::string deadPid = std::to_string(dead), me = std::to_string(::getpid()), live = std::to_string(::getppid());
+    const std::string deadPid = std::to_string(dead), me = std::to_string(::getpid()),
+                      live = std::to_string(::getppid());
     Storage::CreateFolders("Kits/Levels/world_4/json");
     const std::vector<std::pair<std::string, bool>> cases = {
         {"user.json.tmp" + deadPid + "-1", false},

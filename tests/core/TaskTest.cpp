@@ -83,7 +83,11 @@ TEST_F(TaskTest, WaitUntilAndWaitForAnotherTask) {
     int counter = 0;
     bool done = false;
     host->StartTask(Until(counter, done));
-    for (int i = 0; i < 3; ++i) { Step(); EXPECT_FALSE(done); ++counter; }
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        EXPECT_FALSE(done);
+        ++counter;
+    }
     Step();
     EXPECT_TRUE(done);
     bool childDone = false, parentDone = false;
@@ -93,7 +97,10 @@ TEST_F(TaskTest, WaitUntilAndWaitForAnotherTask) {
 }
 
 Task Forever(int& ticks) {
-    for (;;) { ++ticks; co_await NextFrame(); }
+    for (;;) {
+        ++ticks;
+        co_await NextFrame();
+    }
 }
 
 TEST_F(TaskTest, TaskEndsWithItsComponentAndOnDeactivation) {

@@ -20,7 +20,7 @@ struct ChainCase {
     Vec3 worldPos;             // expected world position of the last object
     Vec3 worldPoint;           // expected world position of localPoint
     Vec3 lossyScale;
-    float worldZ;              // expected world rotation about z (degrees, 0..360)
+    float worldZ;  // expected world rotation about z (degrees, 0..360)
 };
 }  // namespace
 
@@ -28,13 +28,41 @@ class TransformTest : public EngineTest {};
 
 TEST_F(TransformTest, ParentChainsComposePositionRotationAndScale) {
     const ChainCase cases[] = {
-        {"translation only", {{{1, 2, 3}, {}, {1, 1, 1}}, {{4, 5, 6}, {}, {1, 1, 1}}}, {1, 0, 0}, {5, 7, 9}, {6, 7, 9}, {1, 1, 1}, 0},
-        {"parent turned 90", {{{10, 0, 0}, {0, 0, 90}, {1, 1, 1}}, {{2, 0, 0}, {}, {1, 1, 1}}}, {1, 0, 0}, {10, 2, 0}, {10, 3, 0}, {1, 1, 1}, 90},
-        {"parent scaled 2", {{{0, 0, 0}, {}, {2, 2, 2}}, {{1, 1, 0}, {}, {1, 1, 1}}}, {1, 0, 0}, {2, 2, 0}, {4, 2, 0}, {2, 2, 2}, 0},
+        {"translation only",
+         {{{1, 2, 3}, {}, {1, 1, 1}}, {{4, 5, 6}, {}, {1, 1, 1}}},
+         {1, 0, 0},
+         {5, 7, 9},
+         {6, 7, 9},
+         {1, 1, 1},
+         0},
+        {"parent turned 90",
+         {{{10, 0, 0}, {0, 0, 90}, {1, 1, 1}}, {{2, 0, 0}, {}, {1, 1, 1}}},
+         {1, 0, 0},
+         {10, 2, 0},
+         {10, 3, 0},
+         {1, 1, 1},
+         90},
+        {"parent scaled 2",
+         {{{0, 0, 0}, {}, {2, 2, 2}}, {{1, 1, 0}, {}, {1, 1, 1}}},
+         {1, 0, 0},
+         {2, 2, 0},
+         {4, 2, 0},
+         {2, 2, 2},
+         0},
         {"turn then scale then turn",
          {{{1, 0, 0}, {0, 0, 90}, {2, 2, 1}}, {{1, 0, 0}, {0, 0, 90}, {3, 1, 1}}, {{0, 1, 0}, {}, {1, 1, 1}}},
-         {1, 0, 0}, {1, 0, 0}, {-5, 0, 0}, {6, 2, 1}, 180},
-        {"grandparent at -10 z", {{{0, 0, -10}, {0, 0, 45}, {1, 1, 1}}, {{0, 0, 10}, {0, 0, -45}, {1, 1, 1}}}, {1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 1}, 0},
+         {1, 0, 0},
+         {1, 0, 0},
+         {-5, 0, 0},
+         {6, 2, 1},
+         180},
+        {"grandparent at -10 z",
+         {{{0, 0, -10}, {0, 0, 45}, {1, 1, 1}}, {{0, 0, 10}, {0, 0, -45}, {1, 1, 1}}},
+         {1, 0, 0},
+         {0, 0, 0},
+         {1, 0, 0},
+         {1, 1, 1},
+         0},
     };
     for (const auto& c : cases) {
         GameObject* parent = nullptr;

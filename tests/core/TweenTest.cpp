@@ -10,12 +10,16 @@
 namespace {
 class TweenTest : public EngineTest {};
 
-struct EaseCase { Ease ease; float t; float expected; };
+struct EaseCase {
+    Ease ease;
+    float t;
+    float expected;
+};
 TEST(Ease, SamplePoints) {
     const EaseCase cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},   {Ease::Linear, 1.f, 1.f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.5f, 0.5f}, {Ease::InOutQuad, 0.75f, 0.875f},
-        {Ease::OutSine, 0.5f, 0.70710677f}, {Ease::OutSine, 1.f, 1.f}, {Ease::OutSine, 0.f, 0.f},
+        {Ease::Linear, 0.25f, 0.25f},  {Ease::Linear, 1.f, 1.f},         {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.5f, 0.5f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::OutSine, 0.5f, 0.70710677f},
+        {Ease::OutSine, 1.f, 1.f},     {Ease::OutSine, 0.f, 0.f},
     };
     for (const auto& c : cases) EXPECT_NEAR(ApplyEase(c.ease, c.t), c.expected, 1e-5) << int(c.ease) << " at " << c.t;
 }

@@ -151,15 +151,16 @@ TEST_P(RefusedStepTest, EverySaveLeavesTheLastGoodOrTheNewRecord) {
     EXPECT_EQ(failures, mode == Mode::Once ? 1 : 5 - nth + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryStep, RefusedStepTest,
-    ::testing::Combine(::testing::Values(Storage::Step::Open, Storage::Step::Write, Storage::Step::Flush,
-                                         Storage::Step::Rename, Storage::Step::FlushFolder),
-                       ::testing::Values(Mode::Once, Mode::Always), ::testing::Values(1, 2, 4)),
-    [](const ::testing::TestParamInfo<FaultCase>& i) {
-        return std::string(StepName(std::get<0>(i.param))) + (std::get<1>(i.param) == Mode::Once ? "Once" : "Always") +
-               "From" + std::to_string(std::get<2>(i.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EveryStep, RefusedStepTest,
+                         ::testing::Combine(::testing::Values(Storage::Step::Open, Storage::Step::Write,
+                                                              Storage::Step::Flush, Storage::Step::Rename,
+                                                              Storage::Step::FlushFolder),
+                                            ::testing::Values(Mode::Once, Mode::Always), ::testing::Values(1, 2, 4)),
+                         [](const ::testing::TestParamInfo<FaultCase>& i) {
+                             return std::string(StepName(std::get<0>(i.param))) +
+                                 (std::get<1>(i.param) == Mode::Once ? "Once" : "Always") + "From" +
+                                 std::to_string(std::get<2>(i.param));
+                         });
 
 // --- killed while saving ---
 
@@ -232,12 +233,13 @@ TEST_F(CrashSafeTest, KilledAtRandomMomentsWhileSavingTheSaveLoadsAsTheOldOrTheN
         if (stopAt > 0) announcedMidSave += inSave;
         missingMainFile += !Storage::Exists("user.json");
         // The backup is a copy, so the save file itself is there whenever the process dies.
-        ASSERT_TRUE(Storage::Exists("user.json")) << "kill " << kill << ": no user.json; files: "
-                                                   << ::testing::PrintToString(Files());
+        ASSERT_TRUE(Storage::Exists("user.json"))
+            << "kill " << kill << ": no user.json; files: " << ::testing::PrintToString(Files());
         temporariesSeen = std::max(temporariesSeen, CountFiles(".tmp"));
 
         std::optional<UserData> loaded = SaveLoadController::LocalLoadJson();
-        ASSERT_TRUE(loaded.has_value()) << "kill " << kill << ": nothing loads; files: " << ::testing::PrintToString(Files());
+        ASSERT_TRUE(loaded.has_value()) << "kill " << kill
+                                        << ": nothing loads; files: " << ::testing::PrintToString(Files());
         const std::string text = Text(*loaded);
         const bool isOld = text == Text(Record(oldRecord));
         const bool isNew = inSave && text == Text(Record(started));

@@ -47,9 +47,9 @@ protected:
     /// Runs the program and ends it with `signal` after `seconds`; its exit code.
     int RunAndSignal(const std::string& args, const char* signal, int seconds) const {
         std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen timeout --preserve-status -s " +
-                          std::string(signal) + " " + std::to_string(seconds) + " '" + SWITCHBACK_PROGRAM +
-                          "' --resources '" + SWITCHBACK_RESOURCES_DIR + "' --data-dir '" + data + "' --log '" + dir +
-                          "/signal.log' --seed 7 " + args + " > /dev/null 2>&1";
+            std::string(signal) + " " + std::to_string(seconds) + " '" + SWITCHBACK_PROGRAM + "' --resources '" +
+            SWITCHBACK_RESOURCES_DIR + "' --data-dir '" + data + "' --log '" + dir + "/signal.log' --seed 7 " + args +
+            " > /dev/null 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -70,12 +70,12 @@ TEST_F(ProgramFaults, ADamagedOrBlockedSaveBesideAGoodBackupKeepsTheBackupsCoins
              WriteFile(data / "user.json", text);
          },
          "user.json is damaged (missing key coins)"},
-        {"a folder",
-         [](const fs::path& data, const std::string&) { fs::create_directories(data / "user.json" / "x"); },
+        {"a folder", [](const fs::path& data, const std::string&) { fs::create_directories(data / "user.json" / "x"); },
          "user.json cannot be read"},
         {"nested 100000 deep",
          [](const fs::path& data, const std::string&) {
-             WriteFile(data / "user.json", "{\"worldData\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
+             WriteFile(data / "user.json",
+                       "{\"worldData\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
          },
          "nested deeper than 64 levels"},
     };
@@ -130,7 +130,11 @@ TEST_F(ProgramFaults, AScriptThatIsAFolderIsAnError) {
 
 // A signal ends the game as its Quit button does: the coins of the level being played are kept.
 TEST_F(ProgramFaults, SigtermAndSigintSaveTheRecordOnTheWayOut) {
-    struct Case { const char* signal; const char* mode; int exitCode; };
+    struct Case {
+        const char* signal;
+        const char* mode;
+        int exitCode;
+    };
     const Case cases[] = {{"TERM", "--headless --fps 60", 143}, {"INT", "--offscreen --window 360x640", 130}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal);

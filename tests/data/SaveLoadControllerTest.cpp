@@ -223,7 +223,10 @@ TEST_F(SaveLoadTest, ValuesOutOfRangeAreRepairedOnLoadWithALogLine) {
         {"generated level past the world", [](UserData& u) { u.worldData[1]->generatedLevel = 2147483647; },
          [](UserData& u) { u.worldData[1]->generatedLevel = 150; }, "world 2 generatedLevel was 2147483647"},
         {"level count below 0", [](UserData& u) { u.worldData[1]->levelCount = -4; },
-         [](UserData& u) { u.worldData[1]->levelCount = 0; u.worldData[1]->generatedLevel = 1; },
+         [](UserData& u) {
+             u.worldData[1]->levelCount = 0;
+             u.worldData[1]->generatedLevel = 1;
+         },
          "world 2 levelCount was -4"},
         {"a character price below 0", [](UserData& u) { u.listChars[2]->price = -300; },
          [](UserData& u) { u.listChars[2]->price = 0; }, "character 2 price was -300"},
@@ -321,10 +324,14 @@ TEST_F(SaveLoadTest, WhenNoCopyCanBeReadTheRecordStaysInMemoryAndNothingIsOverwr
         Storage::SetRoot(dataDir + "/" + std::to_string(&c - cases));  // a directory of its own
         const std::string dir = Storage::Root();
         Log::ClearCapture();
-        if (c.mainBlocked) Block(dir, "user.json", Blocker::Folder);
-        else Write("user.json", "{\"coins\":");
-        if (c.backupBlocked) Block(dir, "user.json.bak", Blocker::Folder);
-        else if (c.backup) Write("user.json.bak", *c.backup);
+        if (c.mainBlocked)
+            Block(dir, "user.json", Blocker::Folder);
+        else
+            Write("user.json", "{\"coins\":");
+        if (c.backupBlocked)
+            Block(dir, "user.json.bak", Blocker::Folder);
+        else if (c.backup)
+            Write("user.json.bak", *c.backup);
         EXPECT_FALSE(SaveLoadController::LocalLoadJson().has_value());
         EXPECT_TRUE(SaveLoadController::SavingOff());
         EXPECT_TRUE(Logged("progress cannot be saved: no copy of the player record can be read"));

@@ -28,8 +28,8 @@ TEST_F(ShippedDataTest, WorldsFollowTheRules) {
     Json worlds = Load("DefaultData");
     ASSERT_TRUE(worlds.is_array());
     ASSERT_GE(worlds.size(), 4u);
-    const std::vector<std::string> keys = {"id", "worldName", "unlockedStatus", "progress", "levelCount",
-                                           "mode", "unlockType", "price", "generatedLevel"};
+    const std::vector<std::string> keys = {"id",   "worldName",  "unlockedStatus", "progress",      "levelCount",
+                                           "mode", "unlockType", "price",          "generatedLevel"};
     std::set<int> ids;
     for (size_t i = 0; i < worlds.size(); ++i) {
         SCOPED_TRACE(i);
@@ -58,7 +58,8 @@ TEST_F(ShippedDataTest, WorldsFollowTheRules) {
 }
 
 TEST_F(ShippedDataTest, TheLevelBeforeEachWorldsFirstGeneratedLevelShips) {
-    if (!std::filesystem::is_directory(Resources::Root() + "/Kits/Levels")) GTEST_SKIP() << "no shipped level files yet";
+    if (!std::filesystem::is_directory(Resources::Root() + "/Kits/Levels"))
+        GTEST_SKIP() << "no shipped level files yet";
     for (const Json& j : Load("DefaultData")) {
         WorldData w = WorldDataFromJson(j);
         for (int n = 0; n < w.generatedLevel; ++n) {
@@ -71,9 +72,9 @@ TEST_F(ShippedDataTest, TheLevelBeforeEachWorldsFirstGeneratedLevelShips) {
 TEST_F(ShippedDataTest, CharactersFollowTheRules) {
     Json chars = Load("Characters");
     ASSERT_TRUE(chars.is_array());
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Pip", "#2E86AB"},    {"Mossy", "#3B8B5A"}, {"Ember", "#C8553D"},
-        {"Violet", "#6C4BA6"}, {"Sunny", "#D99A1E"}, {"Frost", "#2A9D8F"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Pip", "#2E86AB"},   {"Mossy", "#3B8B5A"},
+                                                                       {"Ember", "#C8553D"}, {"Violet", "#6C4BA6"},
+                                                                       {"Sunny", "#D99A1E"}, {"Frost", "#2A9D8F"}};
     ASSERT_EQ(chars.size(), expected.size());
     const std::vector<std::string> keys = {"id", "charName", "unlockedStatus", "price", "color"};
     int lastPrice = -1;

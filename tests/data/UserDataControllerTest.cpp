@@ -166,10 +166,13 @@ TEST_F(UserDataControllerTest, GetWorldDataByAndProgressToLoaded) {
 }
 
 TEST_F(UserDataControllerTest, IncreaseLevelMovesProgressOnlyForTheCurrentLevel) {
-    struct Case { int progress, levelCount, won; int loadedAfter, progressAfter; };
+    struct Case {
+        int progress, levelCount, won;
+        int loadedAfter, progressAfter;
+    };
     const Case cases[] = {
-        {5, 100, 5, 6, 6},        // the current level
-        {5, 100, 3, 4, 5},        // an earlier level
+        {5, 100, 5, 6, 6},          // the current level
+        {5, 100, 3, 4, 5},          // an earlier level
         {100, 100, 100, 101, 101},  // the last level: not capped
         {1, 100, 1, 2, 2},
     };
@@ -220,7 +223,11 @@ TEST_F(UserDataControllerTest, SetCharIdChoosesTheEntryAndSaves) {
 }
 
 TEST_F(UserDataControllerTest, SwitchesFlipAndSaveEachTime) {
-    struct Case { const char* what; void (*flip)(UserDataController*); bool (*read)(const UserData&); };
+    struct Case {
+        const char* what;
+        void (*flip)(UserDataController*);
+        bool (*read)(const UserData&);
+    };
     const Case cases[] = {
         {"music", [](UserDataController* c) { c->SetMusicStatus(); }, [](const UserData& u) { return u.musicActive; }},
         {"sound", [](UserDataController* c) { c->SetSoundStatus(); }, [](const UserData& u) { return u.soundActive; }},
@@ -243,7 +250,11 @@ TEST_F(UserDataControllerTest, SwitchesFlipAndSaveEachTime) {
 }
 
 TEST_F(UserDataControllerTest, UnlockAdCountsVideosAndSavesEveryTime) {
-    struct Case { int price; bool unlockedAfterFirst; int priceAfterFirst; };
+    struct Case {
+        int price;
+        bool unlockedAfterFirst;
+        int priceAfterFirst;
+    };
     const Case cases[] = {{2, false, 1}, {1, true, 0}, {0, true, -1}, {-3, true, -4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);
@@ -303,16 +314,16 @@ TEST_F(UserDataControllerTest, CheckShippedDataNamesABrokenFile) {
     const char* world = R"([{"id":1,"worldName":"A","unlockedStatus":true,"progress":1,"levelCount":100,)"
                         R"("mode":"normal","unlockType":"ad","price":0,"generatedLevel":3}])";
     const char* chars = R"([{"id":0,"charName":"Pip","unlockedStatus":true,"price":0,"color":"#2E86AB"}])";
-    struct Case { const char* defaultData; const char* characters; const char* named; };
+    struct Case {
+        const char* defaultData;
+        const char* characters;
+        const char* named;
+    };
     const Case cases[] = {
-        {nullptr, chars, "DefaultData.json"},
-        {"[{\"id\":1,", chars, "DefaultData.json"},
-        {"[]", chars, "DefaultData.json"},
-        {R"([{"id":"1"}])", chars, "DefaultData.json"},
-        {world, nullptr, "Characters.json"},
-        {world, "not json", "Characters.json"},
-        {world, "[]", "Characters.json"},
-        {world, "5", "Characters.json"},
+        {nullptr, chars, "DefaultData.json"}, {"[{\"id\":1,", chars, "DefaultData.json"},
+        {"[]", chars, "DefaultData.json"},    {R"([{"id":"1"}])", chars, "DefaultData.json"},
+        {world, nullptr, "Characters.json"},  {world, "not json", "Characters.json"},
+        {world, "[]", "Characters.json"},     {world, "5", "Characters.json"},
     };
     for (const Case& c : cases) {
         std::string dir = MakeResources(c.defaultData, c.characters);
@@ -355,9 +366,17 @@ TEST_F(UserDataControllerTest, CoinsAddWithoutWrapping) {
     controller->GetUserData().listChars[2]->price = 2147483647;
     controller->UnlockChar(2);
     EXPECT_EQ(controller->GetUserData().coins, 5 - 2147483647);
-    struct Case { int coins; long long amount; int expected; };
-    const Case cases[] = {{0, 1, 1}, {2147483647, 1, 2147483647}, {-2147483647 - 1, -1, -2147483647 - 1},
-                          {10, -2147483648LL, -2147483638}, {0, 1LL << 62, 2147483647}, {0, -(1LL << 62), -2147483647 - 1}};
+    struct Case {
+        int coins;
+        long long amount;
+        int expected;
+    };
+    const Case cases[] = {{0, 1, 1},
+                          {2147483647, 1, 2147483647},
+                          {-2147483647 - 1, -1, -2147483647 - 1},
+                          {10, -2147483648LL, -2147483638},
+                          {0, 1LL << 62, 2147483647},
+                          {0, -(1LL << 62), -2147483647 - 1}};
     for (const Case& c : cases) EXPECT_EQ(AddCoins(c.coins, c.amount), c.expected) << c.coins << " + " << c.amount;
 }
 

@@ -51,7 +51,10 @@ TEST(UserDataJson, MissingKeysTakeConstructionValues) {
 }
 
 TEST(UserDataJson, WrongTypesAreErrorsNamingTheKey) {
-    struct Case { const char* json; const char* key; };
+    struct Case {
+        const char* json;
+        const char* key;
+    };
     const Case cases[] = {
         {R"({"coins":"5"})", "coins"},
         {R"({"coins":1.5})", "coins"},

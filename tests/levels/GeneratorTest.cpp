@@ -45,19 +45,23 @@ std::string ShapeFault(const TileMapJsonData& level, int fileNumber, int baseTil
         const TileJsonData& tile = t[k];
         if (tile.tileType != JUMP_TILE) ++counted;
         if (tile.angle % 90 != 0 || tile.angle < 0 || tile.angle >= 360) return Format("tile {0} angle", k);
-        if (k >= 2 && tile.position != t[k - 1].position + Track::StepOf(tile.angle)) return Format("tile {0} not one step on", k);
+        if (k >= 2 && tile.position != t[k - 1].position + Track::StepOf(tile.angle))
+            return Format("tile {0} not one step on", k);
         if (k >= 1 && tile.scale != 4) return Format("tile {0} scale", k);
         if (tile.blank != (tile.tileType == JUMP_TILE)) return Format("tile {0} blank", k);
         if (k >= 1 && tile.tileType == START_TILE) return Format("tile {0} is a start tile", k);
         if (tile.jump) {
             if (tile.tileType != BASE_TILE || k + 2 >= t.size()) return Format("take-off {0}", k);
-            if (t[k + 1].tileType != JUMP_TILE || t[k + 1].jump || t[k + 1].angle != tile.angle) return Format("gap after {0}", k);
+            if (t[k + 1].tileType != JUMP_TILE || t[k + 1].jump || t[k + 1].angle != tile.angle)
+                return Format("gap after {0}", k);
             if (t[k + 2].tileType != BASE_TILE || t[k + 2].angle != tile.angle) return Format("landing after {0}", k);
-            if (counted <= 5 || counted > baseTileLimit + fileNumber - 5) return Format("jump at counted tile {0}", counted);
+            if (counted <= 5 || counted > baseTileLimit + fileNumber - 5)
+                return Format("jump at counted tile {0}", counted);
             moves.emplace_back(tile.angle, true, Vec2(float(tile.position.x), float(tile.position.y)));
         }
         if (k + 1 < t.size() && k >= 1 && t[k + 1].angle != tile.angle) {
-            if (counted < 5 || counted >= baseTileLimit + fileNumber - 5) return Format("turn at counted tile {0}", counted);
+            if (counted < 5 || counted >= baseTileLimit + fileNumber - 5)
+                return Format("turn at counted tile {0}", counted);
             moves.emplace_back(t[k + 1].angle, false, Vec2(float(tile.position.x), float(tile.position.y)));
         }
     }
@@ -201,7 +205,8 @@ TEST_F(GeneratorRunTest, TenFilesFromTheFirstMissingOneTheSceneNeedsWithTheirPer
     StepSeconds(1.0);
     std::vector<std::string> expected;
     for (int n = 20; n < 30; ++n)
-        expected.push_back(Format("level_{0}.json at {1}", n, n == 20 ? std::string("") : Format("{0}%", (n - 20) * 10)));
+        expected.push_back(
+            Format("level_{0}.json at {1}", n, n == 20 ? std::string("") : Format("{0}%", (n - 20) * 10)));
     // The first file is written before any percentage; the tooltip's text starts as the scene set it.
     ASSERT_EQ(writes.size(), 10u);
     for (size_t i = 1; i < writes.size(); ++i) EXPECT_EQ(writes[i], expected[i]);
@@ -344,7 +349,8 @@ TEST_F(GeneratorRunTest, ADamagedGeneratedFileAheadIsSetAsideAndMadeAgain) {
         std::optional<TileMapJsonData> level = LoadLevelFile(WORLD, n);
         ASSERT_TRUE(level) << n;
         EXPECT_EQ(ShapeFault(*level, n), "") << n;
-        EXPECT_EQ(level->listTileJsonData.front().angle, LoadLevelFile(WORLD, n - 1)->listTileJsonData.back().angle) << n;
+        EXPECT_EQ(level->listTileJsonData.front().angle, LoadLevelFile(WORLD, n - 1)->listTileJsonData.back().angle)
+            << n;
     }
     StepSeconds(0.5);
     EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, last + 1)));

@@ -66,7 +66,8 @@ TEST_F(LevelControllerTest, StartingAtLevelOneLoadsFilesZeroAndOne) {
     EXPECT_EQ(lc->resourceUrlJson, "Kits/Levels/world_9/json/level_");
     EXPECT_EQ(CurrentName(), "level_0");
     EXPECT_EQ(NextName(), "level_1");
-    EXPECT_EQ(lc->tileMapGroup->GetChild(0), lc->currentTilemap.Get()) << "the current level is the group's first child";
+    EXPECT_EQ(lc->tileMapGroup->GetChild(0), lc->currentTilemap.Get())
+        << "the current level is the group's first child";
     EXPECT_FLOAT_EQ(Movement()->speed, Movement()->baseSpeed);
     EXPECT_EQ(Controller()->coinTheme->currentSpriteIndex, 1) << "file 0 advances the coin look once";
     // The runner stands on the start point, facing the start heading.

@@ -21,13 +21,14 @@ TileMapJsonData SmallLevel(const std::string& name = "level_0") {
 }
 
 TEST(LevelFileJson, SmallLevelHasExactText) {
-    EXPECT_EQ(LevelFileText(SmallLevel()),
-              R"({"name":"level_0","listTileJsonData":[)"
-              R"({"tileType":"cirle_big_2","position":{"x":0,"y":0,"z":0},"scale":16,"angle":90,"blank":false,"jump":false},)"
-              R"({"tileType":"BaseTile","position":{"x":0,"y":8,"z":0},"scale":4,"angle":90,"blank":false,"jump":true},)"
-              R"({"tileType":"JumpTile","position":{"x":0,"y":12,"z":0},"scale":4,"angle":90,"blank":true,"jump":false}],)"
-              R"("listActionJsonData":[{"angle":90,"jump":true,"position":{"x":0.0,"y":8.0}},)"
-              R"({"angle":0,"jump":false,"position":{"x":-4.0,"y":16.0}}]})");
+    EXPECT_EQ(
+        LevelFileText(SmallLevel()),
+        R"({"name":"level_0","listTileJsonData":[)"
+        R"({"tileType":"cirle_big_2","position":{"x":0,"y":0,"z":0},"scale":16,"angle":90,"blank":false,"jump":false},)"
+        R"({"tileType":"BaseTile","position":{"x":0,"y":8,"z":0},"scale":4,"angle":90,"blank":false,"jump":true},)"
+        R"({"tileType":"JumpTile","position":{"x":0,"y":12,"z":0},"scale":4,"angle":90,"blank":true,"jump":false}],)"
+        R"("listActionJsonData":[{"angle":90,"jump":true,"position":{"x":0.0,"y":8.0}},)"
+        R"({"angle":0,"jump":false,"position":{"x":-4.0,"y":16.0}}]})");
 }
 
 TEST(LevelFileJson, RoundTripAndWholeNumbersReadBack) {
@@ -67,19 +68,31 @@ TEST(LevelFileJson, BadDocumentsAreErrorsNamingTheFile) {
 // huge and non-finite positions, extreme integers.
 TEST(LevelFileJson, DirectTextIsTheLibrarysTextByteForByte) {
     using level_file_detail::LevelFileTextViaTree;
-    const std::string names[] = {"level_0", "", "quote\"d", "back\\slash", "tab\there", "new\nline",
-                                 "\x01\x1f", "caf\xc3\xa9", "bad\xff utf8", "del\x7f"};
-    const float values[] = {0.0f, -0.0f, 8.0f, -12.0f, 0.1f, -2.5f, 1e14f, 1e15f, 3e38f, 1e-7f,
-                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
-                            16777217.0f, -99999999.0f};
+    const std::string names[] = {"level_0",   "",         "quote\"d",    "back\\slash",  "tab\there",
+                                 "new\nline", "\x01\x1f", "caf\xc3\xa9", "bad\xff utf8", "del\x7f"};
+    const float values[] = {0.0f,
+                            -0.0f,
+                            8.0f,
+                            -12.0f,
+                            0.1f,
+                            -2.5f,
+                            1e14f,
+                            1e15f,
+                            3e38f,
+                            1e-7f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            16777217.0f,
+                            -99999999.0f};
     const int ints[] = {0, -1, 4, 2147483647, -2147483647 - 1};
     for (const std::string& name : names) {
         for (size_t i = 0; i < std::size(values); ++i) {
-            TileMapJsonData m(name,
-                              {TileJsonData(name, {ints[i % 5], ints[(i + 1) % 5], ints[(i + 2) % 5]}, ints[(i + 3) % 5],
-                                            ints[(i + 4) % 5], i % 2 == 0, i % 3 == 0),
-                               TileJsonData(BASE_TILE, {4, 8, 0}, 4, 90, false, false)},
-                              {ActionJsonData(ints[i % 5], i % 2 == 1, Vec2(values[i], values[(i + 3) % std::size(values)]))});
+            TileMapJsonData m(
+                name,
+                {TileJsonData(name, {ints[i % 5], ints[(i + 1) % 5], ints[(i + 2) % 5]}, ints[(i + 3) % 5],
+                              ints[(i + 4) % 5], i % 2 == 0, i % 3 == 0),
+                 TileJsonData(BASE_TILE, {4, 8, 0}, 4, 90, false, false)},
+                {ActionJsonData(ints[i % 5], i % 2 == 1, Vec2(values[i], values[(i + 3) % std::size(values)]))});
             EXPECT_EQ(LevelFileText(m), LevelFileTextViaTree(m)) << "name " << name << " value " << values[i];
         }
     }
@@ -182,8 +195,11 @@ TEST(LevelFileNames, NumberingAndPaths) {
     EXPECT_EQ(WorldFolderPath(3), "Kits/Levels/world_3/json/");
     EXPECT_EQ(ShippedLevelPath(3, 12), "Kits/Levels/world_3/json/level_12");
     EXPECT_EQ(GeneratedLevelPath(3, 12), "Kits/Levels/world_3/json/level_12.json");
-    struct Case { const char* name; std::optional<int> label; };
-    const Case cases[] = {{"level_0", 1}, {"level_12", 13}, {"level_199", 200},
+    struct Case {
+        const char* name;
+        std::optional<int> label;
+    };
+    const Case cases[] = {{"level_0", 1},           {"level_12", 13},        {"level_199", 200},
                           {"level_", std::nullopt}, {"level", std::nullopt}, {"level_x", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(LevelLabelNumber(c.name), c.label) << c.name;
 }

@@ -25,10 +25,10 @@ Track::Track(int startHeading, const std::string& name) {
 
 Vec3Int Track::StepOf(int heading) {
     switch (((heading % 360) + 360) % 360) {
-    case 0: return {4, 0, 0};
-    case 90: return {0, 4, 0};
-    case 180: return {-4, 0, 0};
-    default: return {0, -4, 0};
+        case 0: return {4, 0, 0};
+        case 90: return {0, 4, 0};
+        case 180: return {-4, 0, 0};
+        default: return {0, -4, 0};
     }
 }
 

@@ -25,7 +25,8 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 std::vector<WorldData> ShippedWorlds() {
     std::vector<WorldData> worlds;
-    for (const Json& j : ParseJson(*Resources::LoadText("DefaultData"), "DefaultData")) worlds.push_back(WorldDataFromJson(j));
+    for (const Json& j : ParseJson(*Resources::LoadText("DefaultData"), "DefaultData"))
+        worlds.push_back(WorldDataFromJson(j));
     return worlds;
 }
 }  // namespace
@@ -50,13 +51,15 @@ TEST_F(ShippedLevelsTest, EveryWorldShipsWinnableFilesBelowItsFirstMarkInOneChai
             }
             heading = level.listTileJsonData.back().angle;
         }
-        EXPECT_FALSE(Resources::LoadText(ShippedLevelPath(w.id, w.generatedLevel))) << "files from the mark on are made on the device";
+        EXPECT_FALSE(Resources::LoadText(ShippedLevelPath(w.id, w.generatedLevel)))
+            << "files from the mark on are made on the device";
     }
 }
 
 TEST_F(ShippedLevelsTest, TheToolMakesTheCheckedInFilesAgain) {
     const std::string out = MakeTempDir("shipped");
-    const std::string command = std::string(MAKE_LEVELS_PATH) + " " + SWITCHBACK_SOURCE_DIR "/resources --out " + out + " > /dev/null";
+    const std::string command =
+        std::string(MAKE_LEVELS_PATH) + " " + SWITCHBACK_SOURCE_DIR "/resources --out " + out + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     size_t compared = 0;
     for (const WorldData& w : ShippedWorlds()) {

@@ -2,6 +2,7 @@
 // straight pieces, the level label, one cell a frame, and two passes that never share a map.
 #include <gtest/gtest.h>
 
+#include "levels/Level.h"
 #include "levels/LevelFileData.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/GameObject.h"
@@ -10,7 +11,6 @@
 #include "platform/render/Tilemap.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "levels/Level.h"
 #include "runner/Coin.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/RunnerTemplates.h"
@@ -137,8 +137,8 @@ TEST_F(TilePassTest, StraightPiecesGetACoinFourTimesInTenAtTheirCellInTheMapsFra
 
 TEST_F(TilePassTest, APassLabelsTheLevelThenFitsOneTileAFrameAndLeavesTheStartTile) {
     // Start tile, the second tile 8 cells on, then a run along heading 90.
-    Tilemap* map = MakeMap("level_7", {{{0, 0, 0}, START_TILE}, {{0, 8, 0}, BASE_TILE}, {{0, 12, 0}, BASE_TILE},
-                                       {{0, 16, 0}, BASE_TILE}});
+    Tilemap* map = MakeMap(
+        "level_7", {{{0, 0, 0}, START_TILE}, {{0, 8, 0}, BASE_TILE}, {{0, 12, 0}, BASE_TILE}, {{0, 16, 0}, BASE_TILE}});
     GameObject* level = map->gameObject();
     manager->InitTilemap({level}, nullptr);
     // Starting the pass runs it up to its first wait: the label and the first tile.
@@ -190,7 +190,8 @@ TEST_F(TilePassTest, MapsHandedOverDuringAPassWaitTheirTurnAndKeepTheirOwnNeighb
     EXPECT_EQ(a->GetTile({8, 0, 0})->name, "EndTile");
     EXPECT_FLOAT_EQ(Rotation(*a, {8, 0, 0}), 0);
     EXPECT_NE(b->gameObject()->GetComponent<Level>(), nullptr);
-    for (Vec3Int c : {Vec3Int{0, 0, 0}, Vec3Int{8, 0, 0}, Vec3Int{100, 0, 0}}) EXPECT_EQ(b->GetTile(c)->name, "AloneTile");
+    for (Vec3Int c : {Vec3Int{0, 0, 0}, Vec3Int{8, 0, 0}, Vec3Int{100, 0, 0}})
+        EXPECT_EQ(b->GetTile(c)->name, "AloneTile");
 }
 
 TEST_F(TilePassTest, LabelTextIsTheNumberAfterTheFirstUnderscorePlusOne) {

@@ -138,9 +138,9 @@ TEST_F(AwkwardTaps, SettingsDuringTheSlideHomeLeaveTheLevelMapVisible) {
 // Back goes back one step; only the title counts presses toward the quit.
 struct BackStep {
     const char* start;
-    const char* open;  // a pop-up opened first ("" for none)
+    const char* open;    // a pop-up opened first ("" for none)
     const char* closes;  // the pop-up back closes ("" when it changes panel)
-    const char* shows;  // the panel then on screen
+    const char* shows;   // the panel then on screen
 };
 class BackSteps : public AwkwardTaps, public ::testing::WithParamInterface<BackStep> {};
 

@@ -157,7 +157,10 @@ TEST_F(CharacterPopups, BuyingLeavesThePreviousChoiceAndATapChoosesAndSaves) {
 TEST_F(CharacterPopups, TheSixthTitleTapAndEachAfterAddCoins) {
     OpenMainScreen([](UserData& r) { r.coins = 7; });
     ShowCharacters();
-    struct Case { int tap; int coins; };
+    struct Case {
+        int tap;
+        int coins;
+    };
     const Case cases[] = {{1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 20007}, {7, 40007}};
     for (const Case& c : cases) {
         Tap("PanelCharacterSelect/titleBtn");
@@ -235,13 +238,15 @@ TEST_F(CharacterPopups, AMessageDrawsOverThePurchaseOverTheCharacterPanel) {
     ASSERT_FALSE(hits.empty());
     auto owner = [](GameObject* go) {
         for (; go; go = go->parent())
-            if (go->name == "PanelInfo" || go->name == "PanelBuyChar" || go->name == "PanelCharacterSelect") return go->name;
+            if (go->name == "PanelInfo" || go->name == "PanelBuyChar" || go->name == "PanelCharacterSelect")
+                return go->name;
         return std::string("other");
     };
     EXPECT_EQ(owner(hits.front().gameObject), "PanelInfo");
     std::vector<std::string> order;
     for (auto& h : hits)
-        if (std::string o = owner(h.gameObject); o != "other" && (order.empty() || order.back() != o)) order.push_back(o);
+        if (std::string o = owner(h.gameObject); o != "other" && (order.empty() || order.back() != o))
+            order.push_back(o);
     EXPECT_EQ(order, (std::vector<std::string>{"PanelInfo", "PanelBuyChar", "PanelCharacterSelect"}));
 }
 

@@ -43,7 +43,8 @@ void CharsTest::ReopenMainScreen() {
     ui = Engine::FindObjectOfType<MainUIManager>();
     ASSERT_NE(ui, nullptr);
     // The record is complete once the shipped characters have been read (a few frames when new).
-    for (int i = 0; i < 30 && (!UserDataController::Instance || UserDataController::Instance->userData.listChars.empty()); ++i)
+    for (int i = 0;
+         i < 30 && (!UserDataController::Instance || UserDataController::Instance->userData.listChars.empty()); ++i)
         Step(1);
     data = UserDataController::Instance;
     ASSERT_NE(data, nullptr);
@@ -89,7 +90,8 @@ CharacterCell* CharsTest::Cell(int id) const {
     GameObject* group = ui->charCellGroup.Get();
     if (!group) return nullptr;
     for (size_t i = 0; i < group->childCount(); ++i)
-        if (auto* c = group->GetChild(i)->GetComponent<CharacterCell>(); c && c->charData && c->charData->id == id) return c;
+        if (auto* c = group->GetChild(i)->GetComponent<CharacterCell>(); c && c->charData && c->charData->id == id)
+            return c;
     return nullptr;
 }
 

@@ -11,8 +11,8 @@
 #include "audio/SoundManager.h"
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
-#include "menus/LevelCell.h"
 #include "menus/CustomUISlider.h"
+#include "menus/LevelCell.h"
 #include "menus/LevelProgressViewController.h"
 #include "menus/MainUIManager.h"
 #include "menus/NavigateController.h"
@@ -98,4 +98,3 @@ protected:
 
     MainUIManager* ui = nullptr;
 };
-

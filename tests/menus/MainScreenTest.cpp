@@ -22,7 +22,10 @@ TEST_F(MainScreenTest, StartUpOrderAndSecondScreenReusesManagers) {
     ASSERT_NE(sound, nullptr);
     EXPECT_FALSE(sound->audioSource->enabled()) << "Init read a record older than the saved one";
     std::vector<SoundManager*> sounds;
-    Engine::ForEachRoot([&](GameObject* r) { r->GetComponentsInChildren(sounds, true); return true; });
+    Engine::ForEachRoot([&](GameObject* r) {
+        r->GetComponentsInChildren(sounds, true);
+        return true;
+    });
     int running = 0;
     for (SoundManager* s : sounds) running += s->gameObject()->activeInHierarchy() ? 1 : 0;
     EXPECT_EQ(running, 1);
@@ -140,7 +143,7 @@ TEST_F(MainScreenTest, ClosedVideoCreditsNothingAndOnlyTheLastTappedWorldIsCredi
     ToWorldList();
     Tap("WorldCell_3");  // price 2
     StepSeconds(1);
-    Tap("AdClose");      // before its reward
+    Tap("AdClose");  // before its reward
     StepSeconds(1.5);
     EXPECT_EQ(ui->userDataController->userData.worldData[2]->price, 2);
     Tap("WorldCell_2");  // price 1
@@ -251,7 +254,8 @@ TEST_P(CompletedWorldTest, ShowsTheLastLevelWonAndNothingPastIt) {
     EXPECT_EQ(UserDataController::Instance->currentLoadedData.loadedLevel, c.levelCount);
 }
 INSTANTIATE_TEST_SUITE_P(LevelCounts, CompletedWorldTest,
-                         ::testing::Values(CompletedCase{12, 1, 12}, CompletedCase{100, 97, 4}, CompletedCase{13, 13, 1}));
+                         ::testing::Values(CompletedCase{12, 1, 12}, CompletedCase{100, 97, 4},
+                                           CompletedCase{13, 13, 1}));
 
 // A record whose numbers are huge (written by hand or damaged) opens a page near the largest int
 // without overflowing and without cells past the world's end.
@@ -304,7 +308,9 @@ TEST_F(MainScreenTest, PlayButtonRecordsProgressAtOnceAndLockedLevelsDoNothing) 
 // the twelve level buttons stay under the header, above the bottom bar (the arrows and Play) and
 // inside the screen's width, and the bar itself stays on screen.
 TEST_F(MainScreenTest, LevelGridNeverReachesTheHeaderOrTheBottomBar) {
-    struct Shape { int w, h; };
+    struct Shape {
+        int w, h;
+    };
     for (Shape shape : {Shape{1080, 1920}, Shape{540, 960}, Shape{1080, 2160}, Shape{1080, 2340}, Shape{1080, 2400}}) {
         SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
         Input::SetScreenSize(float(shape.w), float(shape.h));

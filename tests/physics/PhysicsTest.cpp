@@ -25,8 +25,10 @@ protected:
         auto base = TileBase::Make("BaseTile", nullptr);
         auto gap = TileBase::Make("JumpTile", nullptr, TileBase::ColliderType::None);
         auto start = TileBase::Make("cirle_big_2", nullptr);
-        for (auto [cell, kind, scale] : {std::tuple{Vec3Int{0, 0, 0}, base, 4.f}, {Vec3Int{4, 0, 0}, base, 4.f},
-                                         {Vec3Int{8, 0, 0}, gap, 4.f}, {Vec3Int{24, 0, 0}, start, 16.f}}) {
+        for (auto [cell, kind, scale] : {std::tuple{Vec3Int{0, 0, 0}, base, 4.f},
+                                         {Vec3Int{4, 0, 0}, base, 4.f},
+                                         {Vec3Int{8, 0, 0}, gap, 4.f},
+                                         {Vec3Int{24, 0, 0}, start, 16.f}}) {
             map->SetCellTransform(cell, 0, scale);
             map->SetTile(cell, kind);
         }
@@ -112,11 +114,9 @@ TEST_F(PhysicsTest, RaycastSeesOnlyLayersWhoseBitIsInTheMask) {
         float distance;
     };
     const Case cases[] = {
-        {8, on3, 9.5f},                      // mask 8 = bit 3: layer 3 only, layer 8 unseen
-        {1u << 8, on8, 4.5f},
-        {(1u << 8) | (1u << 3), on8, 4.5f},  // the nearer one
-        {1, nullptr, 0},
-        {0, nullptr, 0},
+        {8, on3, 9.5f},                                            // mask 8 = bit 3: layer 3 only, layer 8 unseen
+        {1u << 8, on8, 4.5f}, {(1u << 8) | (1u << 3), on8, 4.5f},  // the nearer one
+        {1, nullptr, 0},      {0, nullptr, 0},
     };
     for (const auto& c : cases) {
         RaycastHit2D hit = Physics2D::Raycast({0, 0}, {1, 0}, 20, c.mask);
@@ -357,11 +357,31 @@ TEST_F(PhysicsTest, ContactBeginsMatchEveryOverlappingPairThroughRandomChanges) 
             if (g && g->IsDestroyed()) continue;
             switch (pick(8)) {
                 case 0: parents[pick(2)]->localPosition = {0.5f * float(pick(8)), 0.5f * float(pick(8)), 0}; break;
-                case 1: if (g) { auto* c = g->GetComponent<BoxCollider2D>(); if (c->enabled()) leftTheWorld.insert(b.name); c->SetEnabled(!c->enabled()); } break;
-                case 2: if (g) { if (g->activeSelf()) leftTheWorld.insert(b.name); g->SetActive(!g->activeSelf()); } break;
-                case 3: if (g && pick(4) == 0) { GameObject::Destroy(g); leftTheWorld.insert(b.name); } break;
-                case 4: if (boxes.size() < 40) make(); break;
-                default: if (g) g->localPosition = {0.5f * float(pick(16)), 0.5f * float(pick(16)), 0}; break;
+                case 1:
+                    if (g) {
+                        auto* c = g->GetComponent<BoxCollider2D>();
+                        if (c->enabled()) leftTheWorld.insert(b.name);
+                        c->SetEnabled(!c->enabled());
+                    }
+                    break;
+                case 2:
+                    if (g) {
+                        if (g->activeSelf()) leftTheWorld.insert(b.name);
+                        g->SetActive(!g->activeSelf());
+                    }
+                    break;
+                case 3:
+                    if (g && pick(4) == 0) {
+                        GameObject::Destroy(g);
+                        leftTheWorld.insert(b.name);
+                    }
+                    break;
+                case 4:
+                    if (boxes.size() < 40) make();
+                    break;
+                default:
+                    if (g) g->localPosition = {0.5f * float(pick(16)), 0.5f * float(pick(16)), 0};
+                    break;
             }
         }
         Step();

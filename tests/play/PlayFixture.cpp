@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/GoogleMobileAdManager.h"
+#include "audio/SoundManager.h"
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Resources.h"
@@ -15,18 +19,14 @@
 #include "play/Autoplay.h"
 #include "play/EndGameState.h"
 #include "play/GameRunningState.h"
-#include "play/WaitForStartState.h"
 #include "play/UIManager.h"
+#include "play/WaitForStartState.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
 #include "scenes/ManagerTemplates.h"
 #include "scenes/Scenes.h"
-#include "ads/GoogleMobileAdManager.h"
-#include "audio/SoundManager.h"
-#include "platform/ads/MobileAds.h"
-#include "platform/audio/AudioSystem.h"
 
 namespace playtest {
 TileMapJsonData FixtureLevel(int fileNumber, int turnAt) {
@@ -37,7 +37,8 @@ TileMapJsonData FixtureLevel(int fileNumber, int turnAt) {
     actions.emplace_back(90, false, Vec2{float(turnAt), 0});
     for (int y = 4; y <= 12; y += 4) tiles.emplace_back(BASE_TILE, Vec3Int{turnAt, y, 0}, 4, 90, false, false);
     actions.emplace_back(0, false, Vec2{float(turnAt), 12});
-    for (int x = turnAt + 4; x <= turnAt + 8; x += 4) tiles.emplace_back(BASE_TILE, Vec3Int{x, 12, 0}, 4, 0, false, false);
+    for (int x = turnAt + 4; x <= turnAt + 8; x += 4)
+        tiles.emplace_back(BASE_TILE, Vec3Int{x, 12, 0}, 4, 0, false, false);
     return TileMapJsonData(LevelFileName(fileNumber), tiles, actions);
 }
 
@@ -104,9 +105,7 @@ void PlayTest::EnterPlay(int level) {
     ASSERT_EQ(SceneManager::ActiveSceneName(), "MainPlay");
 }
 
-MainGameController* PlayTest::Controller() const {
-    return Engine::FindObjectOfType<MainGameController>();
-}
+MainGameController* PlayTest::Controller() const { return Engine::FindObjectOfType<MainGameController>(); }
 
 GameState* PlayTest::State() const {
     MainGameController* gc = Controller();

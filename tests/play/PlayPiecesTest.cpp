@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/Level.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Text.h"
 #include "play/GameStateMachine.h"
 #include "play/InGameToolTip.h"
-#include "levels/Level.h"
 #include "play/LoadingTooltip.h"
 #include "play/Panel.h"
 #include "play/UIAnimation.h"
@@ -26,7 +26,11 @@ struct Recorder : GameState {
         : GameState(nullptr, &m), name(std::move(name)), log(log) {}
     void Enter() override {
         log.push_back(name + ".Enter");
-        if (next) { GameState* n = next; next = nullptr; stateMachine->ChangeState(n); }
+        if (next) {
+            GameState* n = next;
+            next = nullptr;
+            stateMachine->ChangeState(n);
+        }
         log.push_back(name + ".Enter done");
     }
     void Exit() override { log.push_back(name + ".Exit"); }
@@ -48,8 +52,8 @@ TEST(GameStateMachineTest, AnEnterThatChangesStateCompletesTheChainInsideTheOute
     b.next = &c;
     m.Init(&a);
     EXPECT_EQ(m.currentState, &c);
-    std::vector<std::string> want{"A.Enter", "A.Exit", "B.Enter", "B.Exit", "C.Enter", "C.Enter done",
-                                  "B.Enter done", "A.Enter done"};
+    std::vector<std::string> want{"A.Enter", "A.Exit",       "B.Enter",      "B.Exit",
+                                  "C.Enter", "C.Enter done", "B.Enter done", "A.Enter done"};
     EXPECT_EQ(log, want);
 
     log.clear();

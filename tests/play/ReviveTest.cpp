@@ -41,8 +41,10 @@ protected:
     static GameObject* FindAdClose() {
         GameObject* found = nullptr;
         Engine::ForEachRoot([&](GameObject* root) {
-            if (root->name == "AdClose") found = root;
-            else if (GameObject* f = root->Find("AdClose")) found = f;
+            if (root->name == "AdClose")
+                found = root;
+            else if (GameObject* f = root->Find("AdClose"))
+                found = f;
             if (!found) {
                 // The close button sits somewhere under the overlay's canvas.
                 std::vector<Button*> buttons;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/core/SceneOrder.h"
+#include "platform/render/Camera.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -35,7 +35,12 @@ TEST_F(MainCameraTest, TheMainCameraFollowsTagsActivityOrderAndLifetime) {
     const Case cases[] = {
         {"no camera", [] { GameObject::Create("Empty"); }, ""},
         {"one untagged", [] { MakeCamera("A", false); }, "A"},
-        {"a tagged one wins over an earlier untagged one", [] { MakeCamera("A", false); MakeCamera("B", true); }, "B"},
+        {"a tagged one wins over an earlier untagged one",
+         [] {
+             MakeCamera("A", false);
+             MakeCamera("B", true);
+         },
+         "B"},
         {"of two untagged, the first in scene order",
          [] {
              MakeCamera("A", false);
@@ -136,7 +141,7 @@ TEST_F(MainCameraTest, SceneOrderIsTheOrderOfADepthFirstWalk) {
         bool before;
     };
     const Case cases[] = {
-        {r1, a, true},  {a, r1, false}, {a, b, true},   {b, a, false},  {b1, a, false}, {a, b1, true},
+        {r1, a, true},  {a, r1, false},  {a, b, true},  {b, a, false},  {b1, a, false}, {a, b1, true},
         {b1, r2, true}, {r2, b1, false}, {k, r1, true}, {r2, k, false}, {a, a, false},  {r1, b1, true},
     };
     for (const Case& c : cases)

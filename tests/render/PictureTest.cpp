@@ -134,8 +134,9 @@ TEST_F(PictureTest, LazySvgIsSizedFromItsHeaderAndRasterisedOnFirstUse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         std::string name = "Sprites/lazy" + std::to_string(n++);
-        WriteText(root + "/" + name + ".svg", std::string("<svg xmlns='http://www.w3.org/2000/svg' ") + c.header +
-                                                  "><rect width='100%' height='100%' fill='#00ff00'/></svg>");
+        WriteText(root + "/" + name + ".svg",
+                  std::string("<svg xmlns='http://www.w3.org/2000/svg' ") + c.header +
+                      "><rect width='100%' height='100%' fill='#00ff00'/></svg>");
         auto p = Picture::Load(name);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->width(), c.w);
@@ -153,8 +154,9 @@ TEST_F(PictureTest, LazySvgIsSizedFromItsHeaderAndRasterisedOnFirstUse) {
 // A large SVG (the 4000 px background pattern) is never rasterised beyond the largest texture:
 // its layout size stays natural, its raster is capped on the longer side, lazy or not.
 TEST_F(PictureTest, LargeSvgRasterIsCappedAtTheLargestTexture) {
-    WriteText(root + "/Sprites/huge.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4000' height='1000'>"
-                                          "<rect width='4000' height='1000' fill='#ff0000'/></svg>");
+    WriteText(root + "/Sprites/huge.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='4000' height='1000'>"
+              "<rect width='4000' height='1000' fill='#ff0000'/></svg>");
     for (bool lazy : {true, false}) {
         SCOPED_TRACE(lazy ? "lazy" : "decoded at load");
         Picture::ClearCache();

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Tilemap.h"
 #include "platform/render/WorldRenderer.h"
-#include "platform/input/Input.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -111,7 +111,10 @@ TEST_F(WorldRendererTest, LayersRunInOrderAndAThrowingLayerDoesNotStopTheOthers)
     Renderer::ClearLayers();
     std::vector<int> ran;
     Renderer::AddLayer(Renderer::OVERLAY, [&](Renderer&) { ran.push_back(3); });
-    Renderer::AddLayer(Renderer::UI, [&](Renderer&) { ran.push_back(2); throw std::runtime_error("boom"); });
+    Renderer::AddLayer(Renderer::UI, [&](Renderer&) {
+        ran.push_back(2);
+        throw std::runtime_error("boom");
+    });
     int t = Renderer::AddLayer(Renderer::WORLD, [&](Renderer&) { ran.push_back(1); });
     Renderer::AddLayer(Renderer::UI, [&](Renderer&) { ran.push_back(22); });
     Recorder r;

@@ -1,8 +1,8 @@
 // The queue of indicators: joining after Init, lighting the next move, taking, re-adding, dropping.
 #include "platform/render/Sprite.h"
 #include "runner/Actions.h"
-#include "runner/PlayerActions.h"
 #include "runner/ActionsController.h"
+#include "runner/PlayerActions.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
 #include "tests/runner/RunnerFixture.h"
@@ -28,7 +28,8 @@ protected:
         level = MakeLevel("level_0", Straight({0, 0, 0}, 0, 6), {},
                           {{{4, 0, 0}, 90, false}, {{8, 0, 0}, 0, true}, {{12, 0, 0}, 270, false}}, 0);
         GameObject* holderObj = level->Find("Actions");
-        for (size_t i = 0; i < holderObj->childCount(); ++i) made.push_back(holderObj->GetChild(i)->GetComponent<Actions>());
+        for (size_t i = 0; i < holderObj->childCount(); ++i)
+            made.push_back(holderObj->GetChild(i)->GetComponent<Actions>());
     }
     GameObject* Queue() { return actions->actionGroup.Get(); }
     GameObject* level = nullptr;

@@ -18,7 +18,7 @@
 namespace {
 bool Near(Color a, Color b) {
     return std::abs(a.r - b.r) < 1e-4 && std::abs(a.g - b.g) < 1e-4 && std::abs(a.b - b.b) < 1e-4 &&
-           std::abs(a.a - b.a) < 1e-4;
+        std::abs(a.a - b.a) < 1e-4;
 }
 
 float CameraZ(const GameObject* cam) {
@@ -31,9 +31,7 @@ float CameraZ(const GameObject* cam) {
 
 class CameraManagerTest : public RunnerTest {
 protected:
-    void Ready(int level = 1) {
-        SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, 0, 3), {}, {}, 0), level);
-    }
+    void Ready(int level = 1) { SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, 0, 3), {}, {}, 0), level); }
 };
 
 TEST_F(CameraManagerTest, InitTakesTheMainCameraAndTheRunnerAndEnablesItself) {
@@ -48,7 +46,10 @@ TEST_F(CameraManagerTest, InitTakesTheMainCameraAndTheRunnerAndEnablesItself) {
 TEST_F(CameraManagerTest, EachHeadingTurnsTheCameraToItsSlant) {
     Ready();
     // Headings in a row, each from the angle the previous one reached.
-    struct Case { int heading; float camera; };
+    struct Case {
+        int heading;
+        float camera;
+    };
     for (Case c : {Case{0, 45}, {180, 90}, {270, 135}, {-90, -45}, {45, 22}, {-45, -22}, {90, 45}}) {
         cameraManager->RotateCamera(c.heading);
         StepSeconds(0.55);
@@ -127,7 +128,10 @@ TEST_F(CameraManagerTest, FollowingClosesSpeedOverFiveOfTheGapToItsGoalEachFrame
 }
 
 TEST_F(CameraManagerTest, TheGoalLiesAheadOfTheRunnerAlongEachHeading) {
-    struct Case { int heading; Vec2 dir; };
+    struct Case {
+        int heading;
+        Vec2 dir;
+    };
     for (Case c : {Case{0, {1, 0}}, {90, {0, 1}}, {180, {-1, 0}}, {270, {0, -1}}}) {
         SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, c.heading, 3), {}, {}, c.heading), 1);
         Step();

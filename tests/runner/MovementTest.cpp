@@ -27,7 +27,10 @@ struct Corner {
 
 TEST_F(RunnerTest, SpeedGrowsByOneEveryTenLevels) {
     SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, 0, 3), {}, {}, 0));
-    struct Case { int level; float speed; };
+    struct Case {
+        int level;
+        float speed;
+    };
     for (Case c : {Case{0, 12}, {1, 12}, {9, 12}, {10, 13}, {19, 13}, {20, 14}, {25, 14}, {29, 14}, {30, 15}}) {
         movement->UpdateSpeed(c.level);
         EXPECT_FLOAT_EQ(movement->speed, c.speed) << "level " << c.level;
@@ -35,7 +38,10 @@ TEST_F(RunnerTest, SpeedGrowsByOneEveryTenLevels) {
 }
 
 TEST_F(RunnerTest, EachHeadingMovesAlongItsOwnAxisAtSpeedTimesTime) {
-    struct Case { int heading; Vec3 perSecond; };
+    struct Case {
+        int heading;
+        Vec3 perSecond;
+    };
     for (Case c : {Case{0, {12, 0, 0}}, {90, {0, 12, 0}}, {180, {-12, 0, 0}}, {-90, {0, -12, 0}}, {270, {0, -12, 0}}}) {
         GameObject* level = MakeLevel("level_" + std::to_string(c.heading + 100), {{0, 0, 0}}, {}, {}, c.heading);
         SpawnRunner(level);
@@ -161,8 +167,7 @@ TEST_F(RunnerTest, AJumpOnTheSameHeadingTurnsNothingButJumpsAndAsksTheCamera) {
 }
 
 TEST_F(RunnerTest, ASecondJumpInTheAirScalesFromTheSizeReachedAndBack) {
-    SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, 0, 10), {},
-                          {{{8, 0, 0}, 0, true}, {{12, 0, 0}, 0, true}}, 0));
+    SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, 0, 10), {}, {{{8, 0, 0}, 0, true}, {{12, 0, 0}, 0, true}}, 0));
     movement->StartMove();
     Step();
     movement->PerformAction();

@@ -26,9 +26,7 @@
 namespace {
 UIManager* Ui(MainGameController* gc) { return gc->uIManager.Get(); }
 
-void PressBack() {
-    Input::FeedBack();
-}
+void PressBack() { Input::FeedBack(); }
 }  // namespace
 
 class PlayFeelTest : public PlayTest {
@@ -121,7 +119,9 @@ TEST_F(PlayFeelTest, TheCountersNeverOverlapAtExtremeNumbersAndKeepClearOfTheScr
     EnterPlay(1);
     ASSERT_TRUE(StepUntil([&] { return dynamic_cast<WaitForStartState*>(State()) != nullptr; }));
     PanelRunningGame* run = Ui(Controller())->panelRunningGame.Get();
-    struct Shape { int w, h; };
+    struct Shape {
+        int w, h;
+    };
     for (Shape shape : {Shape{540, 960}, {1080, 2400}, {1440, 3200}, {1080, 2520}, {720, 1280}}) {
         Input::SetScreenSize(shape.w, shape.h);
         for (const char* coins : {"0", "99999", "123456"}) {
@@ -153,8 +153,13 @@ TEST_F(PlayFeelTest, TheCountersNeverOverlapAtExtremeNumbersAndKeepClearOfTheScr
 }
 
 TEST_F(PlayFeelTest, TheSafeMarginIsTheLargerOfTheDeviceInsetAndFourPercent) {
-    struct Case { float insetPx, canvasH, ppu, margin; };
-    for (Case c : {Case{0, 1920, 0.5f, 76.8f}, {0, 2400, 1, 96}, {200, 1920, 1, 200}, {60, 2400, 1, 96},
+    struct Case {
+        float insetPx, canvasH, ppu, margin;
+    };
+    for (Case c : {Case{0, 1920, 0.5f, 76.8f},
+                   {0, 2400, 1, 96},
+                   {200, 1920, 1, 200},
+                   {60, 2400, 1, 96},
                    {300, 2400, 1.333f, 225.06f}})
         EXPECT_NEAR(SafeArea::MarginFor(c.insetPx, c.canvasH, c.ppu), c.margin, 0.05f) << c.insetPx;
     Input::SetScreenSize(1080, 2400);

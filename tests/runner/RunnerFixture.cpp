@@ -106,8 +106,7 @@ std::vector<Vec3Int> Straight(Vec3Int from, int heading, int count) {
 }
 
 GameObject* RunnerTest::MakeLevel(const std::string& name, const std::vector<Vec3Int>& track,
-                                  const std::vector<Vec3Int>& gaps, const std::vector<Move>& moves,
-                                  int startAngle) {
+                                  const std::vector<Vec3Int>& gaps, const std::vector<Move>& moves, int startAngle) {
     GameObject* level = GameObject::Create(name, tileMapGroup);
     auto* map = level->AddComponent<Tilemap>();
     level->AddComponent<TilemapCollider2D>();
@@ -155,7 +154,9 @@ namespace {
 struct RunningDriver : Cloneable<RunningDriver> {
     RunnerTest* test = nullptr;
     std::function<void()> frame;
-    void Update() override { if (frame) frame(); }
+    void Update() override {
+        if (frame) frame();
+    }
 };
 }  // namespace
 
@@ -182,7 +183,10 @@ double RunnerTest::RunUntilOff(double seconds) {
 }
 
 bool RunnerTest::RunTo(int axis, float value, double maxSeconds) {
-    auto coord = [&] { Vec3 p = RunnerPos(); return axis == 0 ? p.x : p.y; };
+    auto coord = [&] {
+        Vec3 p = RunnerPos();
+        return axis == 0 ? p.x : p.y;
+    };
     bool up = coord() < value;
     int frames = int(maxSeconds * 60);
     for (int i = 0; i < frames; ++i) {

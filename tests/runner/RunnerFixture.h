@@ -42,8 +42,8 @@ protected:
     /// A level under the tile map group: track tiles in `track`, gap tiles ("JumpTile", no
     /// collision shape) in `gaps`, a start point at the origin heading `startAngle`, and one
     /// indicator per move, in order, under its child "Actions".
-    GameObject* MakeLevel(const std::string& name, const std::vector<Vec3Int>& track,
-                          const std::vector<Vec3Int>& gaps, const std::vector<Move>& moves, int startAngle);
+    GameObject* MakeLevel(const std::string& name, const std::vector<Vec3Int>& track, const std::vector<Vec3Int>& gaps,
+                          const std::vector<Move>& moves, int startAngle);
     /// Spawns the runner on the level's start point as the level controller does, sets its speed
     /// and readies the queue (the indicators of tile map 0 join it in the next frame).
     void SpawnRunner(GameObject* level, int levelNumber = 1);

@@ -52,7 +52,7 @@ TEST_F(RunnerPictureTest, TheRunnerOnItsTrackLooksLikeTheGame) {
     put({12, 0, 0}, kinds.baseTile, 0);
     put({16, 0, 0}, kinds.cornerTile, 0);  // from heading 0 to heading 90
     put({16, 4, 0}, kinds.baseTile, 0);
-    put({16, 8, 0}, kinds.endTile, 90);    // take-off
+    put({16, 8, 0}, kinds.endTile, 90);  // take-off
     put({16, 12, 0}, kinds.gapTile, 0);
     put({16, 16, 0}, kinds.endTile, 270);  // landing
     put({16, 20, 0}, kinds.cornerTile, 180);
@@ -60,7 +60,11 @@ TEST_F(RunnerPictureTest, TheRunnerOnItsTrackLooksLikeTheGame) {
     put({24, 20, 0}, kinds.endTile, 0);
     GameObject* indicators = level->Find("Actions");
     GameObject* indicatorTemplate = scenes::MakeIndicatorTemplate(holder);
-    struct At { Vec3 p; int angle; bool jump; };
+    struct At {
+        Vec3 p;
+        int angle;
+        bool jump;
+    };
     for (At a : {At{{16, 0, 0}, 90, false}, At{{16, 8, 0}, 90, true}, At{{16, 20, 0}, 0, false}}) {
         GameObject* ind = GameObject::Clone(*indicatorTemplate, indicators);
         ind->SetPosition(a.p);

@@ -41,6 +41,6 @@ TEST_F(RunnerPlaySceneTest, ATapFourUnitsBeforeTheTurnLeavesTheTrackSideways) {
     EXPECT_TRUE(Logged("gameover"));
     Vec3 p = Movement()->gameObject()->Position();
     EXPECT_NEAR(p.x, 32, 0.5);  // it turned where it was
-    EXPECT_GT(p.y, 1.5);         // and left the tile across its side (the tile spans y -2..2)
+    EXPECT_GT(p.y, 1.5);        // and left the tile across its side (the tile spans y -2..2)
     EXPECT_LT(p.y, 2.5);
 }

@@ -37,15 +37,19 @@ class UprightTest : public RunnerTest {};
 TEST_F(UprightTest, EveryHeadingStandsUprightAndFacesItsWayOnTheGroundAndInAJump) {
     // Screen direction of travel for each heading under the camera's half-heading slant.
     // Straight up the screen (heading 180) may face either way.
-    struct Case { int heading; int left; };
+    struct Case {
+        int heading;
+        int left;
+    };
     for (Case c : {Case{0, 0}, {90, 0}, {180, -1}, {270, 1}}) {
         for (bool jump : {false, true}) {
             std::vector<Move> moves;
-            if (jump) moves.push_back({PlayerMovement::Direction(c.heading).x > 0.5f ? Vec3Int{8, 0, 0}
-                                       : PlayerMovement::Direction(c.heading).x < -0.5f ? Vec3Int{-8, 0, 0}
-                                       : PlayerMovement::Direction(c.heading).y > 0.5f ? Vec3Int{0, 8, 0}
-                                                                                       : Vec3Int{0, -8, 0},
-                                       c.heading, true});
+            if (jump)
+                moves.push_back({PlayerMovement::Direction(c.heading).x > 0.5f        ? Vec3Int{8, 0, 0}
+                                     : PlayerMovement::Direction(c.heading).x < -0.5f ? Vec3Int{-8, 0, 0}
+                                     : PlayerMovement::Direction(c.heading).y > 0.5f  ? Vec3Int{0, 8, 0}
+                                                                                      : Vec3Int{0, -8, 0},
+                                 c.heading, true});
             SpawnRunner(MakeLevel("level_0", Straight({0, 0, 0}, c.heading, 6), {}, moves, c.heading), 1);
             Step();
             movement->StartMove();
@@ -86,7 +90,9 @@ TEST_F(UprightTest, EveryHeadingStandsUprightAndFacesItsWayOnTheGroundAndInAJump
 }
 
 TEST_F(UprightTest, UprightAngleAndFacingTable) {
-    struct Case { float character, camera, upright; };
+    struct Case {
+        float character, camera, upright;
+    };
     for (Case c : {Case{0, 45, 45}, {90, 45, -45}, {180, 90, -90}, {270, 135, -135}, {350, 10, 20}})
         EXPECT_NEAR(PlayerLook::UprightAngle(c.character, c.camera), c.upright, 1e-3) << c.character;
     // Straight up the screen keeps whichever facing the runner had.

@@ -4,8 +4,8 @@
 // and the phone's corners take. Played by a perfect player on tracks of long straights, tight
 // staircases, switchbacks and spirals.
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,8 +19,14 @@
 #include "tests/runner/RunnerFixture.h"
 
 namespace {
-struct Leg { int heading; int tiles; };
-struct Track { const char* name; std::vector<Leg> legs; };
+struct Leg {
+    int heading;
+    int tiles;
+};
+struct Track {
+    const char* name;
+    std::vector<Leg> legs;
+};
 
 /// The track's corner points in world units, from the origin.
 std::vector<Vec2> Corners(const Track& t) {
@@ -70,7 +76,10 @@ const std::vector<Track>& Tracks() {
     return tracks;
 }
 
-struct Shape { const char* name; int w, h; };
+struct Shape {
+    const char* name;
+    int w, h;
+};
 // Each track repeats its pattern: this much of it shows every case it holds.
 constexpr float MAX_RUN = 160;
 }  // namespace
@@ -125,9 +134,9 @@ protected:
             travelled += (now - last).Length();
             last = now;
             std::vector<std::pair<const char*, Vec2>> checks = {
-                {"1.2 s ahead", Along(pts, travelled + ahead)},
-                {"runner left", now + Vec2{-1.5f, 0}}, {"runner right", now + Vec2{1.5f, 0}},
-                {"runner top", now + Vec2{0, 1.5f}}, {"runner bottom", now + Vec2{0, -1.5f}},
+                {"1.2 s ahead", Along(pts, travelled + ahead)}, {"runner left", now + Vec2{-1.5f, 0}},
+                {"runner right", now + Vec2{1.5f, 0}},          {"runner top", now + Vec2{0, 1.5f}},
+                {"runner bottom", now + Vec2{0, -1.5f}},
             };
             if (travelled >= ahead * CameraManager::BEHIND_SHARE)
                 checks.push_back({"0.4 s behind", Along(pts, travelled - ahead * CameraManager::BEHIND_SHARE)});

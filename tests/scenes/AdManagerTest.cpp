@@ -31,7 +31,10 @@ protected:
     /// Every audio source in the loaded scenes, with its enabled flag.
     std::vector<std::pair<AudioSource*, bool>> Sources() const {
         std::vector<AudioSource*> all;
-        Engine::ForEachRoot([&](GameObject* r) { r->GetComponentsInChildren(all, true); return true; });
+        Engine::ForEachRoot([&](GameObject* r) {
+            r->GetComponentsInChildren(all, true);
+            return true;
+        });
         std::vector<std::pair<AudioSource*, bool>> out;
         for (AudioSource* s : all) out.emplace_back(s, s->enabled());
         return out;
@@ -157,7 +160,9 @@ TEST_F(AdManagerTest, FailedLoadsAreTriedAgainAfterAGrowingWait) {
 
 // The player's switches survive a video: only what was enabled is disabled and given back.
 TEST_F(AdManagerTest, SwitchedOffSourcesStayOffAfterAVideo) {
-    struct Case { bool sound, music; };
+    struct Case {
+        bool sound, music;
+    };
     for (Case c : {Case{true, false}, Case{false, true}, Case{false, false}}) {
         SCOPED_TRACE(Format("sound {0} music {1}", c.sound, c.music));
         Engine::Reset();
@@ -212,7 +217,10 @@ TEST_F(AdManagerTest, CallbackFormHandsTheRewardToItsCallbackOnlyForThatVideo) {
     int calls = 0;
     std::string type;
     auto before = Sources();
-    ads->ShowRewardBasedVideoAd([&](RewardedVideo&, const AdReward& r) { ++calls; type = r.type; });
+    ads->ShowRewardBasedVideoAd([&](RewardedVideo&, const AdReward& r) {
+        ++calls;
+        type = r.type;
+    });
     EXPECT_EQ(Sources(), before) << "this form leaves the audio alone";
     WatchToTheEnd();
     CloseAd();

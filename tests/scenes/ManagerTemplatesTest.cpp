@@ -45,7 +45,10 @@ TEST_F(ManagerTemplatesTest, SoundManagerTemplateCarriesEffectsThenLoopingMusicA
     ASSERT_TRUE(sources[1]->clip);
     EXPECT_EQ(sources[1]->clip->path(), "Sounds/music");
     EXPECT_TRUE(sources[1]->loop);
-    struct Clip { const std::shared_ptr<AudioClip>& clip; const char* path; };
+    struct Clip {
+        const std::shared_ptr<AudioClip>& clip;
+        const char* path;
+    };
     for (Clip c : {Clip{sm->clickSound, "Sounds/click"}, Clip{sm->jumpSound, "Sounds/jump"},
                    Clip{sm->swingSound, "Sounds/turn"}, Clip{sm->coinSound, "Sounds/coin"},
                    Clip{sm->gameOverSound, "Sounds/gameover"}, Clip{sm->winSound, "Sounds/win"}}) {

@@ -19,7 +19,14 @@ namespace {
 using K = ScriptCommand::Kind;
 
 TEST(ScriptParser, GoodLines) {
-    struct Case { const char* line; K kind; double seconds; int64_t frames; Vec2 point; const char* text; };
+    struct Case {
+        const char* line;
+        K kind;
+        double seconds;
+        int64_t frames;
+        Vec2 point;
+        const char* text;
+    };
     const Case cases[] = {
         {"wait 1.5", K::Wait, 1.5, 0, {}, ""},
         {"  wait 0   # settle", K::Wait, 0, 0, {}, ""},
@@ -50,7 +57,10 @@ TEST(ScriptParser, GoodLines) {
 }
 
 TEST(ScriptParser, BadLinesNameTheirLine) {
-    struct Case { const char* script; const char* error; };
+    struct Case {
+        const char* script;
+        const char* error;
+    };
     const Case cases[] = {
         {"jump", "script: line 1: unknown command 'jump'"},
         {"wait 1\n\n# fine\nclick 3 4", "script: line 4: unknown command 'click'"},
@@ -82,7 +92,9 @@ struct Clicks : Cloneable<Clicks> {
 
 struct BackCounter : Cloneable<BackCounter> {
     int n = 0;
-    void Update() override { if (Input::GetBackDown()) ++n; }
+    void Update() override {
+        if (Input::GetBackDown()) ++n;
+    }
 };
 
 class ScriptRun : public EngineTest {
@@ -188,7 +200,10 @@ TEST_F(ScriptRun, ScreenshotUsesTheHandlerOrFails) {
     EXPECT_EQ(Run("screenshot a.png\nquit"), 3);
     EXPECT_EQ(error, "script: line 1: screenshot a.png: screenshots need --offscreen");
     std::vector<std::string> taken;
-    screenshot = [&](const std::string& f) { taken.push_back(f); return std::string(); };
+    screenshot = [&](const std::string& f) {
+        taken.push_back(f);
+        return std::string();
+    };
     EXPECT_EQ(Run("tap ButtonPlay\nscreenshot b.png\nquit"), 0);
     EXPECT_EQ(taken, std::vector<std::string>{"b.png"});
 }

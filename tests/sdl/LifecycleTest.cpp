@@ -135,7 +135,7 @@ TEST_F(LifecycleTest, LowMemoryDropsWhatNothingUses) {
     EXPECT_EQ(CountLogged("low memory: dropped"), 1u);
     EXPECT_EQ(Picture::Load("Sprites/Skins/2/body"), held);  // still the cached one
     EXPECT_TRUE(Picture::Load("Sprites/Skins/1/body"));      // loads again
-    ASSERT_TRUE(Step());                             // the scene still draws
+    ASSERT_TRUE(Step());                                     // the scene still draws
 }
 
 // The back key is the game's: it reaches Input and never ends the run.
@@ -185,31 +185,41 @@ TEST_F(LifecycleTest, ASecondFingerNeverMakesASecondTap) {
     const std::vector<PointerCase> cases = {
         {"one finger", {Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERUP, 1)}, 1, 1},
         {"second finger while the first is down",
-         {Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERDOWN, 2), Finger(SDL_FINGERUP, 2), Finger(SDL_FINGERUP, 1)}, 1, 1},
+         {Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERDOWN, 2), Finger(SDL_FINGERUP, 2), Finger(SDL_FINGERUP, 1)},
+         1,
+         1},
         {"the first lifts, the second stays",
          {Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERDOWN, 2), Finger(SDL_FINGERUP, 1), Finger(SDL_FINGERMOTION, 2),
           Finger(SDL_FINGERUP, 2)},
-         1, 1},
-        {"the same finger id on another touch device", {Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERDOWN, 1, .5f, .5f, 2),
-                                                         Finger(SDL_FINGERUP, 1, .5f, .5f, 2), Finger(SDL_FINGERUP, 1)},
-         1, 1},
-        {"mouse while a finger is down", {Finger(SDL_FINGERDOWN, 1), Mouse(SDL_MOUSEBUTTONDOWN), Mouse(SDL_MOUSEBUTTONUP),
-                                          Finger(SDL_FINGERUP, 1)},
-         1, 1},
-        {"finger while the mouse is down", {Mouse(SDL_MOUSEBUTTONDOWN), Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERUP, 1),
-                                            Mouse(SDL_MOUSEBUTTONUP)},
-         1, 1},
-        {"mouse events made up from a touch are not a second tap",
-         {Finger(SDL_FINGERDOWN, 1), Mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID), Mouse(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID),
+         1,
+         1},
+        {"the same finger id on another touch device",
+         {Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERDOWN, 1, .5f, .5f, 2), Finger(SDL_FINGERUP, 1, .5f, .5f, 2),
           Finger(SDL_FINGERUP, 1)},
-         1, 1},
+         1,
+         1},
+        {"mouse while a finger is down",
+         {Finger(SDL_FINGERDOWN, 1), Mouse(SDL_MOUSEBUTTONDOWN), Mouse(SDL_MOUSEBUTTONUP), Finger(SDL_FINGERUP, 1)},
+         1,
+         1},
+        {"finger while the mouse is down",
+         {Mouse(SDL_MOUSEBUTTONDOWN), Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERUP, 1), Mouse(SDL_MOUSEBUTTONUP)},
+         1,
+         1},
+        {"mouse events made up from a touch are not a second tap",
+         {Finger(SDL_FINGERDOWN, 1), Mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID),
+          Mouse(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERUP, 1)},
+         1,
+         1},
         {"touches made up from the mouse are not a second tap",
          {Mouse(SDL_MOUSEBUTTONDOWN), Finger(SDL_FINGERDOWN, 1, .5f, .5f, SDL_MOUSE_TOUCHID),
           Finger(SDL_FINGERUP, 1, .5f, .5f, SDL_MOUSE_TOUCHID), Mouse(SDL_MOUSEBUTTONUP)},
-         1, 1},
-        {"two taps one after the other", {Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERUP, 1), Finger(SDL_FINGERDOWN, 2),
-                                          Finger(SDL_FINGERUP, 2)},
-         2, 2},
+         1,
+         1},
+        {"two taps one after the other",
+         {Finger(SDL_FINGERDOWN, 1), Finger(SDL_FINGERUP, 1), Finger(SDL_FINGERDOWN, 2), Finger(SDL_FINGERUP, 2)},
+         2,
+         2},
     };
     for (const PointerCase& c : cases) {
         int taps = 0, releases = 0;

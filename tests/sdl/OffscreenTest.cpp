@@ -10,8 +10,8 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
-#include "platform/core/Time.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
@@ -141,7 +141,10 @@ TEST_F(OffscreenTest, WindowWithoutADisplayFailsWithOneClearLine) {
         }
         EXPECT_EQ(SdlBackend::Instance(), nullptr) << driver;
     }
-    if (old.empty()) unsetenv("SDL_VIDEODRIVER"); else setenv("SDL_VIDEODRIVER", old.c_str(), 1);
+    if (old.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", old.c_str(), 1);
     if (!oldDisplay.empty()) setenv("DISPLAY", oldDisplay.c_str(), 1);
     // --offscreen still works whatever the environment says.
     SdlOptions off;
@@ -172,8 +175,9 @@ TEST_F(OffscreenTest, BackgroundPausesAudioAndFramesUntilTheAppReturns) {
     std::vector<std::string> seen;  // what the game was told, with the audio state at that moment
     GameObject* listener = GameObject::Create("PauseListener");
     Application::onPause().AddListener(listener, std::function<void(bool)>([&](bool p) {
-        seen.push_back(std::string(p ? "paused" : "resumed") + (AudioSystem::Paused() ? " audio off" : " audio on"));
-    }));
+                                           seen.push_back(std::string(p ? "paused" : "resumed") +
+                                                          (AudioSystem::Paused() ? " audio off" : " audio on"));
+                                       }));
     int frames = 0;
     std::thread comeBack;
     RunConfig cfg;
@@ -225,40 +229,41 @@ TEST_F(OffscreenTest, TurnedCameraLeavesNoSeamBetweenTiles) {
             map->SetTile({4 * i, 4 * j, 0}, kind);
         }
     for (float size : {8.f, 13.7f})
-    for (float shift : {0.f, 0.37f})
-    for (float angle : {45.f, 17.f, 30.f}) {
-        cam->orthographicSize = size;
-        cg->localEulerAngles = {0, 0, angle};
-        cg->localPosition = {shift, shift * 0.7f, -10};
-        std::string file = dataDir + "/seams.png";
-        backend.RenderOnce();
-        ASSERT_TRUE(backend.SaveScreenshot(file));
-        KeepShot(file, "seams_" + std::to_string(int(angle)) + "_" + std::to_string(int(size)) + ".png");
-        PngShot png(file);
-        ASSERT_TRUE(png.ok());
-        int checked = 0, off = 0;
-        auto check = [&](Vec3 world) {
-            Vec2 s = cam->WorldToScreenPoint(world);
-            int x = int(std::floor(s.x)), y = int(std::floor(s.y));
-            if (x < 0 || y < 0 || x + 1 >= 540 || y + 1 >= 960) return;
-            for (int dy = 0; dy <= 1; ++dy)
-                for (int dx = 0; dx <= 1; ++dx) {
-                    SDL_Color c = png.At(x + dx, y + dy);
-                    ++checked;
-                    if (std::abs(c.r - 0xF4) > 10 || std::abs(c.g - 0xEC) > 10 || std::abs(c.b - 0xE1) > 10) {
-                        if (off++ < 5) ADD_FAILURE() << "seam at " << x + dx << "," << y + dy << " (" << int(c.r) << ","
-                                                     << int(c.g) << "," << int(c.b) << "), angle " << angle;
-                    }
+        for (float shift : {0.f, 0.37f})
+            for (float angle : {45.f, 17.f, 30.f}) {
+                cam->orthographicSize = size;
+                cg->localEulerAngles = {0, 0, angle};
+                cg->localPosition = {shift, shift * 0.7f, -10};
+                std::string file = dataDir + "/seams.png";
+                backend.RenderOnce();
+                ASSERT_TRUE(backend.SaveScreenshot(file));
+                KeepShot(file, "seams_" + std::to_string(int(angle)) + "_" + std::to_string(int(size)) + ".png");
+                PngShot png(file);
+                ASSERT_TRUE(png.ok());
+                int checked = 0, off = 0;
+                auto check = [&](Vec3 world) {
+                    Vec2 s = cam->WorldToScreenPoint(world);
+                    int x = int(std::floor(s.x)), y = int(std::floor(s.y));
+                    if (x < 0 || y < 0 || x + 1 >= 540 || y + 1 >= 960) return;
+                    for (int dy = 0; dy <= 1; ++dy)
+                        for (int dx = 0; dx <= 1; ++dx) {
+                            SDL_Color c = png.At(x + dx, y + dy);
+                            ++checked;
+                            if (std::abs(c.r - 0xF4) > 10 || std::abs(c.g - 0xEC) > 10 || std::abs(c.b - 0xE1) > 10) {
+                                if (off++ < 5)
+                                    ADD_FAILURE() << "seam at " << x + dx << "," << y + dy << " (" << int(c.r) << ","
+                                                  << int(c.g) << "," << int(c.b) << "), angle " << angle;
+                            }
+                        }
+                };
+                // Vertical edges at x = -6, -2, 2, 6 and horizontal ones at y = -2, 2, away from the block's rim.
+                for (float t = -5.5f; t <= 5.5f; t += 0.05f) {
+                    for (float ex : {-6.f, -2.f, 2.f, 6.f}) check({ex, t * 0.5f, 0});
+                    for (float ey : {-2.f, 2.f}) check({t * 1.6f, ey, 0});
                 }
-        };
-        // Vertical edges at x = -6, -2, 2, 6 and horizontal ones at y = -2, 2, away from the block's rim.
-        for (float t = -5.5f; t <= 5.5f; t += 0.05f) {
-            for (float ex : {-6.f, -2.f, 2.f, 6.f}) check({ex, t * 0.5f, 0});
-            for (float ey : {-2.f, 2.f}) check({t * 1.6f, ey, 0});
-        }
-        EXPECT_GT(checked, 1000);
-        EXPECT_EQ(off, 0) << "angle " << angle;
-    }
+                EXPECT_GT(checked, 1000);
+                EXPECT_EQ(off, 0) << "angle " << angle;
+            }
 }
 
 // Pictures far over 2048 px (the 4000 px play background, the 1200 px start disc at a high
@@ -316,9 +321,12 @@ TEST_F(OffscreenTest, BigPicturesPartlyOutsideShowTheirOwnColours) {
             for (int y = 0; y < k.height; ++y)
                 for (int x = 0; x < k.width; ++x) {
                     SDL_Color c = png.At(x, y);
-                    if (std::abs(c.r - 240) < 8 && std::abs(c.g - 140) < 8 && std::abs(c.b - 20) < 8) ++orange;
-                    else if (c.r < 8 && std::abs(c.g - 170) < 8 && std::abs(c.b - 160) < 8) ++teal;
-                    else ++other;
+                    if (std::abs(c.r - 240) < 8 && std::abs(c.g - 140) < 8 && std::abs(c.b - 20) < 8)
+                        ++orange;
+                    else if (c.r < 8 && std::abs(c.g - 170) < 8 && std::abs(c.b - 160) < 8)
+                        ++teal;
+                    else
+                        ++other;
                 }
             int area = k.width * k.height, edge = 3 * (k.width + k.height);
             EXPECT_GT(orange, area / 10) << size;
@@ -358,7 +366,8 @@ TEST_F(OffscreenTest, SlicesThatMeetLeaveNoLine) {
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i) {
                     Rect src{sx[i], sx[j], 10, 10};
-                    r.DrawPicture(*pic, Rect{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]}, Color{1, 1, 1, 1}, &src);
+                    r.DrawPicture(*pic, Rect{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]}, Color{1, 1, 1, 1},
+                                  &src);
                 }
         });
         backend.RenderOnce();

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/services/DiContainer.h"
 #include "platform/services/Toast.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/core/Time.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -49,13 +49,19 @@ struct Manager : Cloneable<Manager> {};
 struct Cell : Cloneable<Cell> {
     Manager* manager = nullptr;
     int inits = 0;
-    void Init(Manager* m) { manager = m; ++inits; }
+    void Init(Manager* m) {
+        manager = m;
+        ++inits;
+    }
 };
 struct CellFactory : Factory<Cell> {};
 struct ListView : Cloneable<ListView> {
     CellFactory* factory = nullptr;
     Manager* manager = nullptr;
-    void Construct(CellFactory* f, Manager* m) { factory = f; manager = m; }
+    void Construct(CellFactory* f, Manager* m) {
+        factory = f;
+        manager = m;
+    }
 };
 
 TEST_F(ServicesTest, ContainerCreatesFromATemplateAndCallsTheInjectedInitialiser) {

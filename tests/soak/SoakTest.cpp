@@ -22,8 +22,8 @@ std::string Describe(const SoakResult& r) {
     std::string s;
     for (const LostLevel& l : r.lost)
         s += "\n  lost level " + std::to_string(l.level) + " (" + l.file + "): " + l.reason + " at (" +
-             std::to_string(l.x) + ", " + std::to_string(l.y) + ") heading " + std::to_string(l.heading) +
-             (l.keptAs.empty() ? "" : ", kept as " + l.keptAs);
+            std::to_string(l.x) + ", " + std::to_string(l.y) + ") heading " + std::to_string(l.heading) +
+            (l.keptAs.empty() ? "" : ", kept as " + l.keptAs);
     if (!r.error.empty()) s += "\n  " + r.error;
     return s;
 }

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "data/UserDataController.h"
 #include "levels/LevelFileData.h"
+#include "platform/core/Time.h"
 #include "play/Autoplay.h"
 #include "play/EndGameState.h"
 #include "play/GameRunningState.h"
 #include "play/WaitForStartState.h"
-#include "platform/core/Time.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/PlayerMovement.h"
-#include "data/UserDataController.h"
 #include "tests/play/PlayFixture.h"
 #include "tools/soak/SoakRun.h"
 
@@ -28,15 +28,14 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr float MAX_STEP = 0.1f;
 
-
 struct Spike {
     const char* name;
     double raw;
     float counted;  ///< the frame time the game runs on
 };
 const Spike SPIKES[] = {
-    {"Zero", 0.0, 0.f},          {"QuarterSecond", 0.25, MAX_STEP}, {"FiveSeconds", 5.0, MAX_STEP},
-    {"Negative", -0.5, 0.f},     {"NotANumber", NOT_A_NUMBER, 0.f}, {"Infinite", INF, MAX_STEP},
+    {"Zero", 0.0, 0.f},           {"QuarterSecond", 0.25, MAX_STEP},       {"FiveSeconds", 5.0, MAX_STEP},
+    {"Negative", -0.5, 0.f},      {"NotANumber", NOT_A_NUMBER, 0.f},       {"Infinite", INF, MAX_STEP},
     {"MinusInfinite", -INF, 0.f}, {"Ordinary", 1.0 / 60, float(1.0 / 60)},
 };
 /// The spikes that move the runner.
@@ -89,7 +88,8 @@ TEST_P(SpikeTest, ATurnThatIsNotTakenEndsTheRunAtTheCorner) {
     const Spike s = GetParam();
     StartRunPastFirstTap(false);  // the fixture level turns to 90 at x = 36; its corner tile spans 34 .. 38
     const float maxStep = Movement()->speed * MAX_STEP;
-    for (int frame = 0; frame < 2000 && !Lost(); ++frame) Step(1, s.counted > 0 ? s.raw : (frame % 2 ? s.raw : 1.0 / 60));
+    for (int frame = 0; frame < 2000 && !Lost(); ++frame)
+        Step(1, s.counted > 0 ? s.raw : (frame % 2 ? s.raw : 1.0 / 60));
     ASSERT_TRUE(Lost());
     EXPECT_GE(Runner().x, 38.f - 1e-3f);
     EXPECT_LE(Runner().x, 38.f + maxStep + 1e-3f);

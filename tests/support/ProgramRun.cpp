@@ -25,8 +25,8 @@ ProgramRun RunProgram(const std::string& program, const std::string& dataDir, co
     std::error_code ec;
     std::filesystem::remove(logFile, ec);
     std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" + program + "' --resources '" +
-                      std::string(SWITCHBACK_RESOURCES_DIR) + "' --data-dir '" + dataDir + "' --log '" + logFile +
-                      "' --seed 7 " + args + " 2>&1";
+        std::string(SWITCHBACK_RESOURCES_DIR) + "' --data-dir '" + dataDir + "' --log '" + logFile + "' --seed 7 " +
+        args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];

@@ -152,54 +152,88 @@ TEST_F(CanvasListTest, EveryKindOfChangeGivesWhatAWalkOfEveryObjectGives) {
     const std::vector<std::string> built = {"Label", "Back", "Front", "Holder/Inner", "Toast"};
     const Case cases[] = {
         {"as built", [](CanvasListTest&) {}, built, false},
-        {"deactivated", [](CanvasListTest& t) { t.front->SetActive(false); }, {"Label", "Back", "Holder/Inner", "Toast"}, false},
+        {"deactivated",
+         [](CanvasListTest& t) { t.front->SetActive(false); },
+         {"Label", "Back", "Holder/Inner", "Toast"},
+         false},
         {"reactivated: back in its place",
-         [](CanvasListTest& t) { t.front->SetActive(false); t.front->SetActive(true); }, built, false},
-        {"parent deactivated", [](CanvasListTest& t) { t.holder->SetActive(false); }, {"Label", "Back", "Front", "Toast"}, false},
+         [](CanvasListTest& t) {
+             t.front->SetActive(false);
+             t.front->SetActive(true);
+         },
+         built, false},
+        {"parent deactivated",
+         [](CanvasListTest& t) { t.holder->SetActive(false); },
+         {"Label", "Back", "Front", "Toast"},
+         false},
         {"disabled: the canvas below it stays nested",
          [](CanvasListTest& t) { t.back->GetComponent<Canvas>()->SetEnabled(false); },
-         {"Label", "Front", "Holder/Inner", "Toast"}, false},
+         {"Label", "Front", "Holder/Inner", "Toast"},
+         false},
         {"canvas destroyed: the one below is a root at once",
          [](CanvasListTest& t) { GameObject::Destroy(t.back->GetComponent<Canvas>()); },
-         {"Label", "Back/Nested", "Front", "Holder/Inner", "Toast"}, false},
-        {"object destroyed: gone at once", [](CanvasListTest& t) { GameObject::Destroy(t.front); },
-         {"Label", "Back", "Holder/Inner", "Toast"}, false},
+         {"Label", "Back/Nested", "Front", "Holder/Inner", "Toast"},
+         false},
+        {"object destroyed: gone at once",
+         [](CanvasListTest& t) { GameObject::Destroy(t.front); },
+         {"Label", "Back", "Holder/Inner", "Toast"},
+         false},
         {"copy of a root: the last root",
          [](CanvasListTest& t) { GameObject::Clone(*t.front)->name = "Copy"; },
-         {"Label", "Back", "Front", "Holder/Inner", "Copy", "Toast"}, false},
+         {"Label", "Back", "Front", "Holder/Inner", "Copy", "Toast"},
+         false},
         {"copy under a parent",
          [](CanvasListTest& t) { GameObject::Clone(*t.front, t.holder)->name = "Copy"; },
-         {"Label", "Back", "Front", "Holder/Inner", "Holder/Copy", "Toast"}, false},
+         {"Label", "Back", "Front", "Holder/Inner", "Holder/Copy", "Toast"},
+         false},
         {"copy of a canvas with one below: only the copy's root",
          [](CanvasListTest& t) { GameObject::Clone(*t.back)->name = "Copy"; },
-         {"Label", "Back", "Front", "Holder/Inner", "Copy", "Toast"}, false},
+         {"Label", "Back", "Front", "Holder/Inner", "Copy", "Toast"},
+         false},
         {"copy of a hidden template, shown",
          [](CanvasListTest& t) {
              GameObject* c = GameObject::Clone(*t.ad);
              c->name = "AdCopy";
              c->SetActive(true);
          },
-         {"Label", "Back", "Front", "Holder/Inner", "Toast", "AdCopy"}, true},
-        {"moved to the first sibling", [](CanvasListTest& t) { t.front->SetAsFirstSibling(); },
-         {"Label", "Front", "Back", "Holder/Inner", "Toast"}, false},
+         {"Label", "Back", "Front", "Holder/Inner", "Toast", "AdCopy"},
+         true},
+        {"moved to the first sibling",
+         [](CanvasListTest& t) { t.front->SetAsFirstSibling(); },
+         {"Label", "Front", "Back", "Holder/Inner", "Toast"},
+         false},
         {"sibling index inside a parent",
          [](CanvasListTest& t) { t.MakeCanvas("Inner2", t.holder, 0.8f)->SetSiblingIndex(0); },
-         {"Label", "Back", "Front", "Holder/Inner2", "Holder/Inner", "Toast"}, false},
-        {"moved under a canvas: nested", [](CanvasListTest& t) { t.inner->SetParent(t.front); },
-         {"Label", "Back", "Front", "Toast"}, false},
-        {"moved to the root: the last root", [](CanvasListTest& t) { t.inner->SetParent(nullptr); },
-         {"Label", "Back", "Front", "Inner", "Toast"}, false},
-        {"a nested canvas moved out", [](CanvasListTest& t) { t.nested->SetParent(t.holder); },
-         {"Label", "Back", "Front", "Holder/Inner", "Holder/Nested", "Toast"}, false},
-        {"higher sortingOrder", [](CanvasListTest& t) { t.back->GetComponent<Canvas>()->sortingOrder = 5; },
-         {"Label", "Front", "Holder/Inner", "Back", "Toast"}, false},
-        {"lower sortingOrder", [](CanvasListTest& t) { t.inner->GetComponent<Canvas>()->sortingOrder = -1; },
-         {"Label", "Holder/Inner", "Back", "Front", "Toast"}, false},
+         {"Label", "Back", "Front", "Holder/Inner2", "Holder/Inner", "Toast"},
+         false},
+        {"moved under a canvas: nested",
+         [](CanvasListTest& t) { t.inner->SetParent(t.front); },
+         {"Label", "Back", "Front", "Toast"},
+         false},
+        {"moved to the root: the last root",
+         [](CanvasListTest& t) { t.inner->SetParent(nullptr); },
+         {"Label", "Back", "Front", "Inner", "Toast"},
+         false},
+        {"a nested canvas moved out",
+         [](CanvasListTest& t) { t.nested->SetParent(t.holder); },
+         {"Label", "Back", "Front", "Holder/Inner", "Holder/Nested", "Toast"},
+         false},
+        {"higher sortingOrder",
+         [](CanvasListTest& t) { t.back->GetComponent<Canvas>()->sortingOrder = 5; },
+         {"Label", "Front", "Holder/Inner", "Back", "Toast"},
+         false},
+        {"lower sortingOrder",
+         [](CanvasListTest& t) { t.inner->GetComponent<Canvas>()->sortingOrder = -1; },
+         {"Label", "Holder/Inner", "Back", "Front", "Toast"},
+         false},
         {"world canvas turned to the screen",
          [](CanvasListTest& t) { t.label->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::ScreenSpace; },
-         {"Back", "Label", "Front", "Holder/Inner", "Toast"}, false},
-        {"modal up: after the kept-alive overlay of the same order", [](CanvasListTest& t) { t.ad->SetActive(true); },
-         {"Label", "Back", "Front", "Holder/Inner", "Toast", "Ad"}, true},
+         {"Back", "Label", "Front", "Holder/Inner", "Toast"},
+         false},
+        {"modal up: after the kept-alive overlay of the same order",
+         [](CanvasListTest& t) { t.ad->SetActive(true); },
+         {"Label", "Back", "Front", "Holder/Inner", "Toast", "Ad"},
+         true},
         {"modal up but disabled",
          [](CanvasListTest& t) {
              t.ad->SetActive(true);
@@ -218,18 +252,22 @@ TEST_F(CanvasListTest, EveryKindOfChangeGivesWhatAWalkOfEveryObjectGives) {
              t.ad->SetParent(t.holder);
              t.holder->SetActive(false);
          },
-         {"Label", "Back", "Front", "Toast"}, false},
+         {"Label", "Back", "Front", "Toast"},
+         false},
         {"modal up, then destroyed",
          [](CanvasListTest& t) {
              t.ad->SetActive(true);
              GameObject::Destroy(t.ad);
          },
          built, false},
-        {"kept alive: before the active scene's of the same order", [](CanvasListTest& t) { t.front->KeepAlive(); },
-         {"Label", "Front", "Back", "Holder/Inner", "Toast"}, false},
+        {"kept alive: before the active scene's of the same order",
+         [](CanvasListTest& t) { t.front->KeepAlive(); },
+         {"Label", "Front", "Back", "Holder/Inner", "Toast"},
+         false},
         {"a child kept alive leaves its parent",
          [](CanvasListTest& t) { t.nested->KeepAlive(); },
-         {"Label", "Nested", "Back", "Front", "Holder/Inner", "Toast"}, false},
+         {"Label", "Nested", "Back", "Front", "Holder/Inner", "Toast"},
+         false},
         {"made on a hidden object, then shown",
          [](CanvasListTest&) {
              GameObject* late = GameObject::Create("Late");
@@ -237,17 +275,20 @@ TEST_F(CanvasListTest, EveryKindOfChangeGivesWhatAWalkOfEveryObjectGives) {
              late->AddComponent<Canvas>();
              late->SetActive(true);
          },
-         {"Label", "Back", "Front", "Holder/Inner", "Late", "Toast"}, false},
+         {"Label", "Back", "Front", "Holder/Inner", "Late", "Toast"},
+         false},
         {"a second canvas on an object comes after the first",
          [](CanvasListTest& t) { t.back->AddComponent<Canvas>(); },
-         {"Label", "Back", "Back", "Front", "Holder/Inner", "Toast"}, false},
+         {"Label", "Back", "Back", "Front", "Holder/Inner", "Toast"},
+         false},
         {"a scene load takes the active scene's canvases",
          [](CanvasListTest& t) {
              SceneManager::Register("Next", [](Scene&) { GameObject::Create("NextCanvas")->AddComponent<Canvas>(); });
              SceneManager::LoadScene("Next");
              t.Frame();
          },
-         {"NextCanvas", "Toast"}, false},
+         {"NextCanvas", "Toast"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,12 +309,12 @@ TEST_F(CanvasListTest, EveryKindOfChangeGivesWhatAWalkOfEveryObjectGives) {
 TEST_F(CanvasListTest, PassesDrawInTheListsOrderAndFollowSiblingChanges) {
     // A canvas's tree draws the canvases nested in it: Back (and Nested), Front, Inner.
     EXPECT_EQ(DrawnReds(1), (std::vector<float>{0.2f, 0.3f, 0.5f, 0.6f}));
-    EXPECT_EQ(DrawnReds(2), (std::vector<float>{0.1f}));              // Toast
+    EXPECT_EQ(DrawnReds(2), (std::vector<float>{0.1f}));  // Toast
     front->SetAsFirstSibling();
     holder->SetSiblingIndex(1);
     EXPECT_EQ(DrawnReds(1), (std::vector<float>{0.5f, 0.6f, 0.2f, 0.3f}));  // Front, Inner, Back
     ad->SetActive(true);
-    EXPECT_EQ(DrawnReds(2), (std::vector<float>{0.1f, 0.7f}));        // Toast, then the ad over it
+    EXPECT_EQ(DrawnReds(2), (std::vector<float>{0.1f, 0.7f}));  // Toast, then the ad over it
     GameObject::Destroy(front);
     EXPECT_EQ(DrawnReds(1), (std::vector<float>{0.6f, 0.2f, 0.3f}));
 }
@@ -372,9 +413,7 @@ TEST_F(CanvasListTest, RandomEditsAgreeWithAWalkOfEveryObject) {
             case 14:
                 if (g) g->tag = pick(2) ? "MainCamera" : "Untagged";
                 break;
-            case 15:
-                Step();
-                break;
+            case 15: Step(); break;
         }
         ASSERT_EQ(FromLists(), WalkedCanvases()) << "after step " << step;
         ASSERT_EQ(EventSystem::ModalActive(), WalkedModal()) << "after step " << step;

@@ -118,9 +118,11 @@ protected:
         painter->swatch = simg;
         painter->status = st;
         Button_("ButtonPaint", column, "Paint it green", Color::RGBA8(52, 152, 219))
-            ->GetComponent<Button>()->onClick.AddListener(painter, &Painter::OnPaint);
+            ->GetComponent<Button>()
+            ->onClick.AddListener(painter, &Painter::OnPaint);
         Button_("ButtonWatch", column, "Watch a video", Color::RGBA8(155, 89, 182))
-            ->GetComponent<Button>()->onClick.AddListener(painter, &Painter::OnWatch);
+            ->GetComponent<Button>()
+            ->onClick.AddListener(painter, &Painter::OnWatch);
     }
     // Runs a script that ends with quit (at most 2000 frames), at `fps` fixed steps a second.
     int RunScript(const std::string& src, int fps = 60) {
@@ -144,7 +146,8 @@ protected:
 
 TEST_F(UiScreens, ScriptedTapByNameShowsItsEffect) {
     EXPECT_EQ(RunScript("frames 2\nscreenshot ui_before_tap.png\ntap Panel_Test/ButtonPaint\n"
-                        "screenshot ui_after_tap.png\nquit"), 0);
+                        "screenshot ui_after_tap.png\nquit"),
+              0);
     EXPECT_EQ(painter->taps, 1);
     // the swatch's centre: reference (540, 530) at half size
     Color before = PixelAt(ShotPath("ui_before_tap.png"), 270, 265);
@@ -160,7 +163,9 @@ TEST_F(UiScreens, RewardedVideoCountdownShowsTheTestAd) {
     // Seven seconds of script time in 0.1 s steps: the countdown runs on the fixed step, not the clock.
     EXPECT_EQ(RunScript("wait 1.2\ntap ButtonWatch\nwait 2\nscreenshot ui_test_ad.png\n"
                         "wait 3.5\nscreenshot ui_test_ad_rewarded.png\ntap AdClose\nframes 2\n"
-                        "screenshot ui_test_ad_closed.png\nquit", 10), 0);
+                        "screenshot ui_test_ad_closed.png\nquit",
+                        10),
+              0);
     // The "Test Ad" badge (yellow) in the header's left part; the game canvas is back after close.
     Color badge = PixelAt(ShotPath("ui_test_ad.png"), 30, 40);
     EXPECT_GT(badge.r, 0.85f);

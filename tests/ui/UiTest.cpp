@@ -52,7 +52,10 @@ struct Counter : Cloneable<Counter> {
 };
 
 TEST_F(UiTest, RectFromAnchorsPivotAndSizeDelta) {
-    struct Case { Vec2 amin, amax, pivot, pos, size; Rect want; };
+    struct Case {
+        Vec2 amin, amax, pivot, pos, size;
+        Rect want;
+    };
     const Case cases[] = {
         {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}},
         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {490, 910, 100, 100}},
@@ -63,11 +66,16 @@ TEST_F(UiTest, RectFromAnchorsPivotAndSizeDelta) {
     for (const Case& c : cases) {
         GameObject* g = GameObject::Create("E", canvas);
         auto* rt = g->AddComponent<RectTransform>();
-        rt->anchorMin = c.amin; rt->anchorMax = c.amax; rt->pivot = c.pivot;
-        rt->anchoredPosition = c.pos; rt->sizeDelta = c.size;
+        rt->anchorMin = c.amin;
+        rt->anchorMax = c.amax;
+        rt->pivot = c.pivot;
+        rt->anchoredPosition = c.pos;
+        rt->sizeDelta = c.size;
         Rect r = rt->RectInCanvas();
-        EXPECT_FLOAT_EQ(r.x, c.want.x); EXPECT_FLOAT_EQ(r.y, c.want.y);
-        EXPECT_FLOAT_EQ(r.w, c.want.w); EXPECT_FLOAT_EQ(r.h, c.want.h);
+        EXPECT_FLOAT_EQ(r.x, c.want.x);
+        EXPECT_FLOAT_EQ(r.y, c.want.y);
+        EXPECT_FLOAT_EQ(r.w, c.want.w);
+        EXPECT_FLOAT_EQ(r.h, c.want.h);
     }
 }
 
@@ -250,10 +258,13 @@ TEST_F(UiTest, GridAndListsPlaceChildrenInOrder) {
     Rect r0 = cells[0]->GetComponent<RectTransform>()->RectInCanvas();
     Rect r2 = cells[2]->GetComponent<RectTransform>()->RectInCanvas();
     Rect r4 = cells[4]->GetComponent<RectTransform>()->RectInCanvas();
-    EXPECT_FLOAT_EQ(r0.x, 0); EXPECT_FLOAT_EQ(r0.y, 10); EXPECT_FLOAT_EQ(r0.w, 200);
+    EXPECT_FLOAT_EQ(r0.x, 0);
+    EXPECT_FLOAT_EQ(r0.y, 10);
+    EXPECT_FLOAT_EQ(r0.w, 200);
     EXPECT_FLOAT_EQ(r2.x, 250);
     // the second row holds one cell, centred
-    EXPECT_FLOAT_EQ(r4.x, 250); EXPECT_FLOAT_EQ(r4.y, 10 + 150 + 20);
+    EXPECT_FLOAT_EQ(r4.x, 250);
+    EXPECT_FLOAT_EQ(r4.y, 10 + 150 + 20);
 
     GameObject* list = GameObject::Create("List", canvas);
     list->AddComponent<RectTransform>()->Place({0, 0}, {0, 0}, {500, 10});

@@ -22,7 +22,6 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
 
-
 namespace {
 const char* CLIP = R"({ "frameRate": 60, "frameCount": 240, "width": 1080, "height": 1920, "background": "#101820",
   "sound": "Sounds/splash",
@@ -41,10 +40,27 @@ const char* RING = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height
 std::string Wav(double seconds) {
     uint32_t n = uint32_t(seconds * 8000);
     std::string b;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff); };
-    auto u16 = [&](uint16_t v) { b += char(v & 0xff); b += char(v >> 8); };
-    b += "RIFF"; u32(36 + n); b += "WAVE"; b += "fmt "; u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
-    b += "data"; u32(n); b.append(n, char(128));
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        b += char(v & 0xff);
+        b += char(v >> 8);
+    };
+    b += "RIFF";
+    u32(36 + n);
+    b += "WAVE";
+    b += "fmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    b += "data";
+    u32(n);
+    b.append(n, char(128));
     return b;
 }
 
@@ -87,8 +103,10 @@ private:
         Vec2 o = q.p[0], a = q.p[1] - q.p[0], b = q.p[3] - q.p[0];
         float det = a.x * b.y - a.y * b.x;
         if (std::abs(det) < 1e-6f) return;
-        float x0 = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x}), x1 = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
-        float y0 = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y}), y1 = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        float x0 = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x}),
+              x1 = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        float y0 = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y}),
+              y1 = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
         for (int y = std::max(0, int(y0)); y < std::min(h_, int(y1) + 1); ++y)
             for (int x = std::max(0, int(x0)); x < std::min(w_, int(x1) + 1); ++x) {
                 Vec2 d{x + 0.5f - o.x, y + 0.5f - o.y};
@@ -145,7 +163,10 @@ TEST_F(VideoPlayerTest, FrameFollowsGameTimeSincePlay) {
     Step();  // Start plays: frame 0 in the frame of Play
     ASSERT_TRUE(p->isPlaying());
     EXPECT_EQ(p->frame(), 0);
-    struct Case { double at; int64_t frame; } cases[] = {{1.0 / 60, 1}, {0.5, 30}, {1.0, 60}, {221.0 / 60, 221}, {239.0 / 60, 239}};
+    struct Case {
+        double at;
+        int64_t frame;
+    } cases[] = {{1.0 / 60, 1}, {0.5, 30}, {1.0, 60}, {221.0 / 60, 221}, {239.0 / 60, 239}};
     double now = 0;
     for (const Case& c : cases) {
         StepSeconds(c.at - now);
@@ -200,7 +221,7 @@ TEST_F(VideoPlayerTest, LayersAreFittedToCoverTheScreen) {
     EXPECT_NEAR(alpha, 0.5f, 1e-4);
     Vec2 c = (q.p[0] + q.p[2]) * 0.5f;
     EXPECT_NEAR(c.x, 270, 0.01);
-    EXPECT_NEAR(c.y, 415, 0.01);          // (960 + 700) / 2 * 0.5
+    EXPECT_NEAR(c.y, 415, 0.01);  // (960 + 700) / 2 * 0.5
     EXPECT_NEAR((q.p[1] - q.p[0]).Length(), 400 * 0.8f * 0.5f, 0.01);
     // A landscape screen: the width decides (1920 / 1080), the clip's top and bottom are cut.
     q = VideoPlayer::LayerQuad(*clip, 1, 0, {1920, 1080}, alpha);

@@ -43,9 +43,12 @@ int main(int argc, char** argv) {
     uint64_t seed = DEFAULT_SEED;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (a == "--out" && i + 1 < argc) out = argv[++i];
-        else return Usage();
+        if (a == "--seed" && i + 1 < argc)
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else
+            return Usage();
     }
 
     Log::SetStderr(false);  // the generator logs every tile it lays

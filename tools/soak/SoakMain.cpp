@@ -13,14 +13,22 @@ int main(int argc, char** argv) {
     o.resources = SWITCHBACK_RESOURCES_DIR;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i], v = argv[i + 1];
-        if (k == "--world") o.world = std::atoi(v.c_str());
-        else if (k == "--seed") o.seed = std::strtoull(v.c_str(), nullptr, 10);
-        else if (k == "--fps") o.fps = std::atoi(v.c_str());
-        else if (k == "--from") o.fromLevel = std::atoi(v.c_str());
-        else if (k == "--levels") o.levels = std::atoi(v.c_str());
-        else if (k == "--data-dir") o.dataDir = v;
-        else if (k == "--resources") o.resources = v;
-        else if (k == "--findings") o.findingsDir = v;
+        if (k == "--world")
+            o.world = std::atoi(v.c_str());
+        else if (k == "--seed")
+            o.seed = std::strtoull(v.c_str(), nullptr, 10);
+        else if (k == "--fps")
+            o.fps = std::atoi(v.c_str());
+        else if (k == "--from")
+            o.fromLevel = std::atoi(v.c_str());
+        else if (k == "--levels")
+            o.levels = std::atoi(v.c_str());
+        else if (k == "--data-dir")
+            o.dataDir = v;
+        else if (k == "--resources")
+            o.resources = v;
+        else if (k == "--findings")
+            o.findingsDir = v;
         else if (k == "--slice-steps")
             o.aheadSliceSteps = std::atoi(v.c_str());
         else {

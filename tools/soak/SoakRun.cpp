@@ -1,10 +1,10 @@
 #include "tools/soak/SoakRun.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,8 +28,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Picture.h"
 #include "play/Autoplay.h"
-#include "runner/PlayerMovement.h"
 #include "play/MainGameController.h"
+#include "runner/PlayerMovement.h"
 #include "scenes/ManagerTemplates.h"
 #include "scenes/Scenes.h"
 
@@ -59,21 +59,29 @@ struct LogCounts {
 
 void OnLine(std::string_view line, void* user) {
     auto& c = *static_cast<LogCounts*>(user);
-    if (Contains(line, "all four headings are blocked")) ++c.blocked;
-    else if (Contains(line, "cannot be won (")) ++c.relaid;
-    else if (line == "load scene MainPlay") ++c.sceneLoads;
-    else if (line == "gameover") ++c.gameovers;
+    if (Contains(line, "all four headings are blocked"))
+        ++c.blocked;
+    else if (Contains(line, "cannot be won ("))
+        ++c.relaid;
+    else if (line == "load scene MainPlay")
+        ++c.sceneLoads;
+    else if (line == "gameover")
+        ++c.gameovers;
     else if (line.rfind("exception in ", 0) == 0) {
         ++c.exceptions;
         if (c.exceptionLines.size() < 5) c.exceptionLines.emplace_back(line);
-    } else if (Contains(line, " complete") && line.rfind("world ", 0) == 0) c.finished = true;
+    } else if (Contains(line, " complete") && line.rfind("world ", 0) == 0)
+        c.finished = true;
 }
 
 std::string JsonEscape(const std::string& s) {
     std::string out;
     for (char ch : s) {
         if (ch == '"' || ch == '\\') out += '\\';
-        if (static_cast<unsigned char>(ch) < 0x20) { out += ' '; continue; }
+        if (static_cast<unsigned char>(ch) < 0x20) {
+            out += ' ';
+            continue;
+        }
         out += ch;
     }
     return out;
@@ -177,7 +185,7 @@ SoakResult RunSoak(const SoakOptions& o) {
             int file = LevelFileNumber(lost.level);
             if (auto text = LoadLevelText(o.world, file)) {
                 std::string name = "world_" + std::to_string(o.world) + "_seed_" + std::to_string(o.seed) + "_fps_" +
-                                   std::to_string(o.fps) + "_level_" + std::to_string(file) + ".json";
+                    std::to_string(o.fps) + "_level_" + std::to_string(file) + ".json";
                 std::ofstream(fs::path(o.findingsDir) / name) << *text;
                 lost.keptAs = (fs::path(o.findingsDir) / name).string();
             }
@@ -300,13 +308,14 @@ std::string SoakResultJson(const SoakOptions& o, const SoakResult& r) {
     std::ostringstream s;
     s << "{\"world\":" << o.world << ",\"seed\":" << o.seed << ",\"fps\":" << o.fps << ",\"fromLevel\":" << o.fromLevel
       << ",\"levelsPlayed\":" << r.levelsPlayed << ",\"levelsWon\":" << r.levelsWon
-      << ",\"generatorRuns\":" << r.generatorRuns << ",\"levelsWritten\":" << r.levelsWritten << ",\"levelsMadeAhead\":" << r.levelsMadeAhead
-      << ",\"levelsRelaid\":" << r.levelsRelaid << ",\"blockedRuns\":" << r.blockedRuns
-      << ",\"sceneReloads\":" << r.sceneReloads << ",\"sceneStarts\":" << r.sceneStarts
-      << ",\"exceptions\":" << r.exceptions << ",\"finished\":" << (r.finished ? "true" : "false")
-      << ",\"lastLevel\":" << r.lastLevel << ",\"frames\":" << r.frames << ",\"peakRssKb\":" << r.peakRssKb
-      << ",\"rssAtLevel50Kb\":" << r.rssAtLevel50Kb << ",\"rssEndKb\":" << r.rssEndKb << ",\"seconds\":" << r.seconds
-      << ",\"error\":\"" << JsonEscape(r.error) << "\",\"lost\":[";
+      << ",\"generatorRuns\":" << r.generatorRuns << ",\"levelsWritten\":" << r.levelsWritten
+      << ",\"levelsMadeAhead\":" << r.levelsMadeAhead << ",\"levelsRelaid\":" << r.levelsRelaid
+      << ",\"blockedRuns\":" << r.blockedRuns << ",\"sceneReloads\":" << r.sceneReloads
+      << ",\"sceneStarts\":" << r.sceneStarts << ",\"exceptions\":" << r.exceptions
+      << ",\"finished\":" << (r.finished ? "true" : "false") << ",\"lastLevel\":" << r.lastLevel
+      << ",\"frames\":" << r.frames << ",\"peakRssKb\":" << r.peakRssKb << ",\"rssAtLevel50Kb\":" << r.rssAtLevel50Kb
+      << ",\"rssEndKb\":" << r.rssEndKb << ",\"seconds\":" << r.seconds << ",\"error\":\"" << JsonEscape(r.error)
+      << "\",\"lost\":[";
     for (size_t i = 0; i < r.lost.size(); ++i) {
         const LostLevel& l = r.lost[i];
         s << (i ? "," : "") << "{\"level\":" << l.level << ",\"file\":\"" << JsonEscape(l.file) << "\",\"reason\":\""

@@ -11,8 +11,8 @@
 
 struct SoakOptions {
     int world = 1;
-    int fromLevel = 1;     ///< 1: a new player's first start, tutorial included
-    int levels = -1;       ///< levels to win before stopping; -1: to the world's end
+    int fromLevel = 1;  ///< 1: a new player's first start, tutorial included
+    int levels = -1;    ///< levels to win before stopping; -1: to the world's end
     uint64_t seed = 1;
     int fps = 60;
     std::string dataDir;      ///< emptied first
@@ -31,35 +31,35 @@ struct SoakOptions {
 };
 
 struct LostLevel {
-    int level = 0;         ///< the level the player sees (file level - 1)
-    std::string file;      ///< the level file's name
-    std::string reason;    ///< "gameover" or "stuck"
-    float x = 0, y = 0;    ///< the runner's place when it was lost
+    int level = 0;       ///< the level the player sees (file level - 1)
+    std::string file;    ///< the level file's name
+    std::string reason;  ///< "gameover" or "stuck"
+    float x = 0, y = 0;  ///< the runner's place when it was lost
     int heading = 0;
-    std::string keptAs;    ///< the copy in findingsDir
+    std::string keptAs;  ///< the copy in findingsDir
 };
 
 struct SoakResult {
-    int levelsPlayed = 0;   ///< wins and losses
+    int levelsPlayed = 0;  ///< wins and losses
     int levelsWon = 0;
-    int generatorRuns = 0;  ///< play scene starts on which the generator made files behind the tooltip
-    int levelsWritten = 0;  ///< level files the generator wrote
+    int generatorRuns = 0;    ///< play scene starts on which the generator made files behind the tooltip
+    int levelsWritten = 0;    ///< level files the generator wrote
     int levelsMadeAhead = 0;  ///< of those, made ahead of the runner while it ran
-    int levelsRelaid = 0;   ///< layouts that failed the walk and were made again
-    int blockedRuns = 0;    ///< generator runs ended by four blocked headings
-    int sceneReloads = 0;   ///< play scene loads the game made (missing file, world's end), not the soak's
-    int sceneStarts = 0;    ///< every play scene load
-    int exceptions = 0;     ///< exceptions the frame loop caught and logged
-    bool finished = false;  ///< the world's end was reached ("world N complete")
-    int lastLevel = 0;      ///< the loaded level at the end
+    int levelsRelaid = 0;     ///< layouts that failed the walk and were made again
+    int blockedRuns = 0;      ///< generator runs ended by four blocked headings
+    int sceneReloads = 0;     ///< play scene loads the game made (missing file, world's end), not the soak's
+    int sceneStarts = 0;      ///< every play scene load
+    int exceptions = 0;       ///< exceptions the frame loop caught and logged
+    bool finished = false;    ///< the world's end was reached ("world N complete")
+    int lastLevel = 0;        ///< the loaded level at the end
     int64_t frames = 0;
-    long peakRssKb = 0;       ///< by the start of the world's last level (the play scene alone)
-    long rssAtLevel50Kb = 0;  ///< when level 50 started (0 when not reached)
+    long peakRssKb = 0;        ///< by the start of the world's last level (the play scene alone)
+    long rssAtLevel50Kb = 0;   ///< when level 50 started (0 when not reached)
     long rssAtLevel200Kb = 0;  ///< when level 200 started (0 when not reached)
-    long rssEndKb = 0;        ///< when the last level started, or at the stop
-    double seconds = 0;       ///< wall time
+    long rssEndKb = 0;         ///< when the last level started, or at the stop
+    double seconds = 0;        ///< wall time
     std::vector<LostLevel> lost;
-    std::string error;        ///< set up failed
+    std::string error;  ///< set up failed
 };
 
 /// Runs one soak; returns when the world is finished, `levels` levels are won, or it is stuck
