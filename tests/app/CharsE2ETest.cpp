@@ -17,6 +17,7 @@
 #include "data/UserData.h"
 #include "platform/core/Json.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/PngShot.h"
 #include "tests/support/ProgramRun.h"
 
 namespace fs = std::filesystem;
@@ -31,22 +32,11 @@ struct Rgb {
 /// A screenshot, read back for pixel checks at points of the 1080x1920 reference.
 class Shot {
 public:
-    explicit Shot(const std::string& file) {
-        SDL_Surface* s = IMG_Load(file.c_str());
-        if (!s) return;
-        surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-    }
-    ~Shot() {
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    Shot(const Shot&) = delete;
-    Shot& operator=(const Shot&) = delete;
-    bool ok() const { return surface_ != nullptr; }
+    explicit Shot(const std::string& file) : png_(file) {}
+    bool ok() const { return png_.ok(); }
     Rgb At(float refX, float refY) const {
-        int x = int(refX / 1080.f * float(surface_->w)), y = int(refY / 1920.f * float(surface_->h));
-        const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-        return {p[0], p[1], p[2]};
+        SDL_Color c = png_.At(int(refX / 1080.f * float(png_.width())), int(refY / 1920.f * float(png_.height())));
+        return {c.r, c.g, c.b};
     }
     /// The mean colour of a reference-canvas rectangle.
     Rgb Mean(float x0, float y0, float x1, float y1) const {
@@ -81,7 +71,7 @@ public:
     }
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    PngShot png_;
 };
 
 std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }

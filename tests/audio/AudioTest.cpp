@@ -12,34 +12,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TestWav.h"
 
 namespace {
 // A mono 8-bit WAV of `seconds` of a quiet square wave.
 std::string Wav(double seconds, int rate = 8000) {
-    uint32_t n = uint32_t(seconds * rate);
-    std::string b;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) {
-        b += char(v & 0xff);
-        b += char(v >> 8);
-    };
-    b += "RIFF";
-    u32(36 + n);
-    b += "WAVE";
-    b += "fmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(uint32_t(rate));
-    u32(uint32_t(rate));
-    u16(1);
-    u16(8);
-    b += "data";
-    u32(n);
-    for (uint32_t i = 0; i < n; ++i) b += char((i / 20) % 2 ? 140 : 116);
-    return b;
+    return TestWav(
+        seconds, [](uint32_t i) { return uint8_t((i / 20) % 2 ? 140 : 116); }, rate);
 }
 
 class AudioTest : public EngineTest {

@@ -21,6 +21,7 @@
 #include "platform/video/VideoPlayer.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TestWav.h"
 
 namespace {
 const char* CLIP = R"({ "frameRate": 60, "frameCount": 240, "width": 1080, "height": 1920, "background": "#101820",
@@ -37,31 +38,9 @@ const char* LOGO = R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height
 const char* RING = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
   <circle cx="50" cy="50" r="40" fill="none" stroke="#3a7bd5" stroke-width="12"/></svg>)";
 
+// `seconds` of silence, for the clip's sound.
 std::string Wav(double seconds) {
-    uint32_t n = uint32_t(seconds * 8000);
-    std::string b;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) {
-        b += char(v & 0xff);
-        b += char(v >> 8);
-    };
-    b += "RIFF";
-    u32(36 + n);
-    b += "WAVE";
-    b += "fmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(8000);
-    u16(1);
-    u16(8);
-    b += "data";
-    u32(n);
-    b.append(n, char(128));
-    return b;
+    return TestWav(seconds, [](uint32_t) { return uint8_t(128); });
 }
 
 // A software renderer into RGBA pixels: enough to look at a frame and to count draw calls.
