@@ -71,6 +71,7 @@ bool AudioSystem::Init(bool real) {
     Shutdown();
     State& s = TheAudio();
     s.recorded.clear();
+    s.recorded.reserve(MAX_RECORDED);
     if (!real) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info(std::string("audio: no sound device, playing silently (") + SDL_GetError() + ")");

@@ -31,8 +31,9 @@ struct AudioPlay {
 class AudioSystem {
 public:
     static constexpr int CHANNELS = 32;
-    /// Keeps at most this many recent plays (a long session does not grow without bound).
-    static constexpr size_t MAX_RECORDED = 8192;
+    /// Keeps at most this many recent plays, in room reserved once, so a long session's resident
+    /// memory stays flat (a level of play records about a hundred).
+    static constexpr size_t MAX_RECORDED = 1024;
 
     /// Opens the output: `real` tries SDL_mixer (falling back to silent output, with one log
     /// line, when no device opens); false is silent output. Returns true when real output is open.

@@ -95,6 +95,30 @@ TEST_F(AudioTest, PlaysAreRecordedPerSourceWithTheirVolume) {
     EXPECT_EQ(r[1].sourceId, quiet->Id());
 }
 
+// A long session keeps only the newest plays, oldest first, in the room it took at the start.
+TEST_F(AudioTest, TheRecordKeepsTheNewestPlaysInFixedRoom) {
+    auto click = AudioClip::Load("Sounds/click");
+    auto* fx = MakeSource("Effects");
+    const AudioPlay* room = AudioSystem::Recorded().data();
+    const size_t total = AudioSystem::MAX_RECORDED * 3 + 5;
+    for (size_t i = 0; i < total; ++i) {
+        fx->volume = float(i % 1000) / 1000;
+        fx->PlayOneShot(click);
+        ASSERT_LE(AudioSystem::Recorded().size(), AudioSystem::MAX_RECORDED);
+    }
+    auto& r = AudioSystem::Recorded();
+    EXPECT_EQ(r.data(), room);  // never moved to a larger block
+    ASSERT_GT(r.size(), AudioSystem::MAX_RECORDED / 2);
+    for (size_t k = 0; k < r.size(); ++k) {  // the last r.size() plays, in order
+        const size_t i = total - r.size() + k;
+        EXPECT_FLOAT_EQ(r[k].volume, float(i % 1000) / 1000) << k;
+    }
+    AudioSystem::ClearRecorded();
+    EXPECT_TRUE(AudioSystem::Recorded().empty());
+    fx->PlayOneShot(click);
+    EXPECT_EQ(AudioSystem::Recorded().data(), room);
+}
+
 TEST_F(AudioTest, DisabledSourceOrInactiveObjectPlaysNothing) {
     auto click = AudioClip::Load("Sounds/click");
     auto* off = MakeSource("Off");
