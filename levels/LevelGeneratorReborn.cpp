@@ -576,6 +576,8 @@ void LevelGeneratorReborn::StopRun(const std::string& why) {
 
 void LevelGeneratorReborn::FinishGenerate() {
     running_ = false;
-    if (LevelHost* host = gameController.Get()) host->LevelsReady();
-    if (LevelHost* host = gameController.Get(); host && tooltipShown_) host->HideLoadingTooltip();
+    if (LevelHost* host = gameController.Get()) {
+        host->LevelsReady();
+        if (tooltipShown_) host->HideLoadingTooltip();
+    }
 }

@@ -80,15 +80,9 @@ void MainGameController::MakeEvents() {
     eventManager->startedEvent.AddListener(this, [this] { currentState = State::START; });
 }
 
-RunContext MainGameController::RunnerContext(MainGameController* controller) {
-    if (!controller) return {};
-    Ref<MainGameController> self(controller);
-    return RunContext{controller,
-                      controller->eventManager.get(),
-                      controller->actionsController,
-                      controller->cameraManager,
-                      controller->coinTheme,
-                      [self] {
+RunContext MainGameController::RunnerContext() {
+    Ref<MainGameController> self(this);
+    return RunContext{this, eventManager.get(), actionsController, cameraManager, coinTheme, [self] {
                           MainGameController* c = self.Get();
                           if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
                       }};

@@ -78,14 +78,12 @@ public:
     void Init();
     /// A fresh event set (Init makes one): the runner setting off makes the status START.
     void MakeEvents();
-    /// What the runner and the coins are handed: this scene's events, queue, camera and theme
-    /// (empty for no controller).
-    static RunContext RunnerContext(MainGameController* controller);
     /// What the sound manager plays to in this scene: the run's events and the scene-load event.
     SoundCues SoundCuesOfScene();
 
     // --- what the level code asks of the play scene (LevelHost) ---
-    RunContext RunnerContext() override { return RunnerContext(this); }
+    /// What the runner and the coins are handed: this scene's events, queue, camera and theme.
+    RunContext RunnerContext() override;
     SoundManager* Sound() const override;
     UserDataController* PlayerData() const override;
     LevelController* Levels() const override;

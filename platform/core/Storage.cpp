@@ -329,8 +329,8 @@ bool Storage::KeepCopy(const std::string& from, const std::string& to) {
     Changed(full);
     std::string tmp = TempNameFor(full);
     if (Fails(Step::Open, full)) Fail("cannot write", full, EACCES);
-    struct stat a {
-    }, b{};
+    struct stat a = {};
+    struct stat b = {};
     if (::stat(source.c_str(), &a) == 0 && ::stat(full.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
         a.st_ino == b.st_ino)
         return true;  // already the same file (the save since the last copy was not made)

@@ -16,7 +16,7 @@ protected:
         if (!coinTemplate) coinTemplate = scenes::CreateCoinTemplate(holder);
         GameObject* coin = GameObject::Clone(*coinTemplate, at, {0, 0, 0});
         Coin* c = coin->GetComponent<Coin>();
-        c->Init(MainGameController::RunnerContext(controller));
+        c->Init(LevelHost::RunnerContextOf(controller));
         c->UpdateSprite();
         return coin;
     }

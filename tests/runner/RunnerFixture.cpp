@@ -129,7 +129,7 @@ GameObject* RunnerTest::MakeLevel(const std::string& name, const std::vector<Vec
 
 void RunnerTest::SpawnRunner(GameObject* level, int levelNumber) {
     currentLevel = level;
-    players->InitPlayer(0, level->Find("SpawnPos"), MainGameController::RunnerContext(controller));
+    players->InitPlayer(0, level->Find("SpawnPos"), LevelHost::RunnerContextOf(controller));
     movement = players->movement.Get();
     movement->UpdateSpeed(levelNumber);
     actions->AddAction(0);

@@ -74,7 +74,7 @@ TEST_F(RunnerPictureTest, TheRunnerOnItsTrackLooksLikeTheGame) {
     scenes::PlaceCoinTemplate(*coinTemplate);
     for (Vec3 p : {Vec3{12, 0, 0}, Vec3{16, 4, 0}, Vec3{16, 12, 0}}) {
         GameObject* coin = GameObject::Clone(*coinTemplate, p, {0, 0, 0}, level);
-        coin->GetComponent<Coin>()->Init(MainGameController::RunnerContext(controller));
+        coin->GetComponent<Coin>()->Init(LevelHost::RunnerContextOf(controller));
         coin->GetComponent<Coin>()->UpdateSprite();
     }
 
