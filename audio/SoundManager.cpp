@@ -18,23 +18,36 @@ void SoundManager::Init(Component* manager, const UserData& record, const SoundC
     audioSource = gameObject()->GetComponent<AudioSource>();
     AddClickSoundToButtons();
     uIManager = manager;
-    SetSoundStatus(record.soundActive);
-    SetMusicStatus(record.musicActive);
+    ApplySwitches(record);
     Listen(cues);
-    FadeIn();
 }
 
 void SoundManager::Init(Component* controller, const SoundCues& cues) {
     gameController = controller;
     audioSource = gameObject()->AddComponent<AudioSource>();
     AddClickSoundToButtons();
-    if (UserDataController* udc = UserDataController::Instance) {
-        const UserData& data = udc->GetUserData();
-        SetSoundStatus(data.soundActive);
-        SetMusicStatus(data.musicActive);
-    }
+    // Without a record (a scene run on its own) the switches are a new player's: both on.
+    const UserDataController* udc = UserDataController::Instance;
+    ApplySwitches(udc ? udc->GetUserData() : UserData{});
     Listen(cues);
-    FadeIn();
+}
+
+void SoundManager::ApplySwitches(const UserData& record) {
+    SetSoundStatus(record.soundActive);
+    AudioSource* music = backgroundMusicSource.Get();
+    if (record.musicActive) {
+        // The music plays from its present volume (silent at the first start and after a scene
+        // change's fade-out) and fades in.
+        if (music) music->SetEnabled(true);
+        SetMusicStatus(true);
+    } else {
+        // Switched off, it never starts: no fade-out that would let it sound for half a second.
+        musicSwitchFade_.Cancel();
+        if (music) {
+            music->SetEnabled(false);
+            music->volume = 0;
+        }
+    }
 }
 
 void SoundManager::Listen(const SoundCues& cues) {
@@ -68,40 +81,30 @@ void SoundManager::SetSoundStatus(bool status) {
 }
 
 void SoundManager::SetMusicStatus(bool status) {
+    // The player's last choice wins: a switch fade still running gives way, and its end (which
+    // would enable or disable the source) never comes.
+    musicSwitchFade_.Cancel();
     Ref<AudioSource> music = backgroundMusicSource;
-    if (status) {
-        FadeIn([music] {
-            if (AudioSource* m = music.Get()) {
-                m->SetEnabled(true);
-                m->volume = 1;
-            }
-        });
-    } else {
-        FadeOut([music] {
-            if (AudioSource* m = music.Get()) {
-                m->SetEnabled(false);
-                m->volume = 0;
-            }
-        });
-    }
+    musicSwitchFade_ = Fade(status ? 1.f : 0.f, [music, status] {
+        if (AudioSource* m = music.Get()) {
+            m->SetEnabled(status);
+            m->volume = status ? 1.f : 0.f;
+        }
+    });
 }
 
-void SoundManager::FadeIn(std::function<void()> action) {
+void SoundManager::FadeIn(std::function<void()> action) { Fade(1, std::move(action)); }
+
+void SoundManager::FadeOut(std::function<void()> action) { Fade(0, std::move(action)); }
+
+TweenHandle SoundManager::Fade(float to, std::function<void()> action) {
     Ref<AudioSource> music = backgroundMusicSource;
     float from = music ? music->volume : 0.f;
-    TweenHandle h = Tween::Value(gameObject(), from, 1, FADE_SECONDS, [music](float v) {
+    TweenHandle h = Tween::Value(gameObject(), from, to, FADE_SECONDS, [music](float v) {
         if (AudioSource* m = music.Get()) m->volume = v;
     });
     if (action) h.OnComplete(std::move(action));
-}
-
-void SoundManager::FadeOut(std::function<void()> action) {
-    Ref<AudioSource> music = backgroundMusicSource;
-    float from = music ? music->volume : 0.f;
-    TweenHandle h = Tween::Value(gameObject(), from, 0, FADE_SECONDS, [music](float v) {
-        if (AudioSource* m = music.Get()) m->volume = v;
-    });
-    if (action) h.OnComplete(std::move(action));
+    return h;
 }
 
 void SoundManager::PlaySound(const std::shared_ptr<AudioClip>& clip) {

@@ -5,7 +5,9 @@
 // Two switches govern the output: the sound switch enables the effects source (volume 1 or 0) at
 // once; the music switch fades the music source over 0.5 s and then enables or disables it. The
 // music source plays its looping clip whenever it is enabled; the manager never starts or stops
-// the clip itself. A scene change requested through a scene-load event waits for the music to fade
+// the clip itself. At each Init the record's switches hold at once: music that is on is enabled
+// and fades in from its present volume; music that is off is disabled there and then, so it never
+// sounds (the template keeps the music source disabled until the first Init). A scene change requested through a scene-load event waits for the music to fade
 // out (0.5 s, even when the music is already silent).
 //
 // Effects play through `audioSource`: on the main screen the first audio source of the manager's
@@ -22,6 +24,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/core/Tween.h"
 
 class Button;
 class UserData;
@@ -55,16 +58,18 @@ public:
     void KeepAlive();
 
     /// Main-screen start-up, after the player record has been installed: effects through the
-    /// object's first source, click sound on every button, the record's switches, the screen's
-    /// cues (its scene-load event), then a fade-in.
+    /// object's first source, click sound on every button, the record's switches (music that is
+    /// on fades in), the screen's cues (its scene-load event).
     void Init(Component* uIManager, const UserData& record, const SoundCues& cues);
     /// Play-scene start-up: a new effects source, click sound on every button, the installed
-    /// record's switches, the play scene's cues, then a fade-in.
+    /// record's switches (a new player's, both on, when there is none; music that is on fades in),
+    /// the play scene's cues.
     void Init(Component* gameController, const SoundCues& cues);
 
     /// Effects on (enabled, volume 1) or off (disabled, volume 0), at once.
     void SetSoundStatus(bool status);
-    /// Fades the music in (then enabled at volume 1) or out (then disabled at volume 0).
+    /// Fades the music in (then enabled at volume 1) or out (then disabled at volume 0). A switch
+    /// fade still running is cancelled first: the last choice wins.
     void SetMusicStatus(bool status);
     /// Tweens the music volume from its present value to 1 over 0.5 s, then runs `action`.
     void FadeIn(std::function<void()> action = nullptr);
@@ -86,6 +91,13 @@ private:
     /// Gives every button that exists now, active or not, the click sound (once each).
     void AddClickSoundToButtons();
     void Listen(const SoundCues& cues);
+    /// The record's switches at an Init, taking effect at once (see the top of this file).
+    void ApplySwitches(const UserData& record);
+    /// The one music fade: the music volume from its present value to `to` over 0.5 s, then
+    /// `action`.
+    TweenHandle Fade(float to, std::function<void()> action);
+
+    TweenHandle musicSwitchFade_;  ///< the fade of the last SetMusicStatus
 
     bool fadingToScene_ = false;
     uint32_t fadingFrom_ = 0;  ///< serial of the scene whose load the fade leads to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/SoundSwitches.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,9 +19,26 @@ namespace Quillmere::Controllers {
 void SplashScreen::Awake() {
     if (Camera* cam = Camera::main()) videoPlayer = cam->gameObject()->GetComponent<VideoPlayer>();
     touched = false;
+    // The player's sound switch holds from the first frame: the saved record is read here, before
+    // the clip (and the sound that starts with it) plays.
+    soundOn_ = ReadSavedSoundSwitches().soundActive;
+    if (!soundOn_) SilenceClip();
+}
+
+void SplashScreen::SilenceClip() {
+    VideoPlayer* player = videoPlayer.Get();
+    if (!player) return;
+    // The source the player will play the clip's sound through, made now if it has none, is
+    // disabled: a disabled source plays nothing.
+    AudioSource* source = player->audioSource.Get();
+    if (!source) source = player->gameObject()->GetComponent<AudioSource>();
+    if (!source) source = player->gameObject()->AddComponent<AudioSource>();
+    source->SetEnabled(false);
+    player->audioSource = source;
 }
 
 void SplashScreen::Start() {
+    if (AudioSource* src = audioSource.Get(); src && !soundOn_) src->SetEnabled(false);
     Tween::Value(this, FaderAlpha(), 0.f, FADE_IN, [this](float a) { SetFaderAlpha(a); });
     StartTask(DelaySplash());
 }

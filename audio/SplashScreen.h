@@ -6,6 +6,10 @@
 //
 // The two endings run side by side; whichever asks first opens the main screen, and the scene is
 // never asked to load more than once.
+//
+// The splash sound follows the player's sound switch as saved: the record's file is read when the
+// controller is created, before the clip starts, and with the sound off the clip plays silently
+// (a new player, or a record that cannot be read, has the sound on).
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -43,6 +47,8 @@ public:
     /// The early ending has asked for the main screen.
     bool isLoading = false;
 
+    /// Finds the video player and reads the saved sound switch (a clip with the sound off plays
+    /// silently).
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -55,8 +61,11 @@ private:
     void SetFaderAlpha(float a);
     float FaderAlpha() const;
     void LoadMainScreen();
+    /// Disables the source the clip's sound will play through.
+    void SilenceClip();
 
     bool loadRequested_ = false;
+    bool soundOn_ = true;  ///< the saved sound switch
 };
 
 }  // namespace Quillmere::Controllers

@@ -29,6 +29,7 @@ GameObject* BuildSoundManager(GameObject* parent) {
     music->clip = AudioClip::Load("Sounds/music");
     music->loop = true;
     music->volume = 0;
+    music->SetEnabled(false);  // off until the sound manager's Init finds the player's music on
     auto* sm = go->AddComponent<SoundManager>();
     sm->clickSound = AudioClip::Load("Sounds/click");
     sm->jumpSound = AudioClip::Load("Sounds/jump");

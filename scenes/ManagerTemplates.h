@@ -14,7 +14,7 @@ class UserDataController;
 
 namespace scenes {
 /// "SoundManager": the effects source (first, volume 1), the music source (looping music clip,
-/// starting silent so the first fade brings it in) and the six effect clips.
+/// disabled and silent until the first Init turns it on and fades it in) and the six effect clips.
 GameObject* SoundManagerTemplate();
 /// "GoogleMobileAdManager" with the game's ad unit ids.
 GameObject* AdManagerTemplate();

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Image.h"
@@ -229,6 +230,37 @@ TEST_F(SplashTest, TheMainScreenIsRequestedOnceHoweverManyFramesFollow) {
         EXPECT_EQ(CountLogged(NOT_REGISTERED), 1u);
         EXPECT_TRUE(splash->loadRequested());
         EXPECT_GT(splash->frame, SplashScreen::LAST_FRAME);
+    }
+}
+// The splash sound follows the sound switch the player saved, read from the record's file before
+// the clip starts; a new player, a damaged record or only the music off: the sound plays.
+TEST_F(SplashTest, TheSavedSoundSwitchDecidesWhetherTheSplashSoundStarts) {
+    struct Case {
+        const char* what;
+        const char* record;  // user.json's text; nullptr: none
+        bool heard;
+    };
+    const Case cases[] = {
+        {"a new player", nullptr, true},
+        {"sound off", R"({"soundActive":false,"musicActive":true})", false},
+        {"sound and music off", R"({"soundActive":false,"musicActive":false})", false},
+        {"only the music off", R"({"soundActive":true,"musicActive":false})", true},
+        {"a damaged record", R"({"soundActive":fal)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Reset();
+        AudioSystem::ClearRecorded();
+        Storage::Remove("user.json");
+        if (c.record) Storage::WriteText("user.json", c.record);
+        Open();
+        if (HasFatalFailure()) return;
+        Step(120);
+        size_t plays = 0;
+        for (const AudioPlay& p : AudioSystem::Recorded()) plays += p.clip == "Sounds/splash";
+        EXPECT_EQ(plays, c.heard ? 1u : 0u);
+        EXPECT_EQ(splash->audioSource->enabled(), c.heard);
+        EXPECT_GT(splash->frame, 100) << "the clip plays either way";
     }
 }
 }  // namespace

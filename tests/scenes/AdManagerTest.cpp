@@ -68,9 +68,10 @@ TEST_F(AdManagerTest, RewardThenCloseRaisesOnceAndGivesTheAudioBackAfterTheClose
     StartAll();
     auto before = Sources();
     ASSERT_GE(before.size(), 3u);
+    const size_t enabled = EnabledCount();
     ads->ShowRewardBasedVideoAd();
     EXPECT_EQ(EnabledCount(), 0u) << "silenced at once";
-    EXPECT_TRUE(Logged(Format("audio source count: {0}", before.size())));
+    EXPECT_TRUE(Logged(Format("audio source count: {0}", enabled)));
     Step(2);
     EXPECT_TRUE(MobileAds::IsShowingFullScreenAd());
 

@@ -102,11 +102,16 @@ TEST_F(ManagerTemplatesTest, FoundNotCreatedAgainAcrossSceneLoads) {
     EXPECT_EQ(CountLogged("init reward ad"), 1u);
 }
 
-TEST_F(ManagerTemplatesTest, ACreatedSoundManagerPlaysMusicOnlyThroughItsCopy) {
+TEST_F(ManagerTemplatesTest, ACreatedSoundManagerPlaysMusicOnlyThroughItsCopyOnceInitialised) {
     SoundManager* sm = scenes::FindOrCreateSoundManager();
     Step();
     EXPECT_NE(sm->backgroundMusicSource.Get()->gameObject(), scenes::SoundManagerTemplate());
     EXPECT_EQ(sm->backgroundMusicSource.Get()->gameObject(), sm->gameObject());
+    // Silent until Init has read the player's music switch.
+    EXPECT_TRUE(AudioSystem::Recorded().empty());
+    UserData record;
+    sm->Init(nullptr, record, SoundCues{});
+    Step();
     EXPECT_TRUE(AudioSystem::IsSourcePlaying(sm->backgroundMusicSource.Get()->Id()));
 }
 }  // namespace

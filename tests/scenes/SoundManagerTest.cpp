@@ -53,13 +53,57 @@ TEST_F(SoundManagerTest, MusicOnFromOffTweensWhileDisabledThenEnablesAtFullVolum
     EXPECT_TRUE(AudioSystem::IsSourcePlaying(music()->Id()));
 }
 
-TEST_F(SoundManagerTest, MusicOffInTheRecordIsSilentAfterThePlayStart) {
-    // Init fades the music in and, for the switch, out at the same time: the switch wins.
-    MakeManagers(true, false);
+TEST_F(SoundManagerTest, MusicOffInTheRecordNeverStartsAtAPlayStartOrAMainScreenStart) {
+    for (bool playScene : {true, false}) {
+        SCOPED_TRACE(playScene ? "play scene" : "main screen");
+        Engine::Reset();
+        AudioSystem::ClearRecorded();
+        MakeManagers(true, false);
+        if (playScene) {
+            StartPlayScene();
+        } else {
+            SoundCues cues;
+            sound->Init(nullptr, data->userData, cues);
+        }
+        EXPECT_FALSE(music()->enabled()) << "off at once";
+        for (int frame = 0; frame < 60; ++frame) {
+            Step();
+            ASSERT_FALSE(AudioSystem::IsSourcePlaying(music()->Id())) << "frame " << frame;
+            ASSERT_FALSE(music()->enabled()) << "frame " << frame;
+        }
+        EXPECT_TRUE(Plays("Sounds/music").empty()) << "the music never started";
+    }
+}
+
+TEST_F(SoundManagerTest, MusicOnInTheRecordFadesInFromTheStart) {
+    MakeManagers(true, true);
     StartPlayScene();
-    StepSeconds(1);
-    EXPECT_FALSE(music()->enabled());
-    EXPECT_FALSE(AudioSystem::IsSourcePlaying(music()->Id()));
+    EXPECT_TRUE(music()->enabled()) << "heard while it fades in";
+    StepSeconds(0.25);
+    EXPECT_GT(music()->volume, 0.2f);
+    EXPECT_LT(music()->volume, 0.8f);
+    EXPECT_TRUE(AudioSystem::IsSourcePlaying(music()->Id()));
+    StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(music()->volume, 1);
+    EXPECT_EQ(Plays("Sounds/music").size(), 1u);
+}
+
+TEST_F(SoundManagerTest, TheLastSwitchWinsWhenTheMusicIsSwitchedTwiceWithinAFade) {
+    for (bool endOn : {true, false}) {
+        SCOPED_TRACE(endOn ? "off then on" : "on then off");
+        Engine::Reset();
+        MakeManagers(true, !endOn);
+        StartPlayScene();
+        StepSeconds(0.6);
+        sound->SetMusicStatus(endOn);
+        StepSeconds(0.2);
+        sound->SetMusicStatus(!endOn);
+        StepSeconds(0.1);
+        sound->SetMusicStatus(endOn);
+        StepSeconds(0.6);
+        EXPECT_EQ(music()->enabled(), endOn);
+        EXPECT_FLOAT_EQ(music()->volume, endOn ? 1.f : 0.f);
+    }
 }
 
 TEST_F(SoundManagerTest, SoundSwitchGovernsEveryEffect) {
