@@ -27,6 +27,7 @@ fi
 cmake --build "$desktop" -j"${JOBS:-$(nproc)}" --target web_level_check >/dev/null
 
 SERVE_PY="$root/tools/web/serve.py" node "$driver/e2e.mjs" "$build/site" "$out"
+cp "$root/web/test/audio.mjs" "$driver/" && SERVE_PY="$root/tools/web/serve.py" node "$driver/audio.mjs" "$build/site" "$out/audio"
 mapfile -t levels < <(find "$out/levels" -name 'level_*.json' | sort)
 if [ ${#levels[@]} -eq 0 ]; then
   echo "web e2e: the browser wrote no level files to read back" >&2
