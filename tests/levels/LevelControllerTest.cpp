@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
@@ -231,6 +232,24 @@ TEST_F(LevelControllerTest, TheLastLevelOfAWorldEndsOnTheFinishPlatformAndItsCel
     Input::FeedPointerUp(home);
     Step(3);
     EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
+}
+
+TEST_F(LevelControllerTest, TheLastLevelOfAWorldOfIntMaxLevelsLoadsWithItsFinishAfterIt) {
+    // The level counter of a world whose last level is the largest int: the file numbers and the
+    // counter (the level + 2) stay exact, and the level after the last one is the finish platform.
+    // (The record's repairs keep such a world from the player; the levels do not rely on them.)
+    constexpr int TOP = std::numeric_limits<int>::max();
+    MakePlayer({.progress = TOP, .levelCount = TOP, .generatedLevel = TOP - 1}, Range(0, 3));
+    SaveLevelFile(WORLD, leveltest::FixtureLevel(TOP - 1));
+    EnterPlay(TOP);
+    ASSERT_TRUE(StepUntil([&] { return State() && State() == Controller()->waitForStarState.get(); }, 60 * 5));
+    LevelController* lc = Levels();
+    EXPECT_EQ(lc->currentLevel, int64_t(TOP) + 2);
+    EXPECT_EQ(CurrentName(), LevelFileName(TOP - 1));
+    EXPECT_EQ(NextName(), LevelController::FINISH_NAME);
+    // The runner's speed rule reads the counter clamped to the int range.
+    EXPECT_GT(Movement()->speed, 1e8f);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
 }
 
 TEST_F(LevelControllerTest, AMissingFileTheGeneratorWillNotMakeReturnsToTheMainScreenUntouched) {
