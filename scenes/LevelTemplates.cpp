@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "runner/Actions.h"
+#include "scenes/RunnerTemplates.h"
 
 namespace scenes {
 namespace {
@@ -165,7 +166,7 @@ void SetUpLevels(LevelController& levelController, TilemapManager& tilemapManage
     generator.baseDifficult = 1;
 }
 
-LevelSide MakeLevelSide(GameObject* root, GameObject* templates, GameObject* coinTemplate) {
+LevelSide MakeLevelSide(GameObject* root, GameObject* templates) {
     if (!templates) {
         templates = GameObject::Create("Templates");
         templates->SetActive(false);
@@ -182,7 +183,7 @@ LevelSide MakeLevelSide(GameObject* root, GameObject* templates, GameObject* coi
     // The test points are followed by invisible markers: handy in a debugger, not on screen.
     parts.debugLeft = GameObject::Create("debugLeft");
     parts.debugRight = GameObject::Create("debugRight");
-    parts.coinTemplate = coinTemplate;
+    parts.coinTemplate = CreateCoinTemplate(templates);
     SetUpLevels(*side.controller, *side.tiles, *side.generator, parts);
     side.controller->InitTilemapManager();
     return side;

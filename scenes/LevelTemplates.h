@@ -68,10 +68,9 @@ struct LevelSide {
     LevelGeneratorReborn* generator = nullptr;
 };
 /// Adds the three level components to `root`, wired by SetUpLevels to a new tile map group "Grid",
-/// the markers "debugLeft" and "debugRight", and templates made under `templates` (coins placed
-/// by `coinTemplate` when one is given), and initialises the tile manager. Without a root or a
-/// templates holder, it makes a "GameController" and an inactive "Templates" in the active scene.
-LevelSide MakeLevelSide(GameObject* root = nullptr, GameObject* templates = nullptr,
-                        GameObject* coinTemplate = nullptr);
+/// the markers "debugLeft" and "debugRight", and templates made under `templates` (the coin's
+/// among them), and initialises the tile manager. Without a root or a templates holder, it makes a
+/// "GameController" and an inactive "Templates" in the active scene.
+LevelSide MakeLevelSide(GameObject* root = nullptr, GameObject* templates = nullptr);
 
 }  // namespace scenes

@@ -269,7 +269,7 @@ void BuildPlayScene(Scene&) {
     GameObject* root = GameObject::Create("GameController");
     AddRunnerComponents(root, templates, camera);
 
-    MakeLevelSide(root, templates, CreateCoinTemplate(templates));
+    MakeLevelSide(root, templates);
 
     root->AddComponent<UIAnimation>();
     root->AddComponent<InputManager>();
