@@ -28,6 +28,11 @@ constexpr size_t CHECK_POINTS = 512;
 
 struct LevelGeneratorReborn::Check {
     int fileNumber = 0;
+    /// The read goes to the storage's own thread; its outcome comes back in a later frame.
+    bool handed = false, landed = false;
+    int tries = 0;
+    std::optional<std::string> text;
+    std::string error;
     TileMapJsonData level;
     std::unique_ptr<LevelWalker> walker;
 };
@@ -443,18 +448,54 @@ int LevelGeneratorReborn::NextFileToCheck() {
 
 bool LevelGeneratorReborn::CheckAhead(Check& check, double deadline) {
     const int n = check.fileNumber;
+    const int worldId = currentWorldData->id;
     if (!check.walker) {
-        LevelRead read = ReadLevelFile(currentWorldData->id, n, false);
-        if (!read) {
-            if (read.fault == LevelRead::Fault::Missing) {
-                FilesChanged();  // made ahead with the next frames
-                return true;
+        if (!check.handed) {
+            // Read on the storage's thread, so no frame waits for the disk.
+            check.handed = true;
+            check.landed = false;
+            ++check.tries;
+            auto out = std::make_shared<std::optional<std::string>>();
+            std::weak_ptr<Check> to = check_;
+            const std::string path = GeneratedLevelPath(worldId, n);
+            try {
+                Storage::RunAsync(
+                    {}, [out, path] { *out = Storage::ReadText(path); },
+                    [out, to](const std::string& error, int) {
+                        if (std::shared_ptr<Check> c = to.lock()) {
+                            c->landed = true;
+                            c->error = error;
+                            c->text = std::move(*out);
+                        }
+                    });
+            } catch (const StorageError& e) {
+                check.landed = true;
+                check.error = e.what();
             }
+            return false;
+        }
+        if (!check.landed) return false;
+        if (!check.error.empty()) {
+            if (check.tries < LEVEL_READ_TRIES) {
+                check.handed = false;  // tried again in the next frame
+                return false;
+            }
+            MakeAgain(n, Format("is {0} ({1})", LevelFaultName(LevelRead::Fault::Unreadable), check.error));
+            return true;
+        }
+        if (!check.text) {
+            FilesChanged();  // gone: made ahead with the next frames
+            return true;
+        }
+        LevelRead read = CheckLevelText(*check.text, n, false, Storage::PathOf(GeneratedLevelPath(worldId, n)), false);
+        check.text.reset();
+        if (!read) {
             MakeAgain(n, Format("is {0} ({1})", LevelFaultName(read.fault), read.why));
             return true;
         }
         check.level = std::move(*read.level);
         check.walker = std::make_unique<LevelWalker>(check.level);
+        if (aheadSliceSteps <= 0 && Now() >= deadline) return false;
     }
     while (!check.walker->Run(CHECK_POINTS))
         if (aheadSliceSteps > 0 || Now() >= deadline) return false;

@@ -47,9 +47,16 @@ LevelRead ReadLevelFile(int worldId, int fileNumber, bool walk) {
         if (!error.empty()) return Fail(std::move(read), LevelRead::Fault::Unreadable, error);
         if (!text) return Fail(std::move(read), LevelRead::Fault::Missing, "it does not exist");
     }
+    return CheckLevelText(*text, fileNumber, read.shipped, std::move(read.path), walk);
+}
+
+LevelRead CheckLevelText(std::string_view text, int fileNumber, bool shipped, std::string path, bool walk) {
+    LevelRead read;
+    read.shipped = shipped;
+    read.path = std::move(path);
     TileMapJsonData level;
     try {
-        level = ParseLevelFile(*text, read.path);
+        level = ParseLevelFile(text, read.path);
     } catch (const std::exception& e) {
         return Fail(std::move(read), LevelRead::Fault::Damaged, e.what());
     }

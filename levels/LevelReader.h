@@ -4,6 +4,7 @@
 // level, or what is wrong and where.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "levels/LevelFileData.h"
 
@@ -29,5 +30,7 @@ inline constexpr int LEVEL_READ_TRIES = 3;
 /// Reads and checks file `fileNumber` of world `worldId`. With `walk`, a generated level is also
 /// walked (shipped levels are walked by their own test when they are made).
 LevelRead ReadLevelFile(int worldId, int fileNumber, bool walk);
+/// The checks of ReadLevelFile on a text already read from `path`.
+LevelRead CheckLevelText(std::string_view text, int fileNumber, bool shipped, std::string path, bool walk);
 /// A short name of a fault for log lines ("damaged", "unreadable", ...).
 const char* LevelFaultName(LevelRead::Fault fault);

@@ -350,14 +350,22 @@ TEST_F(LevelControllerTest, ABadGeneratedFileIsMadeAgainByteForByteAndPlayedPast
 }
 
 TEST_F(LevelControllerTest, ABadFileAheadIsFoundBeforeTheRunnerNeedsItAndMadeAgain) {
-    // File 5 cannot be won; the making ahead reads and walks the files ahead of level 3 while it
-    // waits, so the level controller takes every level from memory when it is reached.
+    // File 5 cannot be won; the making ahead reads (on the storage's thread) and walks the files
+    // ahead of level 3 while it waits, so the level controller takes every level from memory when
+    // it is reached.
     MakePlayer({.progress = 3, .levelCount = 10, .generatedLevel = 9}, Range(0, 10));
     TileMapJsonData broken = leveltest::FixtureLevel(5);
     broken.listTileJsonData[3].tileType = JUMP_TILE;
     Storage::WriteText(GeneratedLevelPath(WORLD, 5), LevelFileText(broken));
     EnterPlay(3);
-    ASSERT_TRUE(StepUntil([&] { return Generator()->ReadyLevel(7); }, 60 * 10));
+    // The reads go to the storage's thread behind the writes; a test's frames are far quicker
+    // than the disk's flushes, so each frame waits for it here.
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            Storage::WaitForWrites();
+            return Generator()->ReadyLevel(7);
+        },
+        60 * 10));
     EXPECT_EQ(Generator()->checkedAheadCount, 5);
     EXPECT_TRUE(Logged("level_5.json is not winnable"));
     EXPECT_EQ(Generator()->remadeCount, 1);
