@@ -2,7 +2,9 @@
 // file, the direct reader agreeing with the JSON library wherever it reads at all; a level that
 // parses writes back (the direct writer making the library's own text) to text that parses to the
 // same level, and it is built into a tile map with its start point, end point and indicators (or
-// refused with an error) without a crash. The scene is the level side of the play scene, made once.
+// refused with an error) without a crash; the built level then takes one physics step, and the
+// perfect player's walk gives its verdict, which holds only for a level that is fit to play. The
+// scene is the level side of the play scene as the play scene builds it, made once.
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -12,7 +14,7 @@
 #include "fuzz/FuzzOne.h"
 #include "levels/LevelController.h"
 #include "levels/LevelFileData.h"
-#include "levels/LevelGeneratorReborn.h"
+#include "levels/LevelWalk.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -20,6 +22,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/TilemapCollider2D.h"
 #include "platform/render/Tilemap.h"
 #include "scenes/LevelTemplates.h"
 
@@ -81,6 +84,14 @@ int FuzzOne(const uint8_t* data, size_t size) {
     }
     FuzzCheck(map->Find("SpawnPos") && map->Find("LastPos") && map->Find("Actions"),
               "a built level has its three parts");
+    // One physics step, and the on-track test at the start point, as the first running frame has.
+    Physics2D::Step();
+    const Vec3 start = map->Find("SpawnPos")->Position();
+    LevelController::CheckPlayerOutsideLevel(map->GetComponent<TilemapCollider2D>(), start + Vec3(0, 1, 0),
+                                             start - Vec3(0, 1, 0));
+    LevelWalkResult walk = WalkLevel(level);
+    FuzzCheck(walk.winnable != !walk.reason.empty(), "the walk wins, or says why not");
+    if (walk) FuzzCheck(!LevelFault(level), "a level the walk wins is a level");
     GameObject::Destroy(map);
     Engine::Frame(0);
     return 0;

@@ -9,11 +9,11 @@
 #include "levels/Level.h"
 #include "levels/LevelGeneratorReborn.h"
 #include "levels/LevelHost.h"
+#include "levels/LevelReader.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/FrameTimes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TilemapCollider2D.h"
@@ -66,14 +66,14 @@ void LevelController::Init(std::function<void()> callback) {
 
     const int level = udc->currentLoadedData.loadedLevel;
     currentLevel = level;
-    OnLoadLevelNew(level - 2, 2, [this, callback = std::move(callback)] {
+    OnLoadLevelNew(int64_t(level) - 2, 2, [this, callback = std::move(callback)] {
         GameObject* current = currentTilemap.Get();
         spawnPos = current ? current->Find("SpawnPos") : nullptr;
         if (PlayerManager* pm = playerManager.Get()) {
             pm->InitPlayer(0, spawnPos.Get(), LevelHost::RunnerContextOf(mainGameController.Get()));
             playerMovement = pm->movement;
         }
-        if (PlayerMovement* m = playerMovement.Get()) m->UpdateSpeed(currentLevel);
+        if (PlayerMovement* m = playerMovement.Get()) m->UpdateSpeed(int(std::min<int64_t>(currentLevel, INT32_MAX)));
         if (callback) callback();
     });
 }
@@ -89,7 +89,7 @@ void LevelController::LeaveForMainScreen(const std::string& why) {
     if (LevelHost* host = mainGameController.Get()) host->LoadMainScreen();
 }
 
-void LevelController::OnLoadLevelNew(int level, int loadCount, std::function<void()> then) {
+void LevelController::OnLoadLevelNew(int64_t level, int loadCount, std::function<void()> then) {
     if (ActionsController* ac = actionsController.Get()) ac->ClearStoredAction();
     Log::Info("OnLevelComplete");
 
@@ -101,16 +101,17 @@ void LevelController::OnLoadLevelNew(int level, int loadCount, std::function<voi
     currentLevel += loadCount;
 
     const bool firstLoad = !nextTilemap;
-    const int levelCount = currentWorld ? currentWorld->levelCount : 0;
+    const int64_t levelCount = currentWorld ? currentWorld->levelCount : 0;
     LevelHost* host = mainGameController.Get();
-    for (int i = level + 1; i <= level + loadCount; ++i) {
+    // In 64 bits: the level after the last one of a world of INT_MAX levels has a number too.
+    for (int64_t i = level + 1; i <= level + loadCount; ++i) {
         // A world's last level is followed by the finish platform, never by a file.
         const bool isNext = !(firstLoad && i == level + 1);
         if (isNext && i >= levelCount) {
-            levelLoadStack.push_back(CreateFinishPlatform(i));
+            levelLoadStack.push_back(CreateFinishPlatform(int(std::min<int64_t>(i, INT32_MAX))));
             continue;
         }
-        std::optional<TileMapJsonData> data = ReadLevel(i);
+        std::optional<TileMapJsonData> data = ReadLevel(int(i));
         if (!data) return;  // the scene is on its way out
         Log::Info("loaded level " + data->name);
         levelLoadStack.push_back(CreateTileMapFromJsonData(*data));
@@ -144,49 +145,32 @@ std::optional<TileMapJsonData> LevelController::ReadLevel(int fileNumber) {
     const int worldId = currentWorld ? currentWorld->id : 0;
     const std::string path = resourceUrlJson + std::to_string(fileNumber);
     LevelGeneratorReborn* generator = Generator();
-    std::optional<LevelSource> source;
-    try {
-        source = FindLevelFile(worldId, fileNumber);
-    } catch (const std::exception& e) {
-        // A folder in its place, an I/O error: nothing here can mend it.
-        LeaveForMainScreen(Format("level file {0} cannot be read: {1}", path, e.what()));
+    // Made in this scene, or read and walked ahead of the runner: no disk in this frame.
+    if (generator)
+        if (const TileMapJsonData* ready = generator->ReadyLevel(fileNumber)) return *ready;
+    LevelRead read = ReadLevelFile(worldId, fileNumber, true);
+    if (read) return std::move(read.level);
+    if (read.fault == LevelRead::Fault::Missing) {
+        if (generator && generator->WillMake(fileNumber)) {
+            Log::Info(Format("file: {0} not found!", path));
+            leaving_ = true;
+            if (LevelHost* host = mainGameController.Get()) host->ReloadScene();
+        } else {
+            LeaveForMainScreen(Format("level file {0} does not exist and will not be generated", path));
+        }
         return std::nullopt;
     }
-    if (source) {
-        try {
-            TileMapJsonData data = ParseLevelFile(source->text, source->path);
-            if (std::optional<std::string> why = LevelFault(data)) throw std::runtime_error(*why);
-            return data;
-        } catch (const std::exception& e) {
-            if (source->shipped) {
-                LeaveForMainScreen(Format("level file {0} is not a level: {1}", path, e.what()));
-                return std::nullopt;
-            }
-            // A file this game made: set aside and made again, as a missing one would be.
-            try {
-                std::string aside = SetAsideLevelFile(worldId, fileNumber);
-                Log::Info(Format("level file {0} is damaged ({1}); kept it as {2}", source->path, e.what(), aside));
-            } catch (const std::exception& moveError) {
-                LeaveForMainScreen(
-                    Format("level file {0} is not a level and cannot be set aside: {1}", path, moveError.what()));
-                return std::nullopt;
-            }
-            if (generator) generator->FilesChanged();
-        }
+    if (read.shipped) {
+        LeaveForMainScreen(Format("level file {0} is not a level: {1}", path, read.why));
+        return std::nullopt;
     }
-    // Made in this scene but not written (the storage refused it): played from memory.
+    // A file this game made: made again from its seed, world and number, and played on.
     if (generator)
-        if (const TileMapJsonData* kept = generator->LevelInMemory(fileNumber)) return *kept;
-    if (generator && generator->WillMake(fileNumber)) {
-        Log::Info(Format("file: {0} not found!", path));
-        if (LevelHost* host = mainGameController.Get())
-            host->ReloadScene();
-        else
-            SceneManager::ReloadActiveScene();
-        leaving_ = true;
-    } else {
-        LeaveForMainScreen(Format("level file {0} does not exist and will not be generated", path));
-    }
+        if (std::optional<TileMapJsonData> again =
+                generator->MakeAgain(fileNumber, Format("is {0} ({1})", LevelFaultName(read.fault), read.why)))
+            return again;
+    LeaveForMainScreen(
+        Format("level file {0} is {1} and cannot be made again: {2}", path, LevelFaultName(read.fault), read.why));
     return std::nullopt;
 }
 

@@ -6,8 +6,11 @@
 //
 // A world's last level has no file after it: a finish platform stands in its place, and running
 // onto it wins the level and the world: the runner comes to rest on it, the record is saved and
-// the play scene celebrates the world, from where the player goes back to the main screen. A level file that will never exist, or
-// that is not a valid level, returns to the main screen with one log line naming the file.
+// the play scene celebrates the world, from where the player goes back to the main screen. A level
+// file the game made that cannot be read, is damaged or cannot be won is made again and played on
+// in the same scene; a shipped file that is not a valid level, or a file that will never exist,
+// returns to the main screen with one log line naming the file.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,8 +49,9 @@ public:
     Ref<GameObject> tileMapHolderTemplate;
 
     // --- set by the code ---
-    /// The loaded level number + 2 after the first load, one more with each further load.
-    int currentLevel = 0;
+    /// Holds the loaded level + 2 (the number of the file after the next one) once the first load
+    /// is done; one more with each further load. In 64 bits, so a level near the int range has one.
+    int64_t currentLevel = 0;
     /// "Kits/Levels/world_<id>/json/level_".
     std::string resourceUrlJson;
     Ref<GameObject> currentTilemap;
@@ -63,7 +67,7 @@ public:
     Ref<ActionsController> actionsController;
     Ref<PlayerManager> playerManager;
     Ref<TilemapManager> tilemapManager;
-    /// The play scene's root controller, which the level code asks for what lies above it.
+    /// Holds the play scene's root controller, reached as the LevelHost the level code may ask.
     Ref<LevelHost> mainGameController;
     Ref<SoundManager> soundManager;
     Ref<UserDataController> userDataController;
@@ -88,9 +92,8 @@ public:
     void InitTilemapManager();
 
     /// Parks the current level, loads files level + 1 .. level + loadCount and chains them.
-    void OnLoadLevelNew(int level, int loadCount, std::function<void()> then);
-    /// True when both points lie inside the collider's shapes (the name is historical: it answers
-    /// "inside").
+    void OnLoadLevelNew(int64_t level, int loadCount, std::function<void()> then);
+    /// Answers "inside": true when both points lie inside the collider's shapes.
     static bool CheckPlayerOutsideLevel(const TilemapCollider2D* collider, Vec3 p1, Vec3 p2);
     void OnGameOver();
     void OnWin();
@@ -103,9 +106,9 @@ private:
     void WinFollowUp();
     void FinishWorld();
     LevelGeneratorReborn* Generator() const;
-    /// File n of the world, checked: a missing one, one the storage cannot read, or a damaged
-    /// one starts the scene again (when the generator makes it) or returns to the main screen,
-    /// and gives nothing. A damaged generated file is set aside first, to be made again.
+    /// File n of the world, checked (LevelReader): a missing one starts the scene again (when the
+    /// generator makes it) or returns to the main screen, and gives nothing; a bad generated one is
+    /// made again at once; a bad shipped one returns to the main screen.
     std::optional<TileMapJsonData> ReadLevel(int fileNumber);
     /// Whether a point lies on the start tile of `level` (in its tile map).
     static bool OnStartTile(const GameObject* level, Vec3 point);

@@ -2,82 +2,44 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
-#include "levels/LevelController.h"
 #include "levels/LevelHost.h"
+#include "levels/LevelReader.h"
 #include "levels/LevelWalk.h"
 #include "platform/core/FrameTimes.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/physics/TilemapCollider2D.h"
-#include "platform/render/Tilemap.h"
-
-namespace {
-std::string CellText(Vec3Int c) { return Format("({0}, {1}, {2})", c.x, c.y, c.z); }
-}  // namespace
-
-Vec3Int LevelGeneratorReborn::AngleToVector(int angle) {
-    double a = angle * 0.017453292;
-    return {int(4 * std::lround(std::cos(a))), int(4 * std::lround(std::sin(a))), 0};
-}
 
 namespace {
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 /// Seconds (real time) between tries to write a level whose file could not be written.
 constexpr double RETRY_SECONDS = 5;
+/// Bad generated files in a row that one file made again may have to make again below it.
+constexpr int MAX_REMAKE_DEPTH = 50;
+/// Judged points of the walk over a file ahead between looks at the clock.
+constexpr size_t CHECK_POINTS = 512;
 }  // namespace
 
-struct LevelGeneratorReborn::Job {
-    Job(int fileNumber, int startHeading, RandomStream* given, int worldId, const LevelGeneratorReborn& g)
-        : fileNumber(fileNumber),
-          startHeading(startHeading),
-          own(LevelSeed(Random::SeedValue(), worldId, fileNumber)),
-          draws(given ? given : &own) {
-        // In 64 bits: a damaged record may name any file or world.
-        tileLimit = int(std::clamp<int64_t>(int64_t(g.baseTileLimit) + fileNumber, 2, MAX_TILE_LIMIT));
-        difficulty =
-            int(std::clamp<int64_t>(int64_t(g.baseDifficult) - fileNumber / 10 - 2 * int64_t(worldId), 4, 100));
-        endMargin = tileLimit - 5;
-        turnThreshold = tileLimit / difficulty;
-    }
-    Job(const Job&) = delete;
-    Job& operator=(const Job&) = delete;
-
-    enum class Phase { Start, Laying, Walking, Done };
-    int fileNumber, startHeading;
-    int tileLimit = 0, difficulty = 4, endMargin = 0, turnThreshold = 0;
-    RandomStream own;
-    RandomStream* draws;
-    Phase phase = Phase::Start;
-    int attempt = 0;
+struct LevelGeneratorReborn::Check {
+    int fileNumber = 0;
+    /// The read goes to the storage's own thread; its outcome comes back in a later frame.
+    bool handed = false, landed = false;
+    int tries = 0;
+    std::optional<std::string> text;
+    std::string error;
     TileMapJsonData level;
-    std::optional<LevelWalker> walker;
-    bool made = false;
+    std::unique_ptr<LevelWalker> walker;
 };
-
-uint64_t LevelGeneratorReborn::LevelSeed(uint64_t gameSeed, int worldId, int fileNumber) {
-    // splitmix64 over the three, so neighbouring files get unrelated streams.
-    uint64_t z = gameSeed ^ (uint64_t(uint32_t(worldId)) << 32) ^ uint64_t(uint32_t(fileNumber));
-    z += 0x9e3779b97f4a7c15ULL;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
 
 void LevelGeneratorReborn::Init(LevelHost* controller) {
     gameController = controller;
     userDataController = controller ? controller->PlayerData() : nullptr;
-    if (controller)
-        if (LevelController* lc = controller->Levels()) lc->InitTilemapManager();
     UserDataController* udc = userDataController.Get();
     currentWorldData = udc ? udc->currentLoadedData.loadedWorldData : nullptr;
     if (!currentWorldData) {
@@ -87,7 +49,6 @@ void LevelGeneratorReborn::Init(LevelHost* controller) {
     const WorldData& world = *currentWorldData;
     savePath = Storage::PathOf(WorldFolderPath(world.id));
     resourceUrlJson = WorldFolderPath(world.id) + "level_";
-    layerMask = LayerMask::NameToLayer(layerName);
     stoppedOnError = false;
 
     // The files this scene needs at once: the level to play and the one attached after it, and
@@ -128,6 +89,31 @@ const TileMapJsonData* LevelGeneratorReborn::LevelInMemory(int fileNumber) const
     return nullptr;
 }
 
+const TileMapJsonData* LevelGeneratorReborn::ReadyLevel(int fileNumber) const {
+    if (const TileMapJsonData* kept = LevelInMemory(fileNumber)) return kept;
+    const std::string name = LevelFileName(fileNumber);
+    for (const TileMapJsonData& level : ready_)
+        if (level.name == name) return &level;
+    return nullptr;
+}
+
+void LevelGeneratorReborn::KeepReady(const TileMapJsonData& level) {
+    std::erase_if(ready_, [&](const TileMapJsonData& l) { return l.name == level.name; });
+    // The files behind the level being played are not needed again in this scene.
+    if (UserDataController* udc = userDataController.Get()) {
+        const int current = LevelFileNumber(udc->currentLoadedData.loadedLevel);
+        std::erase_if(ready_,
+                      [&](const TileMapJsonData& l) { return LevelLabelNumber(l.name).value_or(0) - 1 < current; });
+    }
+    if (ready_.size() >= size_t(AHEAD + 2)) ready_.erase(ready_.begin());
+    ready_.push_back(level);
+}
+
+void LevelGeneratorReborn::FilesChanged() {
+    knownReady_ = -1;
+    checkedUpTo_ = -1;
+}
+
 bool LevelGeneratorReborn::Missing(int n) const {
     return !LevelFileExists(currentWorldData ? currentWorldData->id : 0, n) && !LevelInMemory(n);
 }
@@ -150,48 +136,82 @@ Task LevelGeneratorReborn::DelayRunFunc(float seconds) {
     GenerateLevel();
 }
 
-void LevelGeneratorReborn::RemoveGridChild() {
-    GameObject* g = grid.Get();
-    if (!g) return;
-    for (size_t i = 0; i < g->childCount(); ++i) GameObject::Destroy(g->GetChild(i));
+std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber, int startHeading) {
+    LevelLayoutJob job(Random::SeedValue(), currentWorldData ? currentWorldData->id : 0, fileNumber, startHeading,
+                       Rules());
+    job.Advance();
+    relaidCount += job.relaid();
+    if (job.result()) ++laidCount;
+    return job.TakeResult();
 }
 
-Tilemap* LevelGeneratorReborn::CreateNewTimemap() {
-    GameObject* obj = GameObject::Create("Current Tile", grid.Get());
-    Tilemap* map = obj->AddComponent<Tilemap>();
-    map->tileAnchor = {0, 0, 0};
-    obj->AddComponent<TilemapRenderer>()->chunkCullingBounds = {8, 8, 8};
-    obj->AddComponent<TilemapCollider2D>();
-    currentTile = map;
-    return map;
+std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber, int startHeading,
+                                                                 RandomStream& draws) {
+    LevelLayoutJob job(draws, currentWorldData ? currentWorldData->id : 0, fileNumber, startHeading, Rules());
+    job.Advance();
+    relaidCount += job.relaid();
+    if (job.result()) ++laidCount;
+    return job.TakeResult();
+}
+
+// --- the job queue ---
+
+bool LevelGeneratorReborn::StartJob(Job& job) {
+    std::optional<int> heading = HeadingBefore(job.fileNumber);
+    if (!heading) return false;
+    job.layout =
+        std::make_shared<LevelLayoutJob>(Random::SeedValue(), currentWorldData->id, job.fileNumber, *heading, Rules());
+    return true;
+}
+
+bool LevelGeneratorReborn::Work(Job& job, bool sliced, double deadline) {
+    LevelLayoutJob& layout = *job.layout;
+    if (!sliced) return layout.Advance();
+    if (aheadSliceSteps > 0) return layout.Advance(aheadSliceSteps);
+    while (!layout.Advance(1))
+        if (Now() >= deadline) return false;
+    return true;
+}
+
+bool LevelGeneratorReborn::Landed(Job& job) {
+    relaidCount += job.layout->relaid();
+    if (!job.layout->result()) return false;
+    ++laidCount;
+    currentTileMapJsonData = *job.layout->TakeResult();
+    KeepReady(currentTileMapJsonData);
+    return true;
 }
 
 void LevelGeneratorReborn::GenerateLevel() {
-    // One level a pass; the levels of a run are made back to back within this frame. Files that
-    // exist already are kept as they are.
-    while (true) {
+    // The scene-start run goes first in the queue, and its levels are made back to back within
+    // this frame. Files that exist already are kept as they are.
+    for (int n = maxLevel - 1; n >= minLevel; --n) jobs_.push_front(Job{n, true, nullptr});
+    while (!jobs_.empty() && jobs_.front().sceneStart) {
+        Job& job = jobs_.front();
+        minLevel = job.fileNumber;
         if (Missing(minLevel)) {
-            CreateNewTimemap();
-            listTileJsonData.clear();
-            listActionJsonData.clear();
-            tileCount = 0;
-            std::optional<int> heading = InitLevel();
-            if (!heading) return;  // the run has been stopped
-            std::optional<TileMapJsonData> level = LayOutLevel(minLevel, *heading);
-            if (!level) {
+            if (!StartJob(job)) {
+                // HeadingBefore said why; starting the scene again would only fail the same way.
+                stoppedOnError = true;
+                std::erase_if(jobs_, [](const Job& j) { return j.sceneStart; });
+                FinishGenerate();
+                return;
+            }
+            Work(job, false, 0);
+            if (!Landed(job)) {
+                std::erase_if(jobs_, [](const Job& j) { return j.sceneStart; });
                 StopRun(Format("level_{0} could not be laid out; the run ends with level_{1}", minLevel, minLevel - 1));
                 return;
             }
-            FinishLevelBox();
             FrameTimes::Mark("make");
-            currentTileMapJsonData = std::move(*level);
-            if (Tilemap* map = currentTile.Get()) map->gameObject()->name = currentTileMapJsonData.name;
             if (!WriteLevel(currentTileMapJsonData)) {
                 // The scene runs it from memory, and making ahead goes on the same way.
+                std::erase_if(jobs_, [](const Job& j) { return j.sceneStart; });
                 StopRun(Format("the run ends at level_{0}, which is kept in memory", minLevel));
                 return;
             }
         }
+        jobs_.pop_front();
         minLevel += 1;
         if (minLevel >= maxLevel) break;
         const int64_t percent = (int64_t(minLevel) - maxLevel) * 10 + 100;
@@ -214,9 +234,9 @@ bool LevelGeneratorReborn::WriteLevel(const TileMapJsonData& level) {
     auto done = [self, world = currentWorldData, name = level.name, n](const std::string& error, int code) {
         if (LevelGeneratorReborn* g = self.Get()) g->WriteLanded(name, error, code);
         if (!error.empty() || !world) return;
-        // The record names the file only once it is on disk, and its save goes to the same
-        // writer after it. The mark is the last file written; a file made below it (one that
-        // went missing) leaves it.
+        // The one save of the record for a made file: it names the file only once it is on disk,
+        // and goes to the same writer after it. The mark is the last file written; a file made
+        // below it (one that went missing) leaves it.
         if (n > world->generatedLevel) world->generatedLevel = n;
         if (UserDataController* udc = UserDataController::Instance)
             SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
@@ -258,59 +278,82 @@ void LevelGeneratorReborn::WriteLanded(const std::string& name, const std::strin
     nextRetry_ = Time::unscaledTime() + RETRY_SECONDS;
 }
 
-std::optional<int> LevelGeneratorReborn::InitLevel() {
-    const int n = minLevel - 1;
-    const std::string shipped = resourceUrlJson + std::to_string(n);
-    // Within a run the level before is the one this run has just made: its record is still
-    // here, so it is not read and parsed back (a quarter of a run's time). It has been placed
-    // already, since the run's first level placed its own predecessor.
-    if (initFirstTilemap && currentTileMapJsonData.name == LevelFileName(n) &&
-        !currentTileMapJsonData.listTileJsonData.empty() && !Resources::LoadText(shipped)) {
-        Log::Info("read: " + shipped);
+// --- the levels around a file ---
+
+std::optional<int> LevelGeneratorReborn::HeadingBefore(int n, int depth) {
+    const int before = n - 1;
+    if (currentTileMapJsonData.name == LevelFileName(before) && !currentTileMapJsonData.listTileJsonData.empty())
         return currentTileMapJsonData.listTileJsonData.back().angle;
+    if (const TileMapJsonData* ready = ReadyLevel(before)) return ready->listTileJsonData.back().angle;
+    LevelRead read = ReadLevelFile(currentWorldData->id, before, false);
+    if (!read.shipped) Log::Info("read: " + resourceUrlJson + std::to_string(before));
+    if (read) return read.level->listTileJsonData.back().angle;
+    std::string why;
+    if (read.fault == LevelRead::Fault::Missing)
+        why = Format("the level before level_{0} does not exist: {1}", n, read.path);
+    else if (read.shipped || depth >= MAX_REMAKE_DEPTH)
+        why = Format("the level before level_{0} is not a level: {1}: {2}", n, read.path, read.why);
+    else if (std::optional<TileMapJsonData> again =
+                 MakeAgain(before, Format("is {0} ({1})", LevelFaultName(read.fault), read.why)))
+        return again->listTileJsonData.back().angle;
+    else
+        why = Format("the level before level_{0} cannot be made again: {1}", n, read.path);
+    // Making ahead would only fail the same way.
+    aheadStopped_ = true;
+    Log::Info(why);
+    return std::nullopt;
+}
+
+std::optional<int> LevelGeneratorReborn::HeadingAfter(int n) const {
+    if (const TileMapJsonData* ready = ReadyLevel(n + 1)) return ready->listTileJsonData.front().angle;
+    LevelRead read = ReadLevelFile(currentWorldData->id, n + 1, false);
+    if (read) return read.level->listTileJsonData.front().angle;
+    return std::nullopt;
+}
+
+std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutAtOnce(int n, int heading, std::optional<int> endHeading) {
+    LevelLayoutJob job(Random::SeedValue(), currentWorldData->id, n, heading, Rules());
+    if (endHeading) job.RequireEndHeading(*endHeading);
+    job.Advance();
+    relaidCount += job.relaid();
+    if (job.result()) ++laidCount;
+    return job.TakeResult();
+}
+
+std::optional<TileMapJsonData> LevelGeneratorReborn::MakeAgain(int fileNumber, const std::string& why) {
+    if (!currentWorldData || !WillMake(fileNumber)) return std::nullopt;
+    const int worldId = currentWorldData->id;
+    const std::string path = Storage::PathOf(GeneratedLevelPath(worldId, fileNumber));
+    // In memory first: the level before it (made again too when it is bad), then the file itself.
+    static thread_local int depth = 0;
+    struct Depth {
+        Depth() { ++depth; }
+        ~Depth() { --depth; }
+    } deeper;
+    std::optional<int> heading = HeadingBefore(fileNumber, depth);
+    if (!heading) return std::nullopt;
+    std::optional<TileMapJsonData> level = LayOutAtOnce(fileNumber, *heading, HeadingAfter(fileNumber));
+    if (!level) {
+        Log::Info(Format("level file {0} {1} and could not be laid out again", path, why));
+        return std::nullopt;
     }
-    TileMapJsonData before;
-    if (const TileMapJsonData* kept = LevelInMemory(n)) {
-        before = *kept;
-    } else {
-        std::optional<std::string> text = Resources::LoadText(shipped);
-        std::string source = shipped;
-        try {
-            if (!text) {
-                Log::Info("read: " + shipped);
-                source = Storage::PathOf(shipped + ".json");
-                text = Storage::ReadText(shipped + ".json");
-            }
-        } catch (const std::exception& e) {
-            stoppedOnError = true;
-            StopRun(Format("the level before level_{0} cannot be read: {1}", minLevel, e.what()));
-            return std::nullopt;
-        }
-        if (!text) {
-            stoppedOnError = true;
-            StopRun(Format("the level before level_{0} does not exist: {1}", minLevel, source));
-            return std::nullopt;
-        }
-        try {
-            before = ParseLevelFile(*text, source);
-            if (std::optional<std::string> why = LevelFault(before)) throw std::runtime_error(*why);
-        } catch (const std::exception& e) {
-            stoppedOnError = true;
-            StopRun(Format("the level before level_{0} is not a level: {1}: {2}", minLevel, source, e.what()));
-            return std::nullopt;
-        }
+    std::erase_if(ready_, [&](const TileMapJsonData& l) { return l.name == level->name; });
+    std::string aside = "nothing to set aside";
+    try {
+        if (Storage::Exists(GeneratedLevelPath(worldId, fileNumber)))
+            aside = "kept it as " + SetAsideLevelFile(worldId, fileNumber);
+    } catch (const std::exception& e) {
+        // The new file cannot replace it either: the level is played from memory.
+        aside = Format("it cannot be set aside ({0})", e.what());
     }
-    if (!initFirstTilemap) {
-        initFirstTilemap = true;
-        LevelController* lc = gameController ? gameController->Levels() : nullptr;
-        if (lc) {
-            GameObject* placed = lc->CreateTileMapFromJsonData(before);
-            placed->SetParent(grid.Get(), true);
-            if (GameObject* last = placed->Find("LastPos"))
-                if (Tilemap* map = currentTile.Get()) map->gameObject()->SetPosition(last->Position());
-        }
+    Log::Info(Format("level file {0} {1}; {2}, made it again", path, why, aside));
+    ++remadeCount;
+    FilesChanged();
+    KeepReady(*level);
+    if (!WriteLevel(*level)) {
+        // Refused at once: kept in memory (WriteLanded), played from there.
     }
-    return before.listTileJsonData.back().angle;
+    return level;
 }
 
 // --- making ahead ---
@@ -323,30 +366,49 @@ Task LevelGeneratorReborn::MakeAhead() {
         // A level kept in memory is written again once in a while, before anything new is made.
         // (A try on its way to the disk is not handed over again.)
         if (!unsaved_.empty() && Time::unscaledTime() >= nextRetry_) WriteLevel(unsaved_.front());
-        const int n = NextFileAhead();
-        if (n < 0) continue;
-        std::optional<int> heading = HeadingBefore(n);
-        if (!heading) continue;
-        Job job(n, *heading, nullptr, currentWorldData ? currentWorldData->id : 0, *this);
+        if (jobs_.empty()) {
+            const int n = NextFileAhead();
+            if (n >= 0) {
+                Job job{n, false, nullptr};
+                if (!StartJob(job)) continue;
+                jobs_.push_back(std::move(job));
+            }
+        }
+        if (jobs_.empty()) {
+            // Every file ahead exists: read and walk the next one not yet checked.
+            if (!check_) {
+                const int n = NextFileToCheck();
+                if (n < 0) continue;
+                check_ = std::make_shared<Check>();
+                check_->fileNumber = n;
+            }
+            std::shared_ptr<Check> check = check_;
+            if (CheckAhead(*check, sliceEnd)) check_.reset();
+            continue;
+        }
+        Job& job = jobs_.front();
+        const int n = job.fileNumber;
         double deadline = sliceEnd;
         makingAhead_ = true;
-        while (!Advance(job, deadline, aheadSliceSteps)) {
+        while (!Work(job, true, deadline)) {
             co_await NextFrame();
             deadline = Now() + SLICE_SECONDS;
         }
-        if (!job.made) {
+        if (!Landed(job)) {
+            jobs_.pop_front();
             makingAhead_ = false;
             aheadStopped_ = true;
             Log::Info(Format("level_{0} could not be laid out; nothing more is made ahead in this scene", n));
             co_return;
         }
+        jobs_.pop_front();
         ++madeAheadCount;
         // The text and the record are written in a slice of their own.
         if (aheadSliceSteps <= 0 && Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
-        currentTileMapJsonData = job.level;
         WriteLevel(currentTileMapJsonData);  // when it fails, the level is run from memory
         makingAhead_ = false;
         if (n == knownReady_ + 1) knownReady_ = n;
+        if (n == checkedUpTo_ + 1) checkedUpTo_ = n;
     }
 }
 
@@ -367,206 +429,86 @@ int LevelGeneratorReborn::NextFileAhead() {
     return -1;
 }
 
-std::optional<int> LevelGeneratorReborn::HeadingBefore(int n) {
-    if (currentTileMapJsonData.name == LevelFileName(n - 1) && !currentTileMapJsonData.listTileJsonData.empty())
-        return currentTileMapJsonData.listTileJsonData.back().angle;
-    if (const TileMapJsonData* kept = LevelInMemory(n - 1)) return kept->listTileJsonData.back().angle;
+int LevelGeneratorReborn::NextFileToCheck() {
+    UserDataController* udc = userDataController.Get();
+    const WorldData* w = currentWorldData.get();
+    if (!udc || !w || stoppedOnError) return -1;
+    const int current = LevelFileNumber(udc->currentLoadedData.loadedLevel);
+    const int64_t target = std::min<int64_t>(int64_t(w->levelCount) - 1, int64_t(current) + AHEAD);
+    for (int64_t n = std::max<int64_t>(int64_t(current) + 1, int64_t(checkedUpTo_) + 1); n <= target; ++n) {
+        // Shipped files are checked when they are made; levels made here are good.
+        if (ReadyLevel(int(n)) || Resources::Exists(ShippedLevelPath(w->id, int(n)), {".json", ".txt", ""})) {
+            checkedUpTo_ = int(n);
+            continue;
+        }
+        return WillMake(int(n)) && n <= knownReady_ ? int(n) : -1;
+    }
+    return -1;
+}
+
+bool LevelGeneratorReborn::CheckAhead(Check& check, double deadline) {
+    const int n = check.fileNumber;
     const int worldId = currentWorldData->id;
-    std::optional<LevelSource> source;
-    try {
-        source = FindLevelFile(worldId, n - 1);
-    } catch (const std::exception& e) {
-        aheadStopped_ = true;
-        Log::Info(Format("making ahead stops: the level before level_{0} cannot be read: {1}", n, e.what()));
-        return std::nullopt;
-    }
-    if (!source) {
-        aheadStopped_ = true;
-        Log::Info(Format("making ahead stops: the level before level_{0} does not exist", n));
-        return std::nullopt;
-    }
-    try {
-        TileMapJsonData before = ParseLevelFile(source->text, source->path);
-        if (std::optional<std::string> why = LevelFault(before)) throw std::runtime_error(*why);
-        return before.listTileJsonData.back().angle;
-    } catch (const std::exception& e) {
-        if (source->shipped) {
-            aheadStopped_ = true;
-            Log::Info(Format("making ahead stops: the level before level_{0} is not a level: {1}", n, e.what()));
-            return std::nullopt;
-        }
-        // A damaged file this game made: set aside and made again, as a missing one would be.
-        std::string aside = SetAsideLevelFile(worldId, n - 1);
-        Log::Info(Format("level file {0} is damaged ({1}); kept it as {2}", source->path, e.what(), aside));
-        FilesChanged();
-        return std::nullopt;
-    }
-}
-
-void LevelGeneratorReborn::StartTrack(int h) {
-    listTileJsonData.clear();
-    listActionJsonData.clear();
-    const Vec3Int origin{0, 0, 0};
-    CreateTileJson(h, origin, 16, *startTile);
-    CreateTileJson(h, origin + AngleToVector(h) * 2, 4, *baseTile);
-    tileCount = 2;
-}
-
-std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber, int startHeading) {
-    Job job(fileNumber, startHeading, nullptr, currentWorldData ? currentWorldData->id : 0, *this);
-    Advance(job, 0);
-    if (!job.made) return std::nullopt;
-    return std::move(job.level);
-}
-
-std::optional<TileMapJsonData> LevelGeneratorReborn::LayOutLevel(int fileNumber, int startHeading,
-                                                                 RandomStream& draws) {
-    Job job(fileNumber, startHeading, &draws, currentWorldData ? currentWorldData->id : 0, *this);
-    Advance(job, 0);
-    if (!job.made) return std::nullopt;
-    return std::move(job.level);
-}
-
-bool LevelGeneratorReborn::Advance(Job& job, double deadline, int steps) {
-    // Judged points of the walk, and passes of the layout, between looks at the clock.
-    constexpr size_t WALK_POINTS = 512;
-    constexpr int LAYOUT_PASSES = 32;
-    int passes = 0;
-    while (true) {
-        switch (job.phase) {
-            case Job::Phase::Start:
-                if (job.attempt >= MAX_LAYOUT_TRIES) {
-                    Log::Info(Format("level_{0}: no winnable layout in {1} tries", job.fileNumber, MAX_LAYOUT_TRIES));
-                    job.phase = Job::Phase::Done;
-                    return true;
-                }
-                ++job.attempt;
-                StartTrack(job.startHeading);
-                job.phase = Job::Phase::Laying;
-                break;
-            case Job::Phase::Laying: {
-                const Pass pass = tileCount >= job.tileLimit
-                    ? Pass::Done
-                    : LayOutPass(job.tileLimit, job.endMargin, job.turnThreshold, *job.draws);
-                if (pass == Pass::Blocked) {
-                    // Laid out again with the next draws, as a new run would.
-                    Log::Info(Format("level_{0}: all four headings are blocked", job.fileNumber));
-                    job.phase = Job::Phase::Start;
-                } else if (pass == Pass::Done) {
-                    job.level = TileMapJsonData(LevelFileName(job.fileNumber), listTileJsonData, listActionJsonData);
-                    job.walker.emplace(job.level);
-                    job.phase = Job::Phase::Walking;
-                }
-                if (++passes < LAYOUT_PASSES) continue;
-                break;
+    if (!check.walker) {
+        if (!check.handed) {
+            // Read on the storage's thread, so no frame waits for the disk.
+            check.handed = true;
+            check.landed = false;
+            ++check.tries;
+            auto out = std::make_shared<std::optional<std::string>>();
+            std::weak_ptr<Check> to = check_;
+            const std::string path = GeneratedLevelPath(worldId, n);
+            try {
+                Storage::RunAsync(
+                    {}, [out, path] { *out = Storage::ReadText(path); },
+                    [out, to](const std::string& error, int) {
+                        if (std::shared_ptr<Check> c = to.lock()) {
+                            c->landed = true;
+                            c->error = error;
+                            c->text = std::move(*out);
+                        }
+                    });
+            } catch (const StorageError& e) {
+                check.landed = true;
+                check.error = e.what();
             }
-            case Job::Phase::Walking:
-                if (job.walker->Run(WALK_POINTS)) {
-                    const LevelWalkResult& walk = job.walker->result();
-                    if (walk) {
-                        ++laidCount;
-                        job.made = true;
-                        job.walker.reset();
-                        job.phase = Job::Phase::Done;
-                        return true;
-                    }
-                    ++relaidCount;
-                    Log::Info(
-                        Format("level_{0} cannot be won ({1}); laying it out again", job.fileNumber, walk.reason));
-                    job.walker.reset();
-                    job.phase = Job::Phase::Start;
-                }
-                break;
-            case Job::Phase::Done: return true;
-        }
-        passes = 0;
-        if (steps > 0) {
-            if (--steps == 0) return false;
-        } else if (deadline > 0 && Now() >= deadline) {
             return false;
         }
-    }
-}
-
-LevelGeneratorReborn::Pass LevelGeneratorReborn::LayOutPass(int tileLimit, int endMargin, int turnThreshold,
-                                                            RandomStream& draws) {
-    const int r = draws.Range(0, tileLimit);
-    const TileJsonData last = listTileJsonData.back();
-    const bool inside = tileCount >= 5 && tileCount < endMargin;
-    if (last.jump) {
-        CreateTileJson(last.angle, last.position + AngleToVector(last.angle), 4, *jumpTile, true, false);
-        return tileCount >= tileLimit ? Pass::Done : Pass::More;
-    }
-    if (!last.blank && r < turnThreshold && inside) {
-        if (!MakeTurn(last, draws)) return Pass::Blocked;
-    } else if (!last.blank && r >= turnThreshold && r < turnThreshold + 5 && inside) {
-        const Vec3Int p = last.position + AngleToVector(last.angle);
-        CreateActionJson(last.angle, p, true);
-        CreateTileJson(last.angle, p, 4, *baseTile, false, true);
-    } else {
-        CreateTileJson(last.angle, last.position + AngleToVector(last.angle), 4, *baseTile);
-    }
-    tileCount += 1;
-    return tileCount >= tileLimit ? Pass::Done : Pass::More;
-}
-
-bool LevelGeneratorReborn::MakeTurn(const TileJsonData& last, RandomStream& draws) {
-    dirArray.assign(baseDirArray.begin(), baseDirArray.end());
-    while (true) {
-        const int i = draws.Range(0, int(dirArray.size()));
-        const int heading = dirArray[size_t(i)];
-        dirArray.erase(dirArray.begin() + i);
-        const Vec3Int checkPos = last.position + AngleToVector(heading);
-        if (!HeadingBlocked(last, checkPos)) {
-            CreateActionJson(heading, last.position, false);
-            CreateTileJson(heading, checkPos, 4, *baseTile);
+        if (!check.landed) return false;
+        if (!check.error.empty()) {
+            if (check.tries < LEVEL_READ_TRIES) {
+                check.handed = false;  // tried again in the next frame
+                return false;
+            }
+            MakeAgain(n, Format("is {0} ({1})", LevelFaultName(LevelRead::Fault::Unreadable), check.error));
             return true;
         }
-        if (dirArray.empty()) return false;
+        if (!check.text) {
+            FilesChanged();  // gone: made ahead with the next frames
+            return true;
+        }
+        LevelRead read = CheckLevelText(*check.text, n, false, Storage::PathOf(GeneratedLevelPath(worldId, n)), false);
+        check.text.reset();
+        if (!read) {
+            MakeAgain(n, Format("is {0} ({1})", LevelFaultName(read.fault), read.why));
+            return true;
+        }
+        check.level = std::move(*read.level);
+        check.walker = std::make_unique<LevelWalker>(check.level);
+        if (aheadSliceSteps <= 0 && Now() >= deadline) return false;
     }
-}
-
-bool LevelGeneratorReborn::HeadingBlocked(const TileJsonData& last, Vec3Int checkPos) const {
-    for (const TileJsonData& t : listTileJsonData)
-        if (t.position == checkPos) return true;
-    // The ray runs in the scratch map's own cell coordinates taken as world coordinates, and the
-    // layer number is read as a set of layer bits.
-    const Vec2 origin(float(checkPos.x), float(checkPos.y));
-    Vec2 dir(float(checkPos.x - last.position.x), float(checkPos.y - last.position.y));
-    const float len = dir.Length();
-    if (len > 0) dir = dir * (1.f / len);
-    return bool(Physics2D::Raycast(origin, dir, 10.0f, uint32_t(layerMask)));
-}
-
-void LevelGeneratorReborn::FinishLevelBox() {
-    Tilemap* map = currentTile.Get();
-    if (!map || listTileJsonData.empty()) return;
-    const TileJsonData& first = listTileJsonData.front();
-    const TileJsonData& last = listTileJsonData.back();
-    GameObject* obj = map->gameObject();
-    BoxCollider2D* box = obj->AddComponent<BoxCollider2D>();
-    box->size = {float(std::abs(first.position.x - last.position.x)),
-                 float(std::abs(first.position.y - last.position.y))};
-    obj->layer = std::clamp(layerMask, 0, 31);
-}
-
-void LevelGeneratorReborn::CreateTileJson(int angle, Vec3Int position, int scale, const TileBase& tile) {
-    CreateTileJson(angle, position, scale, tile, false, false);
-}
-
-void LevelGeneratorReborn::CreateTileJson(int angle, Vec3Int position, int scale, const TileBase& tile, bool blank,
-                                          bool jump) {
-    if (Log::Verbose())
-        Log::Debug(Format("create tile at: {0}, scale {1}, use {2}", CellText(position), scale, tile.name));
-    listTileJsonData.emplace_back(tile.name, position, scale, angle, blank, jump);
-}
-
-void LevelGeneratorReborn::CreateActionJson(int angle, Vec3Int position, bool jump) {
-    const int lastAngle = listTileJsonData.empty() ? angle : listTileJsonData.back().angle;
-    if (Log::Verbose()) Log::Debug(Format("create action at: {0}, angle {1} ", CellText(position), angle));
-    if (Log::Verbose()) Log::Debug(Format("condition: {0} - {1} ", angle, lastAngle));
-    if (!jump && angle == lastAngle) return;
-    listActionJsonData.emplace_back(angle, jump, Vec2(float(position.x), float(position.y)));
+    while (!check.walker->Run(CHECK_POINTS))
+        if (aheadSliceSteps > 0 || Now() >= deadline) return false;
+    const LevelWalkResult walk = check.walker->result();
+    check.walker.reset();
+    ++checkedAheadCount;
+    if (!walk) {
+        MakeAgain(n, Format("is {0} ({1})", LevelFaultName(LevelRead::Fault::Unwinnable), walk.reason));
+        return true;
+    }
+    KeepReady(check.level);
+    if (n == checkedUpTo_ + 1) checkedUpTo_ = n;
+    return true;
 }
 
 void LevelGeneratorReborn::StopRun(const std::string& why) {

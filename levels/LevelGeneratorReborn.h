@@ -4,67 +4,56 @@
 //
 // While the play scene runs, the files a player will need are made ahead of the runner: whenever
 // fewer than AHEAD files lie written after the level being played, the next one is laid out,
-// walked and written in slices of at most SLICE_SECONDS a frame (a task on the main thread, so it
-// may read the scene's physics like the scene-start run, and runs the same on every target; a
-// phone's browser has no threads). Each written file moves the generation mark and saves the
+// walked and written in slices of at most SLICE_SECONDS a frame (a task on the main thread, which
+// runs the same on every target; a phone's browser has no threads). Each written file moves the generation mark and saves the
 // record. Once every file up to the world's last level exists nothing is made again, and a written
 // file is never rewritten.
 //
 // The scene-start run is the fallback for a player who outran the making (or a file that went
 // missing): when a file the scene needs at once is missing, up to ten files are made from it in
 // one frame behind the loading tooltip, after a second's wait. Then it hands over to the init state.
+// Both go through one queue of jobs; each job is the plain layout of LevelLayout, and one place
+// writes a made file and saves the record once it has landed.
+//
+// The files ahead that exist already are read and walked ahead of the runner in the same slices,
+// so a file the game made that cannot be read, is damaged, or cannot be won is found before the
+// level controller needs it, and the controller takes the checked level from memory. Such a file
+// is made again byte for byte (a file's draws depend only on the game's seed, its world and its
+// number), the bad entry is set aside, and the new file written; play goes on in the same scene.
 //
 // Every laid-out track is walked as a perfect player would run it before it is written; a track
-// that cannot be won (it runs over itself so that a gap, a later tile or its own end breaks it), or
-// that meets four blocked headings at a turn, is laid out again with new draws. Each file draws
-// from a stream of its own, seeded from the game's seed, the world and the file number, so a file
-// is the same whenever and however it is made. Files are written by the storage writer, so no frame
-// waits for the disk; a file that could not be written is kept in memory for the play scene to run
-// (LevelInMemory) and written again later.
-#include <array>
+// that cannot be won, or that meets four blocked headings at a turn, is laid out again with new
+// draws. Files are written by the storage writer, so no frame waits for the disk; a file that could
+// not be written is kept in memory for the play scene to run (LevelInMemory) and written again later.
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "levels/LevelFileData.h"
+#include "levels/LevelLayout.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 
-class GameObject;
-class Tilemap;
-class TileBase;
 class LevelHost;
+class LevelWalker;
 class UserDataController;
 class WorldData;
 
 class LevelGeneratorReborn : public Cloneable<LevelGeneratorReborn> {
 public:
     // --- set by the scene builder ---
-    /// Parent (with a Grid) of the scratch tile maps and the predecessor's tile map.
-    Ref<GameObject> grid;
-    std::shared_ptr<TileBase> baseTile;   ///< "BaseTile"
-    std::shared_ptr<TileBase> startTile;  ///< "cirle_big_2"
-    std::shared_ptr<TileBase> jumpTile;   ///< "JumpTile"
     int baseTileLimit = 100;
     int baseDifficult = 1;
-    /// Physics layer of the generated levels' boxes.
-    std::string layerName;
 
     // --- set by the code ---
-    /// The number of the layer named layerName, used as a set of layer bits by the ray test.
-    int layerMask = 0;
+    /// The first file of the scene-start run, then the file it is at.
     int minLevel = 0;
+    /// One past the last file of the scene-start run.
     int maxLevel = 0;
-    Ref<Tilemap> currentTile;
-    std::vector<int> dirArray;
-    std::array<int, 4> baseDirArray{0, 90, 180, 270};
-    std::vector<TileJsonData> listTileJsonData;
-    std::vector<ActionJsonData> listActionJsonData;
-    int tileCount = 0;
-    bool initFirstTilemap = false;
+    /// The record most recently made.
     TileMapJsonData currentTileMapJsonData;
     /// The play scene's root controller (the loading tooltip, the hand-over to the init state).
     Ref<LevelHost> gameController;
@@ -74,16 +63,12 @@ public:
     std::string savePath;
     std::string resourceUrlJson;
 
-    /// Most layouts of one level tried before the run gives up.
-    static constexpr int MAX_LAYOUT_TRIES = 100;
     /// Files kept written after the level being played.
     static constexpr int AHEAD = 5;
     /// CPU time a frame gives to making ahead.
     static constexpr double SLICE_SECONDS = 0.001;
     /// Most files one run at the scene's start makes (the scene starts again for more).
     static constexpr int MAX_RUN_FILES = 500;
-    /// Longest track laid, in counted tiles (a damaged record can claim any file number).
-    static constexpr int MAX_TILE_LIMIT = 20000;
     /// When above 0, a frame's slice of making ahead is this many steps of work (layout passes or
     /// walk stretches) instead of SLICE_SECONDS of the clock: runs that count what was made ahead
     /// (tests, soaks) then do not depend on the machine's load.
@@ -94,6 +79,10 @@ public:
     int relaidCount = 0;
     /// Levels laid out (each counted once however often it was laid out again).
     int laidCount = 0;
+    /// Files ahead read and walked before the level controller needed them.
+    int checkedAheadCount = 0;
+    /// Generated files made again because they could not be read, were damaged or not winnable.
+    int remadeCount = 0;
     /// Set when the last run stopped because a file could not be read or written: starting the
     /// scene again would only fail the same way.
     bool stoppedOnError = false;
@@ -105,54 +94,47 @@ public:
     bool WillMake(int fileNumber) const;
     /// A level made in this scene whose file could not be written, or nothing.
     const TileMapJsonData* LevelInMemory(int fileNumber) const;
+    /// A level this scene holds already: made here (written or not) or read and walked ahead.
+    const TileMapJsonData* ReadyLevel(int fileNumber) const;
     /// A level is being made ahead of the runner (over this and the next frames).
     bool MakingAhead() const { return makingAhead_; }
     /// Forgets what it knows of the files ahead (one was set aside or found missing).
-    void FilesChanged() { knownReady_ = -1; }
-    /// Destroys every child of grid (scratch maps and the predecessor level).
-    void RemoveGridChild();
+    void FilesChanged();
+    /// Makes file `fileNumber` again at once, in memory, from the level before it (made again too
+    /// when it is a generated file that is bad), sets the bad entry aside and hands the new file to
+    /// the writer. Nothing when it cannot be made (a shipped or missing level before it).
+    std::optional<TileMapJsonData> MakeAgain(int fileNumber, const std::string& why);
 
-    /// One level, then the next, until the run is done (all in one frame).
+    /// One level, then the next, until the scene-start run is done (all in one frame).
     void GenerateLevel();
-    /// The step along a heading: four cells along one axis.
-    static Vec3Int AngleToVector(int angle);
-    /// The scratch tile map "Current Tile" under grid.
-    Tilemap* CreateNewTimemap();
-    /// Lays out level `fileNumber` starting on `startHeading`, again and again until the walk
-    /// finds it winnable (at most MAX_LAYOUT_TRIES); nothing when no layout could be made. Draws
-    /// from the file's own stream. The ray test sees the scene's colliders, so the scene must be
-    /// set up.
+    /// Lays out level `fileNumber` of the loaded world starting on `startHeading` (LevelLayout),
+    /// drawing from the file's own stream; nothing when no layout could be made.
     std::optional<TileMapJsonData> LayOutLevel(int fileNumber, int startHeading);
     /// The same with the given draws (the tool that makes the shipped level files draws every
     /// file of a world from one stream).
     std::optional<TileMapJsonData> LayOutLevel(int fileNumber, int startHeading, RandomStream& draws);
-    /// The seed of a file's own stream.
-    static uint64_t LevelSeed(uint64_t gameSeed, int worldId, int fileNumber);
-
-    void CreateTileJson(int angle, Vec3Int position, int scale, const TileBase& tile);
-    void CreateTileJson(int angle, Vec3Int position, int scale, const TileBase& tile, bool blank, bool jump);
-    void CreateActionJson(int angle, Vec3Int position, bool jump);
+    LevelLayoutRules Rules() const { return {baseTileLimit, baseDifficult}; }
 
 private:
-    /// One level's making, resumable between frames.
-    struct Job;
-    enum class Pass { More, Done, Blocked };
-    /// Works on `job` until it is done or `deadline` (steady clock seconds, 0: none) has passed,
-    /// or with `steps` above 0 until that many steps are done instead; true when done.
-    bool Advance(Job& job, double deadline, int steps = 0);
-    /// Reads the predecessor file (minLevel - 1), places it once, and gives its last heading.
-    std::optional<int> InitLevel();
-    /// The first two tiles of a track on heading h.
-    void StartTrack(int h);
-    /// One pass of the layout loop following the track rules.
-    Pass LayOutPass(int tileLimit, int endMargin, int turnThreshold, RandomStream& draws);
-    bool MakeTurn(const TileJsonData& last, RandomStream& draws);
-    bool HeadingBlocked(const TileJsonData& last, Vec3Int checkPos) const;
-    void FinishLevelBox();
+    /// One entry of the job queue: a file to make, for the scene-start run or ahead of the runner.
+    struct Job {
+        int fileNumber = 0;
+        bool sceneStart = false;
+        std::shared_ptr<LevelLayoutJob> layout;  // shared: a component is copyable
+    };
+    /// A file ahead being read and walked.
+    struct Check;
     Task DelayRunFunc(float seconds);
     void FinishGenerate();
     /// Ends the run early: logs why, keeps the files written so far.
     void StopRun(const std::string& why);
+    /// Starts the layout of a job (the heading of the level before it); false when it cannot be
+    /// had, and the job is dropped.
+    bool StartJob(Job& job);
+    /// Works on the front job until it is done, or for one slice when `sliced`; true when done.
+    bool Work(Job& job, bool sliced, double deadline);
+    /// A job's layout is done: counts it, keeps the record, writes the file.
+    bool Landed(Job& job);
     /// Hands a made level's file to the storage writer; once it has landed, the mark moves to it
     /// and the record is saved (after the file, on the same writer). A write that fails keeps the
     /// level in memory, to be written again later. False when the storage refused it at once.
@@ -163,14 +145,26 @@ private:
     /// The first file to make so that files `from` .. `to` exist: the first missing one among
     /// them, or below it the first of the missing files it continues; -1 when none is missing.
     int FirstNeeded(int from, int to) const;
+    /// Keeps a level that is known to be good for the level controller (a few at most).
+    void KeepReady(const TileMapJsonData& level);
 
     // Making ahead while the scene runs.
     Task MakeAhead();
     /// The next file to make ahead of the level being played, or -1.
     int NextFileAhead();
-    /// The last heading of file n - 1, from what this scene made or from its file; nothing when it
-    /// cannot be had (a damaged generated predecessor is set aside, to be made again).
-    std::optional<int> HeadingBefore(int n);
+    /// The next file ahead that exists and has not been checked yet, or -1.
+    int NextFileToCheck();
+    /// Reads and walks file n ahead (one slice); true when done with it.
+    bool CheckAhead(Check& check, double deadline);
+    /// The last heading of file n - 1, from what this scene made or from its file (a bad generated
+    /// file made again on the way); nothing when it cannot be had. `depth` bounds the files made again.
+    std::optional<int> HeadingBefore(int n, int depth = 0);
+    /// The start heading of file n + 1 when it exists and is good, so that a file made again still
+    /// ends where its successor starts.
+    std::optional<int> HeadingAfter(int n) const;
+    /// Lays out file n on `heading` at once; when `endHeading` is given, layouts that do not end on
+    /// it are made again with the next draws (a file of the same seed ends there at the first one).
+    std::optional<TileMapJsonData> LayOutAtOnce(int n, int heading, std::optional<int> endHeading);
 
     bool running_ = false;
     /// The scene-start run showed the loading tooltip (it hides it when done).
@@ -179,7 +173,12 @@ private:
     bool makingAhead_ = false;
     /// Files from the one after the level being played up to this one are known to exist.
     int knownReady_ = -1;
-    int knownFrom_ = -1;
+    /// Files up to this one have been read and walked ahead (or made here).
+    int checkedUpTo_ = -1;
+    std::deque<Job> jobs_;
+    std::shared_ptr<Check> check_;
+    /// Levels known good: made here or checked ahead, for the level controller to take.
+    std::vector<TileMapJsonData> ready_;
     /// Levels made whose files could not be written yet.
     std::vector<TileMapJsonData> unsaved_;
     /// Levels whose files are on their way to the disk (handed to the writer, outcome not back).

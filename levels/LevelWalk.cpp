@@ -11,6 +11,14 @@ namespace {
 
 constexpr double AIR_DISTANCE = 7.2;  // a jump covers 7.2 units at any speed
 constexpr double SIDE = 1.0;          // the test points lie one unit to either side
+/// Cells a level may use in each direction: far more than the longest track reaches (20,000 tiles
+/// of four cells), far less than the integer range.
+constexpr double GRID_LIMIT = 1 << 24;
+
+bool QuarterTurn(int angle) { return angle == 0 || angle == 90 || angle == 180 || angle == 270; }
+bool OnGrid(const Vec3Int& c) {
+    return std::abs(double(c.x)) <= GRID_LIMIT && std::abs(double(c.y)) <= GRID_LIMIT && c.z == 0;
+}
 
 struct Box {
     double cx, cy, half;
@@ -24,8 +32,8 @@ struct Box {
 class SolidCells {
 public:
     explicit SolidCells(const TileMapJsonData& level) {
-        std::unordered_map<long long, size_t> lastInCell;
-        auto key = [](const Vec3Int& c) { return (long long)(c.x) * 4000037LL + c.y; };
+        std::unordered_map<uint64_t, size_t> lastInCell;
+        auto key = [](const Vec3Int& c) { return (uint64_t(uint32_t(c.x)) << 32) | uint32_t(c.y); };
         for (size_t i = 0; i < level.listTileJsonData.size(); ++i)
             lastInCell[key(level.listTileJsonData[i].position)] = i;
         for (auto& [k, i] : lastInCell) {
@@ -90,9 +98,36 @@ struct LevelWalker::State {
             End("no tiles");
             return;
         }
-        for (size_t i = 1; i < tiles.size(); ++i) {
-            if (tiles[i].position == Vec3Int{0, 0, 0}) {
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            if (i > 0 && tiles[i].position == Vec3Int{0, 0, 0}) {
                 End(Format("tile {0} lies on the start cell", i));
+                return;
+            }
+            // Only the game's own sizes and headings: a tile of another size would make boxes the
+            // walk (and the collider) cannot cover in a bounded time, and a slanted heading leads
+            // off the grid the moves stand on.
+            const int size = tiles[i].tileType == START_TILE ? START_TILE_SCALE : 4;
+            if (tiles[i].scale != size) {
+                End(Format("tile {0} has the size {1}, not {2}", i, tiles[i].scale, size));
+                return;
+            }
+            if (!QuarterTurn(tiles[i].angle)) {
+                End(Format("tile {0} has the heading {1}", i, tiles[i].angle));
+                return;
+            }
+            if (!OnGrid(tiles[i].position)) {
+                End(Format("tile {0} lies outside the level's grid", i));
+                return;
+            }
+        }
+        for (size_t i = 0; i < level.listActionJsonData.size(); ++i) {
+            const ActionJsonData& a = level.listActionJsonData[i];
+            if (!QuarterTurn(a.angle)) {
+                End(Format("move {0} has the heading {1}", i, a.angle));
+                return;
+            }
+            if (!(std::abs(a.position.x) <= GRID_LIMIT && std::abs(a.position.y) <= GRID_LIMIT)) {
+                End(Format("move {0} lies outside the level's grid", i));
                 return;
             }
         }

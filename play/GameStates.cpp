@@ -42,9 +42,7 @@ void GenerateLevelState::Enter() {
         sm->Init(gameController, gameController->SoundCuesOfScene());
 }
 
-void GenerateLevelState::Exit() {
-    if (LevelGeneratorReborn* gen = gameController->levelGeneratorReborn.Get()) gen->RemoveGridChild();
-}
+void GenerateLevelState::Exit() {}
 
 // --- InitState ---
 

@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "runner/Actions.h"
+#include "scenes/RunnerTemplates.h"
 
 namespace scenes {
 namespace {
@@ -161,31 +162,29 @@ void SetUpLevels(LevelController& levelController, TilemapManager& tilemapManage
     if (parts.coinTemplate) PlaceCoinTemplate(*parts.coinTemplate);
     tilemapManager.coinTemplate = parts.coinTemplate;
 
-    generator.grid = parts.grid;
-    generator.baseTile = kinds.baseTile;
-    generator.startTile = kinds.startTile;
-    generator.jumpTile = kinds.gapTile;
     generator.baseTileLimit = 100;
     generator.baseDifficult = 1;
-    generator.layerName = LEVEL_LAYER_NAME;
 }
 
-LevelSide MakeLevelSide() {
-    GameObject* templates = GameObject::Create("Templates");
-    templates->SetActive(false);
-    GameObject* root = GameObject::Create("Root");
+LevelSide MakeLevelSide(GameObject* root, GameObject* templates) {
+    if (!templates) {
+        templates = GameObject::Create("Templates");
+        templates->SetActive(false);
+    }
+    if (!root) root = GameObject::Create("GameController");
     LevelSide side;
     side.controller = root->AddComponent<LevelController>();
     side.tiles = root->AddComponent<TilemapManager>();
     side.generator = root->AddComponent<LevelGeneratorReborn>();
     LevelSceneParts parts;
     parts.templates = templates;
-    parts.tileMapGroup = GameObject::Create("Group");
+    parts.tileMapGroup = GameObject::Create("Grid");
     parts.tileMapGroup->AddComponent<Grid>();
-    parts.grid = GameObject::Create("Grid");
-    parts.grid->AddComponent<Grid>();
+    // The test points are followed by invisible markers: handy in a debugger, not on screen.
+    parts.debugLeft = GameObject::Create("debugLeft");
+    parts.debugRight = GameObject::Create("debugRight");
+    parts.coinTemplate = CreateCoinTemplate(templates);
     SetUpLevels(*side.controller, *side.tiles, *side.generator, parts);
-    side.generator->layerMask = LayerMask::NameToLayer(side.generator->layerName);
     side.controller->InitTilemapManager();
     return side;
 }

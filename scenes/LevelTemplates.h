@@ -15,9 +15,7 @@ class LevelGeneratorReborn;
 
 namespace scenes {
 
-/// The physics layer of levels, and its name. Its number, read as a set of layer bits by the
-/// generator's ray test (8 = bit 3), selects layer 3 alone, which nothing in the game uses: the ray
-/// never hits, so a turn is blocked only by a tile of the level being laid out.
+/// The physics layer of levels, and its name.
 inline constexpr int LEVEL_LAYER = 8;
 inline constexpr const char* LEVEL_LAYER_NAME = "Level";
 
@@ -55,7 +53,6 @@ void PlaceCoinTemplate(GameObject& coinTemplate);
 struct LevelSceneParts {
     GameObject* templates = nullptr;     ///< inactive holder for the templates made here
     GameObject* tileMapGroup = nullptr;  ///< carries a Grid
-    GameObject* grid = nullptr;          ///< the generator's, carries a Grid
     GameObject* debugLeft = nullptr;
     GameObject* debugRight = nullptr;
     GameObject* coinTemplate = nullptr;  ///< the runner's coin template (placement set here)
@@ -64,15 +61,16 @@ struct LevelSceneParts {
 void SetUpLevels(LevelController& levelController, TilemapManager& tilemapManager, LevelGeneratorReborn& generator,
                  const LevelSceneParts& parts);
 
-/// The level side of the play scene alone, for benchmarks and fuzzing.
+/// The level side of the play scene: what the scene builds, and what benchmarks and the fuzzer run.
 struct LevelSide {
     LevelController* controller = nullptr;
     TilemapManager* tiles = nullptr;
     LevelGeneratorReborn* generator = nullptr;
 };
-/// Makes, in the active scene, an inactive "Templates" holder, a "Root" with the three level
-/// components wired by SetUpLevels (the generator's layer mask set too), the tile map group and
-/// the generator's grid, and initialises the tile manager.
-LevelSide MakeLevelSide();
+/// Adds the three level components to `root`, wired by SetUpLevels to a new tile map group "Grid",
+/// the markers "debugLeft" and "debugRight", and templates made under `templates` (the coin's
+/// among them), and initialises the tile manager. Without a root or a templates holder, it makes a
+/// "GameController" and an inactive "Templates" in the active scene.
+LevelSide MakeLevelSide(GameObject* root = nullptr, GameObject* templates = nullptr);
 
 }  // namespace scenes

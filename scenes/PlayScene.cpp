@@ -2,15 +2,11 @@
 
 #include <string>
 
-#include "levels/LevelController.h"
-#include "levels/LevelGeneratorReborn.h"
-#include "levels/TilemapManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
-#include "platform/render/Tilemap.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -256,10 +252,6 @@ PanelWorldComplete* BuildWorldCompletePanel(GameObject* canvas) {
     return panel;
 }
 
-GameObject* Marker(const std::string& name) {
-    // The test points are followed by invisible markers: handy in a debugger, not on screen.
-    return GameObject::Create(name);
-}
 }  // namespace
 
 void BuildPlayScene(Scene&) {
@@ -277,19 +269,7 @@ void BuildPlayScene(Scene&) {
     GameObject* root = GameObject::Create("GameController");
     AddRunnerComponents(root, templates, camera);
 
-    auto* levelController = root->AddComponent<LevelController>();
-    auto* tilemapManager = root->AddComponent<TilemapManager>();
-    auto* generator = root->AddComponent<LevelGeneratorReborn>();
-    LevelSceneParts parts;
-    parts.templates = templates;
-    parts.tileMapGroup = GameObject::Create("Grid");
-    parts.tileMapGroup->AddComponent<Grid>();
-    parts.grid = GameObject::Create("GeneratorGrid");
-    parts.grid->AddComponent<Grid>();
-    parts.debugLeft = Marker("debugLeft");
-    parts.debugRight = Marker("debugRight");
-    parts.coinTemplate = CreateCoinTemplate(templates);
-    SetUpLevels(*levelController, *tilemapManager, *generator, parts);
+    MakeLevelSide(root, templates);
 
     root->AddComponent<UIAnimation>();
     root->AddComponent<InputManager>();

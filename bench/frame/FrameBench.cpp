@@ -19,7 +19,7 @@
 #include "data/UserDataController.h"
 #include "levels/LevelFileData.h"
 #include "levels/LevelGeneratorReborn.h"
-#include "levels/StandaloneGenerator.h"
+#include "levels/LevelLayout.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -62,21 +62,16 @@ struct LateWorld : BenchGame {
     }
     // The files past the shipped ones, each starting on the heading its predecessor ends on.
     void LayOutWorld() {
-        scenes::SetUpLevelLayer();
-        LevelGeneratorReborn* generator = MakeStandaloneGenerator();
-        generator->currentWorldData = world;
         std::optional<TileMapJsonData> before = LoadLevelFile(WORLD, world->generatedLevel - 1);
         int heading = before ? before->listTileJsonData.back().angle : 0;
         for (int n = world->generatedLevel; n < world->levelCount; ++n) {
             std::optional<TileMapJsonData> level;
-            for (int tries = 0; !level && tries < 20; ++tries) level = generator->LayOutLevel(n, heading);
+            for (int tries = 0; !level && tries < 20; ++tries)
+                level = LayOutLevel(Random::SeedValue() + uint64_t(tries), WORLD, n, heading);
             if (!level) break;
             SaveLevelFile(WORLD, *level);
             heading = level->listTileJsonData.back().angle;
         }
-        GameObject::Destroy(generator->grid.Get());
-        GameObject::Destroy(generator->gameObject());
-        Engine::Frame(1.0 / 60);
     }
     std::shared_ptr<WorldData> world;
 };

@@ -5,7 +5,8 @@
 //    reported per level; the play scene spreads it over frames (see bench/play);
 //  - laying out one level of 100 to 300 tiles, the winnability walk included: at most 5 ms, so a
 //    run of ten levels (all made in one frame, behind the loading tooltip) stays under 50 ms;
-//  - the walk alone over a level of 300 tiles: at most 1 ms;
+//  - the walk alone over a level of 300 tiles: at most 1 ms; reading and checking a generated file at
+//    load (read, parse, checks, walk), done ahead of the runner: at most 2 ms for 300 tiles;
 //  - building a level's tile map with its indicators (done twice at the start of the play scene
 //    and once in the frame of every won level): at most 2 ms for 300 tiles;
 //  - fitting one cell in the tile pass (one a frame): at most 20 us.
@@ -13,8 +14,11 @@
 // and is made again, and how often a run ends on four blocked headings.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "levels/LevelController.h"
 #include "levels/LevelGeneratorReborn.h"
+#include "levels/LevelReader.h"
 #include "levels/LevelWalk.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/Engine.h"
@@ -23,6 +27,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Storage.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Tilemap.h"
 #include "scenes/LevelTemplates.h"
@@ -100,7 +105,22 @@ void BM_WalkLevel(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(WalkLevel(level));
     state.SetLabel(std::to_string(level.listTileJsonData.size()) + " tiles");
 }
-BENCHMARK(BM_WalkLevel)->Arg(0)->Arg(199)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkLevel)->Arg(0)->Arg(100)->Arg(199)->Unit(benchmark::kMicrosecond);
+
+// The check of a generated level file at load, off the frame while the runner waits: the read, the
+// parse with its checks and the walk (the part the walk adds is BM_WalkLevel).
+void BM_ReadAndCheckLevel(benchmark::State& state) {
+    LevelScene s;
+    Random::Seed(9);
+    const int file = int(state.range(0));
+    const std::string dir = std::filesystem::temp_directory_path() / "switchback-bench-check";
+    Storage::SetRoot(dir);
+    SaveLevelFile(9, s.Level(file));
+    for (auto _ : state) benchmark::DoNotOptimize(ReadLevelFile(9, file, true));
+    if (!ReadLevelFile(9, file, true)) state.SkipWithError("the level does not pass its check");
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ReadAndCheckLevel)->Arg(0)->Arg(100)->Arg(199)->Unit(benchmark::kMicrosecond);
 
 void BM_CreateTileMap(benchmark::State& state) {
     LevelScene s;

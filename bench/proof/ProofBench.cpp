@@ -87,7 +87,6 @@ void GenerateTen(LevelGeneratorReborn& gen, int first) {
     gen.gameController = nullptr;
     gen.minLevel = first;
     gen.maxLevel = first + 10;
-    gen.initFirstTilemap = true;
     gen.GenerateLevel();
 }
 
@@ -98,8 +97,6 @@ void GenerateUpTo(LevelGeneratorReborn& gen, int last) {
         GenerateTen(gen, next);
         next = gen.minLevel;
     }
-    gen.RemoveGridChild();
-    Engine::Frame(0);
 }
 
 void BM_GeneratorRunOfTenLevels(benchmark::State& state) {
@@ -125,8 +122,7 @@ void BM_GeneratorRunOfTenLevels(benchmark::State& state) {
         kernelSeconds += after.kernel - before.kernel;
         written += gen->minLevel - first;
         state.PauseTiming();
-        gen->RemoveGridChild();
-        Engine::Frame(0);  // the scratch maps go
+        Engine::Frame(0);
         state.ResumeTiming();
     }
     // A run that meets four blocked headings ends early, as in the game.

@@ -12,6 +12,7 @@
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
 #include "levels/LevelGeneratorReborn.h"
+#include "levels/LevelLayout.h"
 #include "levels/LevelWalk.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -70,7 +71,7 @@ std::string ShapeFault(const TileMapJsonData& level, int fileNumber, int baseTil
     return "";
 }
 
-/// The generator alone in a scene, as the shipped-levels tool uses it.
+/// The generator alone in a scene: its layouts need nothing of the scene.
 class LayoutTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -78,17 +79,7 @@ protected:
         SceneManager::Register("Test", [](Scene&) {});
         SceneManager::LoadScene("Test");
         Step(1);
-        scenes::SetUpLevelLayer();
-        GameObject* grid = GameObject::Create("Grid");
-        grid->AddComponent<Grid>();
         generator = GameObject::Create("Generator")->AddComponent<LevelGeneratorReborn>();
-        scenes::LevelTileKinds kinds = scenes::MakeLevelTileKinds();
-        generator->grid = grid;
-        generator->baseTile = kinds.baseTile;
-        generator->startTile = kinds.startTile;
-        generator->jumpTile = kinds.gapTile;
-        generator->layerName = scenes::LEVEL_LAYER_NAME;
-        generator->layerMask = LayerMask::NameToLayer(generator->layerName);
         Log::SetCapture(false);  // every tile laid is logged
     }
     LevelGeneratorReborn* generator = nullptr;
@@ -121,16 +112,53 @@ TEST_F(LayoutTest, HundredsOfLayoutsFollowTheTrackRulesAndAreAllWinnable) {
     EXPECT_LT(blocked, 400 / 5);
 }
 
-TEST_F(LayoutTest, AllFourHeadingsBlockedEndsTheLayoutAtTheFirstTurn) {
-    // A collider on layer 3, which the ray test sees through the level layer's number (8 = bit 3).
-    GameObject* wall = GameObject::Create("Wall");
-    wall->layer = 3;
-    wall->AddComponent<BoxCollider2D>()->size = {10000, 10000};
-    EXPECT_FALSE(generator->LayOutLevel(4, 0));
-    EXPECT_EQ(generator->laidCount, 0);
-    // The same wall on a layer the ray does not see changes nothing.
-    wall->layer = 0;
-    EXPECT_TRUE(generator->LayOutLevel(4, 0));
+TEST_F(LayoutTest, ATurnNeverLaysATileOnTheTrackAndFourBlockedHeadingsLayTheLevelOutAgain) {
+    // Without any scene, collider or ray: the turn's test is against the tiles laid so far.
+    int blocked = 0, made = 0;
+    for (int n = 0; n < 200 && (blocked == 0 || made < 50); ++n) {
+        LevelLayoutJob job(77, 2, n % 200, (n % 4) * 90);
+        job.Advance();
+        blocked += job.blocked();
+        ASSERT_TRUE(job.result()) << n;
+        ++made;
+        const auto& tiles = job.result()->listTileJsonData;
+        // Each turn's new tile lands on no earlier tile.
+        for (size_t k = 2; k < tiles.size(); ++k) {
+            if (tiles[k].angle == tiles[k - 1].angle) continue;
+            for (size_t e = 0; e < k; ++e) ASSERT_NE(tiles[e].position, tiles[k].position) << n << " tile " << k;
+        }
+    }
+    EXPECT_GT(blocked, 0) << "some layouts meet four blocked headings and are laid out again";
+}
+
+TEST(LayoutJobTest, ALayoutSpreadOverStepsIsTheLayoutMadeAtOnce) {
+    Log::SetCapture(false);
+    for (int n : {3, 120, 199}) {
+        LevelLayoutJob sliced(9, 4, n, 180);
+        int steps = 0;
+        while (!sliced.Advance(1)) ++steps;
+        EXPECT_GT(steps, 2) << n;
+        EXPECT_EQ(sliced.result(), LayOutLevel(9, 4, n, 180)) << n;
+    }
+}
+
+TEST(LayoutJobTest, ALayoutMadeToEndOnAHeadingEndsThere) {
+    Log::SetCapture(false);
+    for (int end : {0, 90, 180, 270}) {
+        LevelLayoutJob job(31, 1, 40, 90);
+        job.RequireEndHeading(end);
+        job.Advance();
+        ASSERT_TRUE(job.result()) << end;
+        EXPECT_EQ(job.result()->listTileJsonData.back().angle, end);
+        EXPECT_TRUE(WalkLevel(*job.result())) << end;
+    }
+    // A layout that ends there anyway is the file of that seed.
+    std::optional<TileMapJsonData> free = LayOutLevel(31, 1, 40, 90);
+    ASSERT_TRUE(free);
+    LevelLayoutJob job(31, 1, 40, 90);
+    job.RequireEndHeading(free->listTileJsonData.back().angle);
+    job.Advance();
+    EXPECT_EQ(job.result(), free);
 }
 
 TEST_F(LayoutTest, ALevelStartsOnTheHeadingItIsGivenWithItsSecondTileEightCellsOn) {
@@ -144,10 +172,10 @@ TEST_F(LayoutTest, ALevelStartsOnTheHeadingItIsGivenWithItsSecondTileEightCellsO
 }
 
 TEST(GeneratorStepTest, AStepIsFourCellsAlongTheHeading) {
-    EXPECT_EQ(LevelGeneratorReborn::AngleToVector(0), Vec3Int(4, 0, 0));
-    EXPECT_EQ(LevelGeneratorReborn::AngleToVector(90), Vec3Int(0, 4, 0));
-    EXPECT_EQ(LevelGeneratorReborn::AngleToVector(180), Vec3Int(-4, 0, 0));
-    EXPECT_EQ(LevelGeneratorReborn::AngleToVector(270), Vec3Int(0, -4, 0));
+    EXPECT_EQ(HeadingStep(0), Vec3Int(4, 0, 0));
+    EXPECT_EQ(HeadingStep(90), Vec3Int(0, 4, 0));
+    EXPECT_EQ(HeadingStep(180), Vec3Int(-4, 0, 0));
+    EXPECT_EQ(HeadingStep(270), Vec3Int(0, -4, 0));
 }
 
 // --- runs at the start of the play scene ---
@@ -276,25 +304,54 @@ TEST_F(GeneratorRunTest, NothingIsMadeWhenTheFilesAheadExist) {
     }
 }
 
-TEST_F(GeneratorRunTest, FourBlockedHeadingsEndTheRunAndTheMissingFileReloadsTheScene) {
+TEST_F(GeneratorRunTest, AFileTheSceneDoesNotHoldReloadsTheSceneWhichMakesIt) {
+    // A load reaches file 8, which neither exists nor lies ahead of the level played: the level
+    // controller starts the scene again, and its run makes the file, as the game always has.
     MakePlayer({.progress = 3, .levelCount = 100, .generatedLevel = 3}, Range(0, 3));
     EnterPlay(3);
-    GameObject* wall = GameObject::Create("Wall");  // seen by the ray test (layer 3 = bit of 8)
-    wall->layer = 3;
-    wall->AddComponent<BoxCollider2D>()->size = {100000, 100000};
+    const int last = 19;  // the run made 3 .. 12, and the files ahead reach 7
+    ASSERT_TRUE(StepUntil([&] { return Storage::Exists(GeneratedLevelPath(WORLD, 12)); }, 60 * 20));
+    Storage::WaitForWrites();
+    EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, last + 1)));
     const uint32_t serial = SceneManager::ActiveScene()->serial();
-    StepSeconds(1.1);
-    EXPECT_TRUE(Logged("all four headings are blocked"));
-    EXPECT_FALSE(Storage::Exists(GeneratedLevelPath(WORLD, 3)));
-    EXPECT_EQ(Mark(), 3);
-    // File 3 is missing and the generator would make it: the scene starts again with new draws.
-    EXPECT_TRUE(Logged("file: Kits/Levels/world_9/json/level_3 not found!"));
+    udc->currentLoadedData.loadedLevel = last + 2;
+    Levels()->OnLoadLevelNew(last, 1, nullptr);
+    EXPECT_TRUE(Logged(Format("file: Kits/Levels/world_9/json/level_{0} not found!", last + 1)));
     Step(1);
     EXPECT_NE(SceneManager::ActiveScene()->serial(), serial);
     EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
     StepSeconds(1.2);
-    EXPECT_TRUE(Storage::Exists(GeneratedLevelPath(WORLD, 3)));
+    Storage::WaitForWrites();
     EXPECT_EQ(State(), Controller()->waitForStarState.get());
+    // The file of this seed, continuing the one before it.
+    const int heading = LoadLevelFile(WORLD, last)->listTileJsonData.back().angle;
+    std::optional<TileMapJsonData> expected = LayOutLevel(Random::SeedValue(), WORLD, last + 1, heading);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, last + 1)), LevelFileText(*expected));
+}
+
+TEST_F(GeneratorRunTest, FilesMadeAheadAreTheFilesTheSceneStartMakes) {
+    // Files 3 .. 7 made ahead while level 3 waits, against the same files made by a scene-start run.
+    MakePlayer({.progress = 3, .levelCount = 100, .generatedLevel = 3}, Range(0, 4));
+    Random::Seed(515);
+    EnterPlay(3);
+    const int last = 2 + LevelGeneratorReborn::AHEAD;
+    ASSERT_TRUE(StepUntil([&] { return Storage::Exists(GeneratedLevelPath(WORLD, last)); }, 60 * 20));
+    Storage::WaitForWrites();
+    std::vector<std::string> ahead;
+    for (int n = 4; n <= last; ++n) ahead.push_back(DataFile(GeneratedLevelPath(WORLD, n)));
+    EXPECT_GT(Generator()->madeAheadCount, 0);
+    GameObject::Destroy(udc->gameObject());
+    Step(1);
+    std::filesystem::remove_all(Storage::PathOf(WorldFolderPath(WORLD)));
+
+    MakePlayer({.progress = last + 2, .levelCount = 100, .generatedLevel = 3}, Range(0, 4));
+    Random::Seed(515);
+    EnterPlay(last + 2);
+    StepSeconds(1.1);
+    Storage::WaitForWrites();
+    EXPECT_TRUE(Logged("min level: 4"));
+    for (int n = 4; n <= last; ++n) EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, n)), ahead[size_t(n - 4)]) << n;
 }
 
 TEST_F(GeneratorRunTest, AFailedWriteKeepsTheLevelInMemoryAndPlayGoesOn) {

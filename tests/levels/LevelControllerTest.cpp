@@ -6,13 +6,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
 #include "levels/LevelController.h"
+#include "levels/LevelGeneratorReborn.h"
+#include "levels/LevelLayout.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
@@ -51,6 +55,31 @@ protected:
     size_t Parked() const { return Levels()->passedGroup->childCount(); }
 };
 
+}  // namespace
+
+namespace {
+/// A resources folder that is the game's own, plus (or instead of) one file: every entry is a
+/// link to the real one except along the new file's path.
+std::string ResourcesWith(const std::string& base, const std::string& relative, const std::string& text) {
+    namespace fs = std::filesystem;
+    const fs::path real = Resources::Root();
+    fs::remove_all(base);
+    fs::path from = real, to = base;
+    fs::create_directories(to);
+    fs::path rel(relative);
+    for (auto it = rel.begin(); it != rel.end(); ++it) {
+        auto next = std::next(it);
+        if (fs::is_directory(from))
+            for (const auto& e : fs::directory_iterator(from))
+                if (e.path().filename() != *it) fs::create_directory_symlink(e.path(), to / e.path().filename());
+        if (next == rel.end()) break;
+        from /= *it;
+        to /= *it;
+        fs::create_directories(to);
+    }
+    std::ofstream(fs::path(base) / relative, std::ios::binary) << text;
+    return base;
+}
 }  // namespace
 
 TEST_F(LevelControllerTest, StartingAtLevelOneLoadsFilesZeroAndOne) {
@@ -104,9 +133,14 @@ TEST_F(LevelControllerTest, TheNextLevelAttachesEightCellsBeyondTheLastTileAlong
 }
 
 TEST_F(LevelControllerTest, AGapWithoutAJumpLosesTheRunAndThePointsFollowTheRunner) {
+    // Shipped: a file the game made that the walk cannot win is never played (it is made again).
+    const std::string realResources = Resources::Root();
+    const TileMapJsonData gap = Track(0, "level_0").Straight(3).Put(JUMP_TILE, {20, 0, 0}, 0).Straight(3).Level();
+    Resources::SetRoot(
+        ResourcesWith(MakeTempDir("resources"), WorldFolderPath(WORLD) + "level_0.json", LevelFileText(gap)));
     MakePlayer({.progress = 1}, {1});
-    SaveLevelFile(WORLD, Track(0, "level_0").Straight(3).Put(JUMP_TILE, {20, 0, 0}, 0).Straight(3).Level());
     EnterPlay(1);
+    Resources::SetRoot(realResources);
     ASSERT_TRUE(PlayUntil([&] { return Logged("gameover"); }, 600));
     Vec3 p = Controller()->playerManager->character->Position();
     EXPECT_NEAR(p.x, 18, 0.5) << "lost where the gap begins";
@@ -200,6 +234,24 @@ TEST_F(LevelControllerTest, TheLastLevelOfAWorldEndsOnTheFinishPlatformAndItsCel
     EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
 }
 
+TEST_F(LevelControllerTest, TheLastLevelOfAWorldOfIntMaxLevelsLoadsWithItsFinishAfterIt) {
+    // The level counter of a world whose last level is the largest int: the file numbers and the
+    // counter (the level + 2) stay exact, and the level after the last one is the finish platform.
+    // (The record's repairs keep such a world from the player; the levels do not rely on them.)
+    constexpr int TOP = std::numeric_limits<int>::max();
+    MakePlayer({.progress = TOP, .levelCount = TOP, .generatedLevel = TOP - 1}, Range(0, 3));
+    SaveLevelFile(WORLD, leveltest::FixtureLevel(TOP - 1));
+    EnterPlay(TOP);
+    ASSERT_TRUE(StepUntil([&] { return State() && State() == Controller()->waitForStarState.get(); }, 60 * 5));
+    LevelController* lc = Levels();
+    EXPECT_EQ(lc->currentLevel, int64_t(TOP) + 2);
+    EXPECT_EQ(CurrentName(), LevelFileName(TOP - 1));
+    EXPECT_EQ(NextName(), LevelController::FINISH_NAME);
+    // The runner's speed rule reads the counter clamped to the int range.
+    EXPECT_GT(Movement()->speed, 1e8f);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
+}
+
 TEST_F(LevelControllerTest, AMissingFileTheGeneratorWillNotMakeReturnsToTheMainScreenUntouched) {
     // File 0 has no level before it: it ships with every world, and is never made.
     MakePlayer({.progress = 1, .levelCount = 10, .generatedLevel = 10}, Range(1, 5));
@@ -221,55 +273,75 @@ TEST_F(LevelControllerTest, AMissingFileBelowTheMarkIsMadeAgainAndTheMarkStays) 
     EXPECT_EQ(udc->currentLoadedData.loadedWorldData->generatedLevel, 9);
 }
 
-TEST_F(LevelControllerTest, AFileThatCannotBeReadReturnsToTheMainScreenWithOneLineNamingIt) {
-    MakePlayer({.progress = 3, .levelCount = 10, .generatedLevel = 9}, Range(0, 10));
-    std::filesystem::remove(Storage::PathOf(GeneratedLevelPath(WORLD, 3)));
-    std::filesystem::create_directories(Storage::PathOf(GeneratedLevelPath(WORLD, 3)));
-    const std::string before = DataFile("user.json");
-    EnterPlay(3);
-    Step(1);
-    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN);
-    int naming = 0;
-    for (const std::string& line : Log::Captured())
-        if (line.find("level_3") != std::string::npos) ++naming;
-    EXPECT_EQ(naming, 1);
-    EXPECT_TRUE(Logged("level file Kits/Levels/world_9/json/level_3 cannot be read"));
-    EXPECT_EQ(DataFile("user.json"), before);
-}
-
-TEST_F(LevelControllerTest, ADamagedGeneratedFileIsSetAsideMadeAgainAndPlayGoesOn) {
-    std::string noActions = LevelFileText(leveltest::FixtureLevel(3));
-    noActions = noActions.substr(0, noActions.find(",\"listActionJsonData\"")) + "}";
-    std::string noAngle = LevelFileText(leveltest::FixtureLevel(3));
+TEST_F(LevelControllerTest, ABadGeneratedFileIsMadeAgainByteForByteAndPlayedPastInTheSameScene) {
+    // File 3 of each case is bad in one way; the levels around it are the fixture's.
+    const std::string good = LevelFileText(leveltest::FixtureLevel(3));
+    std::string noActions = good.substr(0, good.find(",\"listActionJsonData\"")) + "}";
+    std::string noAngle = good;
     noAngle.erase(noAngle.find(",\"angle\":0"), 10);
+    TileMapJsonData huge = leveltest::FixtureLevel(3);
+    huge.listTileJsonData[4].scale = 40000;
+    TileMapJsonData slanted = leveltest::FixtureLevel(3);
+    slanted.listTileJsonData[4].angle = 45;
+    TileMapJsonData slantedMove = leveltest::FixtureLevel(3);
+    slantedMove.listActionJsonData[0].angle = 45;
+    TileMapJsonData broken = leveltest::FixtureLevel(3);  // a gap where the track must be solid
+    broken.listTileJsonData[3].tileType = JUMP_TILE;
+    TileMapJsonData renamed = leveltest::FixtureLevel(3);
+    renamed.name = "level_30";
     struct Case {
         const char* what;
-        std::string text;
+        std::string text;  ///< empty: a folder stands in the file's place
     };
     const Case cases[] = {
         {"garbage", "\x7f\x45LF garbage"},
-        {"truncated", LevelFileText(leveltest::FixtureLevel(3)).substr(0, 300)},
+        {"truncated", good.substr(0, 300)},
         {"no indicator list", noActions},
         {"a tile without its heading", noAngle},
         {"nested 100,000 deep", std::string(100000, '[') + std::string(100000, ']')},
+        {"a tile of scale 40000", LevelFileText(huge)},
+        {"a tile at an angle of 45", LevelFileText(slanted)},
+        {"a move at an angle of 45", LevelFileText(slantedMove)},
+        {"a track the perfect player cannot win", LevelFileText(broken)},
+        {"another level's name", LevelFileText(renamed)},
+        {"a folder", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Log::ClearCapture();
         MakePlayer({.progress = 3, .levelCount = 10, .generatedLevel = 9}, Range(0, 10));
-        Storage::WriteText(GeneratedLevelPath(WORLD, 3), c.text);
+        const std::string file = Storage::PathOf(GeneratedLevelPath(WORLD, 3));
+        if (c.text.empty()) {
+            std::filesystem::remove(file);
+            std::filesystem::create_directories(file + "/inside");
+        } else {
+            Storage::WriteText(GeneratedLevelPath(WORLD, 3), c.text);
+        }
+        const std::string record = DataFile("user.json");
         EnterPlay(3);
-        EXPECT_TRUE(Logged("level_3.json is damaged"));
-        EXPECT_TRUE(Logged("file: Kits/Levels/world_9/json/level_3 not found!"));
-        EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3) + ".corrupt-1"), c.text);
-        // The scene starts again, the generator lays the file out again, and the level is played.
+        EXPECT_TRUE(Logged("level file " + file + " is ")) << c.what;
+        EXPECT_TRUE(Logged(", made it again"));
+        // The bad entry is kept aside as it was.
+        if (c.text.empty())
+            EXPECT_TRUE(std::filesystem::is_directory(file + ".corrupt-1/inside"));
+        else
+            EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3) + ".corrupt-1"), c.text);
+        // Made again from this seed, world and number, on the heading file 2 ends on, ending where
+        // file 4 starts.
+        LevelLayoutJob job(Random::SeedValue(), WORLD, 3, leveltest::FixtureLevel(2).listTileJsonData.back().angle);
+        job.RequireEndHeading(leveltest::FixtureLevel(4).listTileJsonData.front().angle);
+        job.Advance();
+        ASSERT_TRUE(job.result());
+        Storage::WaitForWrites();
+        EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3)), LevelFileText(*job.result()));
+        // Played on in the same scene, and past.
         ASSERT_TRUE(StepUntil([&] { return State() && State() == Controller()->waitForStarState.get(); }, 60 * 5));
-        EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
-        std::optional<TileMapJsonData> made = LoadLevelFile(WORLD, 3);
-        ASSERT_TRUE(made);
-        EXPECT_FALSE(LevelFault(*made));
         EXPECT_EQ(Levels()->nextTilemap->name, "level_3");
-        ASSERT_TRUE(WinUntil(4));
+        ASSERT_TRUE(WinUntil(5));
+        EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
+        EXPECT_EQ(CountLogged("load scene MainPlay"), 1u);
+        EXPECT_FALSE(Logged("not found!"));
+        EXPECT_NE(DataFile("user.json"), record) << "the wins were saved";
         GameObject::Destroy(udc->gameObject());
         Storage::WaitForWrites();  // the files made ahead land before their folder goes
         std::filesystem::remove_all(Storage::PathOf(WorldFolderPath(WORLD)));
@@ -277,30 +349,31 @@ TEST_F(LevelControllerTest, ADamagedGeneratedFileIsSetAsideMadeAgainAndPlayGoesO
     }
 }
 
-namespace {
-/// A resources folder that is the game's own, plus (or instead of) one file: every entry is a
-/// link to the real one except along the new file's path.
-std::string ResourcesWith(const std::string& base, const std::string& relative, const std::string& text) {
-    namespace fs = std::filesystem;
-    const fs::path real = Resources::Root();
-    fs::remove_all(base);
-    fs::path from = real, to = base;
-    fs::create_directories(to);
-    fs::path rel(relative);
-    for (auto it = rel.begin(); it != rel.end(); ++it) {
-        auto next = std::next(it);
-        if (fs::is_directory(from))
-            for (const auto& e : fs::directory_iterator(from))
-                if (e.path().filename() != *it) fs::create_directory_symlink(e.path(), to / e.path().filename());
-        if (next == rel.end()) break;
-        from /= *it;
-        to /= *it;
-        fs::create_directories(to);
-    }
-    std::ofstream(fs::path(base) / relative, std::ios::binary) << text;
-    return base;
+TEST_F(LevelControllerTest, ABadFileAheadIsFoundBeforeTheRunnerNeedsItAndMadeAgain) {
+    // File 5 cannot be won; the making ahead reads (on the storage's thread) and walks the files
+    // ahead of level 3 while it waits, so the level controller takes every level from memory when
+    // it is reached.
+    MakePlayer({.progress = 3, .levelCount = 10, .generatedLevel = 9}, Range(0, 10));
+    TileMapJsonData broken = leveltest::FixtureLevel(5);
+    broken.listTileJsonData[3].tileType = JUMP_TILE;
+    Storage::WriteText(GeneratedLevelPath(WORLD, 5), LevelFileText(broken));
+    EnterPlay(3);
+    // The reads go to the storage's thread behind the writes; a test's frames are far quicker
+    // than the disk's flushes, so each frame waits for it here.
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            Storage::WaitForWrites();
+            return Generator()->ReadyLevel(7);
+        },
+        60 * 10));
+    EXPECT_EQ(Generator()->checkedAheadCount, 5);
+    EXPECT_TRUE(Logged("level_5.json is not winnable"));
+    EXPECT_EQ(Generator()->remadeCount, 1);
+    EXPECT_TRUE(Storage::Exists(GeneratedLevelPath(WORLD, 5) + ".corrupt-1"));
+    for (int n = 3; n <= 7; ++n) EXPECT_NE(Generator()->ReadyLevel(n), nullptr) << n;
+    ASSERT_TRUE(WinUntil(7));
+    EXPECT_EQ(CountLogged("load scene MainPlay"), 1u);
 }
-}  // namespace
 
 TEST_F(LevelControllerTest, AShippedFileThatIsNotALevelReturnsToTheMainScreenNamingIt) {
     struct Case {

@@ -15,21 +15,16 @@
 
 #include "data/UserData.h"
 #include "levels/LevelFileData.h"
-#include "levels/LevelGeneratorReborn.h"
-#include "levels/StandaloneGenerator.h"
-#include "platform/core/Engine.h"
+#include "levels/LevelLayout.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
-#include "platform/physics/Physics2D.h"
 
 namespace {
 constexpr uint64_t DEFAULT_SEED = 20240611;
 constexpr int FIRST_HEADING = 0;
-constexpr int LEVEL_LAYER = 8;  // as the play scene names it
 
 int Usage() {
     std::fprintf(stderr, "usage: make_levels RESOURCES_DIR [--seed N] [--out DIR]\n");
@@ -64,42 +59,32 @@ int main(int argc, char** argv) {
 
     try {
         Storage::SetRoot(out);
-        Engine::Reset();
-        SceneManager::Register("MakeLevels", [](Scene&) {});
-        SceneManager::LoadScene(0);
-        Engine::Frame(0);
-        LayerMask::SetLayerName(LEVEL_LAYER, "Level");
-
-        LevelGeneratorReborn* generator = MakeStandaloneGenerator();
-
         Json worlds = ParseJson(*defaults, "DefaultData.json");
         for (const Json& entry : worlds) {
             auto world = std::make_shared<WorldData>(WorldDataFromJson(entry));
-            generator->currentWorldData = world;
             // One stream for all of a world's shipped files, drawn in file order.
             RandomStream draws(seed + uint64_t(world->id));
             int heading = FIRST_HEADING;
             for (int n = 0; n < world->generatedLevel; ++n) {
-                const int before = generator->relaidCount;
-                // A layout that meets four blocked headings is made again with the next draws.
-                std::optional<TileMapJsonData> level = generator->LayOutLevel(n, heading, draws);
+                // A layout that meets four blocked headings, or that the walk cannot win, is made
+                // again with the next draws.
+                LevelLayoutJob job(draws, world->id, n, heading);
+                job.Advance();
+                std::optional<TileMapJsonData> level = job.TakeResult();
                 if (!level) {
                     std::fprintf(stderr, "make_levels: world %d level_%d could not be laid out\n", world->id, n);
-                    Engine::Reset();
                     return 1;
                 }
                 SaveLevelFile(world->id, *level);
                 heading = level->listTileJsonData.back().angle;
                 std::printf("world %d %s: %zu tiles, %zu moves, laid out again %d times\n", world->id,
                             level->name.c_str(), level->listTileJsonData.size(), level->listActionJsonData.size(),
-                            generator->relaidCount - before);
+                            job.relaid());
             }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_levels: %s\n", e.what());
-        Engine::Reset();
         return 1;
     }
-    Engine::Reset();  // the scene goes before the engine's own statics do
     return 0;
 }
