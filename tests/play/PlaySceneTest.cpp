@@ -10,22 +10,16 @@
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
-#include "play/EndGameState.h"
 #include "play/EventManager.h"
-#include "play/GameRunningState.h"
+#include "play/GameStates.h"
 #include "play/TutorState.h"
 #include "play/UIManager.h"
-#include "play/WaitForStartState.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/PlayerMovement.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
-size_t QueueLength(MainGameController* gc) {
-    GameObject* q = gc->actionsController->actionGroup.Get();
-    return q ? q->childCount() : 0;
-}
 GameObject* CoinCounter(MainGameController* gc) {
     return gc->uIManager->panelRunningGame->textScore->gameObject()->parent();
 }
@@ -48,7 +42,6 @@ TEST_F(PlayTest, StartUpChainRunsInsideTheControllersStartAndTheFirstFrameWaits)
     EXPECT_EQ(gc->levelController->currentLevel, 3);
     EXPECT_NE(gc->tutorialManagement, nullptr);
     EXPECT_TRUE(gc->uIManager->panelRunningGame->gameObject()->activeSelf());
-    EXPECT_EQ(gc->currentState, MainGameController::State::START);
 }
 
 TEST_F(PlayTest, StartTapOverTheUiStillStartsAndTakesNoIndicator) {
@@ -103,7 +96,6 @@ TEST_F(PlayTest, AMistimedTapLosesTheRunAndTheEndPanelWaitsOneSecondOfGameTime) 
     TapTrack();  // turns at once, on the start platform
     ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 300));
     EXPECT_EQ(State(), gc->endGameState.get());
-    EXPECT_EQ(gc->currentState, MainGameController::State::GAMEOVER);
 
     // The coins shown are the coins kept: the record is saved at the loss.
     auto saved = SaveLoadController::LocalLoadJson();
