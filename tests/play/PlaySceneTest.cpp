@@ -94,7 +94,7 @@ TEST_F(PlayTest, AMistimedTapLosesTheRunAndTheEndPanelWaitsOneSecondOfGameTime) 
     gc->eventManager->scoredEvent.Invoke();  // a coin picked up in this run
     EXPECT_EQ(udc->GetUserData().coins, 6);
     TapTrack();  // turns at once, on the start platform
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 300));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 300));
     EXPECT_EQ(State(), gc->endGameState.get());
 
     // The coins shown are the coins kept: the record is saved at the loss.
@@ -130,7 +130,7 @@ TEST_F(PlayTest, AFailedSaveAtALostRunLogsOneLineAndTheEndPanelStillComes) {
         return step == Storage::Step::Write && path.find("user.json") != std::string::npos;
     });
     TapTrack();
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 400));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 400));
     // The save goes to the storage writer: its failure is told once it landed.
     Storage::WaitForWrites();
     EXPECT_EQ(CountLogged("saving the player record failed"), 1u);
@@ -146,7 +146,7 @@ TEST_F(PlayTest, RunningPastAnIndicatorWithoutTappingLosesTheRun) {
     EnterPlay(1);
     Step(3);
     TapTrack();
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 400));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 400));
     EXPECT_GT(Movement()->gameObject()->Position().x, 36.f);
 }
 
@@ -157,7 +157,7 @@ TEST_F(PlayTest, EndPanelReplayReloadsThePlaySceneAndQuitLoadsTheMainScreen) {
     TapTrack();
     Step(2);
     TapTrack();
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 300));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 300));
     MainGameController* gc = Controller();
     GameObject* endPanel = gc->uIManager->panelEndGame->gameObject();
     StepSeconds(1.6);  // the panel's delay and fade

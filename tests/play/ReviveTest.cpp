@@ -31,7 +31,7 @@ protected:
         Step(1);
         taken = Movement()->lastAction.Get();
         ASSERT_NE(taken, nullptr);
-        ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 600));
+        ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 600));
         StepSeconds(1.6);
         ASSERT_TRUE(EndPanel()->activeInHierarchy());
     }
@@ -130,7 +130,7 @@ TEST_F(ReviveTest, ARunLostBeforeTheLevelsFirstMoveRevivesOnItsStartPoint) {
     Actions* first = gc->actionsController->GetNextAction();
     ASSERT_NE(first, nullptr);
     TapTrack();  // the start; then no tap: the runner runs past the first turn
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 600));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 600));
     StepSeconds(1.6);
     const uint32_t serial = SceneManager::ActiveScene()->serial();
     WatchTheVideo();
