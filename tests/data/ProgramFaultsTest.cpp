@@ -247,4 +247,6 @@ TEST_F(ProgramFaults, KilledAtRandomMomentsOfARunThatSavesOftenLeavesARecordAndL
     EXPECT_GT(records, 0);
     EXPECT_GT(killed, KILLS / 2);
     EXPECT_GT(made, 0) << "the runs made level files";
+    std::printf("kills %d (killed by the signal %d), a record after the kill %d, runs that made files %d\n", KILLS,
+                killed, records, made);
 }
