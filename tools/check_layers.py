@@ -238,9 +238,11 @@ def check_includes(root, build, ranks, known):
                 continue
             how = "the same layer" if ranks[top] == rank else "a higher layer"
             errors.append(f"{where}: {top}/ is {how} ({ranks[top]})")
+    # A folder this build compiles (its CMakeLists.txt made a folder in the build) and of which no
+    # object was read: the lists are incomplete, and the check would pass on nothing.
     for folder in sorted(ranks):
-        has_sources = any(p.endswith((".cpp", ".cc")) for p in sources(root, [folder]))
-        if has_sources and folder not in checked:
+        built = os.path.isdir(os.path.join(build, folder, "CMakeFiles"))
+        if built and folder not in checked:
             raise CannotCheck(f"no compiled object of {folder}/ in the dependency lists of {build}: build it first")
     return errors, used, folders
 
@@ -312,13 +314,7 @@ def graphviz(root, build, cmake):
         generator = cache_value(build, "CMAKE_GENERATOR")
         if generator:
             args += ["-G", generator]
-        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
-            for line in f:
-                m = re.match(r"((?:SWITCHBACK_|CMAKE_TOOLCHAIN_FILE|CMAKE_C_COMPILER:|CMAKE_CXX_COMPILER:|"
-                             r"CMAKE_MAKE_PROGRAM|CMAKE_BUILD_TYPE)[A-Za-z0-9_]*):([A-Z]+)=(.*)$", line.rstrip("\n"))
-                if m:
-                    name = m.group(1).rstrip(":")
-                    args.append(f"-D{name}:{m.group(2)}={m.group(3)}")
+        args += configure_options(build)
         out = subprocess.run(args, capture_output=True, text=True)
         if out.returncode != 0:
             raise CannotCheck(f"cmake --graphviz failed:\n{out.stdout[-2000:]}{out.stderr[-2000:]}")
@@ -333,6 +329,29 @@ def graphviz(root, build, cmake):
     if not names:
         raise CannotCheck("cmake --graphviz wrote no targets")
     return edges
+
+
+# CMake's own entries the scratch configure takes over from the build (the others it works out).
+CMAKE_KEPT = ("CMAKE_TOOLCHAIN_FILE", "CMAKE_C_COMPILER", "CMAKE_CXX_COMPILER", "CMAKE_MAKE_PROGRAM",
+              "CMAKE_BUILD_TYPE", "CMAKE_SYSTEM_NAME", "CMAKE_SYSTEM_PROCESSOR", "CMAKE_SYSROOT",
+              "CMAKE_FIND_ROOT_PATH", "CMAKE_CROSSCOMPILING_EMULATOR", "CMAKE_PREFIX_PATH")
+
+
+def configure_options(build):
+    """The build's options as -D arguments: every entry set for it (the project's options, the
+    packages found, a cross build's toolchain and its settings), none of CMake's bookkeeping."""
+    args = []
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"([A-Za-z0-9_.+-]+):([A-Z]+)=(.*)$", line.rstrip("\n"))
+            if not m or m.group(2) in ("INTERNAL", "STATIC") or m.group(1).endswith("-ADVANCED"):
+                continue
+            name = m.group(1)
+            if name.startswith("CMAKE_") and name not in CMAKE_KEPT and not name.startswith("CMAKE_ANDROID_"):
+                continue
+            kind = "STRING" if m.group(2) == "UNINITIALIZED" else m.group(2)
+            args.append(f"-D{name}:{kind}={m.group(3)}")
+    return args
 
 
 def check_links(edges, folders, ranks):
