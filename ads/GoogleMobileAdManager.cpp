@@ -53,7 +53,7 @@ void GoogleMobileAdManager::InitializeForRewardBasedVideoAd() {
     rewardBasedVideo = &RewardedVideo::Instance();
     RemoveRewardVideoEvent();
     RewardVideoEvent();
-    rewardRetryTask_.Stop();  // this load is the one a waiting retry would have made
+    rewardRetry_.task.Stop();  // this load is the one a waiting retry would have made
     RequestRewardVideo();
 }
 
@@ -86,6 +86,13 @@ void GoogleMobileAdManager::RequestRewardVideo() { rewardBasedVideo->LoadAd(AdRe
 Task GoogleMobileAdManager::LoadAfter(double seconds, void (GoogleMobileAdManager::*load)()) {
     co_await WaitForSecondsRealtime(seconds);
     (this->*load)();
+}
+
+void GoogleMobileAdManager::RetryLater(Retry& retry, const char* what, void (GoogleMobileAdManager::*load)()) {
+    const double wait = retry.waits.Next();
+    Log::Info(Format("{0}: next load in {1} s", what, wait));
+    retry.task.Stop();
+    retry.task = StartTask(LoadAfter(wait, load));
 }
 
 void GoogleMobileAdManager::InitializeForInterstialAd() {
@@ -185,15 +192,12 @@ Task GoogleMobileAdManager::StartAudio() {
 
 void GoogleMobileAdManager::HandleRewardBasedVideoLoaded() {
     Log::Info("Loaded reward video");
-    rewardRetry_.Reset();
+    rewardRetry_.waits.Reset();
 }
 
 void GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad(std::string) {
     Log::Info("reward video failed to load");
-    const double wait = rewardRetry_.Next();
-    Log::Info(Format("reward video: next load in {0} s", wait));
-    rewardRetryTask_.Stop();
-    rewardRetryTask_ = StartTask(LoadAfter(wait, &GoogleMobileAdManager::RequestRewardVideo));
+    RetryLater(rewardRetry_, "reward video", &GoogleMobileAdManager::RequestRewardVideo);
 }
 
 void GoogleMobileAdManager::HandleRewardBasedVideoOpened() { Log::Info("reward vido opened"); }
@@ -217,22 +221,19 @@ void GoogleMobileAdManager::HandleRewardBasedVideoLeftApplication() { Log::Info(
 
 void GoogleMobileAdManager::HandleInterstialLoaded() {
     Log::Info("Interstial ad loaded");
-    interstitialRetry_.Reset();
+    interstitialRetry_.waits.Reset();
 }
 
 void GoogleMobileAdManager::HandleInterstialFailedToLoad(std::string) {
     Log::Info("Interstial ad failed to loaded");
-    const double wait = interstitialRetry_.Next();
-    Log::Info(Format("interstitial: next load in {0} s", wait));
-    interstitialRetryTask_.Stop();
-    interstitialRetryTask_ = StartTask(LoadAfter(wait, &GoogleMobileAdManager::RequestInterstialAd));
+    RetryLater(interstitialRetry_, "interstitial", &GoogleMobileAdManager::RequestInterstialAd);
 }
 
 void GoogleMobileAdManager::HandleInterstialOpened() { Log::Info("Interstial ad is show"); }
 
 void GoogleMobileAdManager::HandleInterstialClosed() {
     Log::Info("Interstial ad closed");
-    interstitialRetryTask_.Stop();
+    interstitialRetry_.task.Stop();
     RequestInterstialAd();
 }
 

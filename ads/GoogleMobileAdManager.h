@@ -118,7 +118,15 @@ private:
     /// Waits `seconds` of real time (ads run while the game's time stands still), then `load`.
     Task LoadAfter(double seconds, void (GoogleMobileAdManager::*load)());
 
+    /// The retries of one kind of ad: the waits so far and the one waiting, if any.
+    struct Retry {
+        LoadRetry waits;
+        TaskHandle task;
+    };
+    /// After a failed load of `what`: the next load by `load` after the next wait of `retry`,
+    /// in place of one already waiting.
+    void RetryLater(Retry& retry, const char* what, void (GoogleMobileAdManager::*load)());
+
     TaskHandle showTask_;
-    LoadRetry rewardRetry_, interstitialRetry_;
-    TaskHandle rewardRetryTask_, interstitialRetryTask_;
+    Retry rewardRetry_, interstitialRetry_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "runner/Heading.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ struct Heading {
     double dx, dy;  // direction of travel
     double vx, vy;  // the offset to the test points, (sin, cos) as the level controller takes it
     static Heading Of(int degrees) {
-        double a = degrees * 0.017453292;
+        double a = headings::Radians(float(degrees));
         Heading h;
         h.dx = std::round(std::cos(a) * 1e6) / 1e6;
         h.dy = std::round(std::sin(a) * 1e6) / 1e6;

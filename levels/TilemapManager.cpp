@@ -15,13 +15,11 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "runner/Coin.h"
+#include "runner/Heading.h"
 
 namespace {
 /// The neighbour on side k (heading k * 90): four cells away.
-Vec3Int SideOffset(int k) {
-    static constexpr Vec3Int OFFSETS[4] = {{4, 0, 0}, {0, 4, 0}, {-4, 0, 0}, {0, -4, 0}};
-    return OFFSETS[k & 3];
-}
+Vec3Int SideOffset(int k) { return headings::Step(k * headings::QUARTER_TURN); }
 }  // namespace
 
 void TilemapManager::Init() {

@@ -39,7 +39,9 @@ void MainUIManager::Start() {
 
     // 2. The screen's scene-load event and navigation.
     eventSceneLoad = LoadSceneEvent();
-    sceneNavigation = std::make_unique<SceneNavigation>(this);
+    sceneNavigation = std::make_unique<SceneNavigation>([self](const std::string& scene) {
+        if (MainUIManager* ui = self.Get()) ui->eventSceneLoad.Invoke(scene);
+    });
 
     // 3, 4. The kept managers: found, or made from their templates and kept alive.
     if (managerSource.sound) soundManager = managerSource.sound(soundManagerTemplate.Get(), &createdSoundManager);

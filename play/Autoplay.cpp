@@ -12,18 +12,17 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
-#include "play/GameRunningState.h"
 #include "play/GameStateMachine.h"
+#include "play/GameStates.h"
 #include "play/MainGameController.h"
 #include "play/PanelWorldComplete.h"
-#include "play/ReviveState.h"
 #include "play/SceneNames.h"
 #include "play/TutorState.h"
 #include "play/TutorialManagement.h"
 #include "play/UIManager.h"
-#include "play/WaitForStartState.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
+#include "runner/Heading.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
 
@@ -150,7 +149,7 @@ bool Autoplay::Move(MainGameController& gc) {
     PlayerManager* pm = gc.playerManager.Get();
     PlayerMovement* movement = pm ? pm->movement.Get() : nullptr;
     ActionsController* queue = gc.actionsController.Get();
-    if (!movement || !queue || movement->lastAngle == 999) return false;
+    if (!movement || !queue || movement->lastAngle == headings::NOT_SET_OFF) return false;
     Actions* next = queue->GetNextAction();
     if (!next) return false;
     GameObject* runner = movement->gameObject();

@@ -1,6 +1,8 @@
 #pragma once
 // One phase of a run in the play scene. The controller hands each frame to the current state,
-// first UpdateInput, then UpdateLogic. States are plain objects owned by MainGameController; the
+// first its input, then UpdateLogic. The input of a frame with the back key is the back key's
+// alone: the controller calls Back (unless a panel over the run takes the key) and no
+// UpdateInput, so a tap in that frame is never a move. States are plain objects owned by MainGameController; the
 // two back pointers below borrow their owners, which outlive them.
 class GameStateMachine;
 class MainGameController;
@@ -17,6 +19,8 @@ public:
     virtual void Exit() = 0;
     virtual void UpdateLogic() = 0;
     virtual void UpdateInput() = 0;
+    /// What the back key does in this state; nothing unless the state says otherwise.
+    virtual void Back() {}
 
     GameStateMachine* stateMachine;
     MainGameController* gameController;

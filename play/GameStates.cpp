@@ -1,4 +1,6 @@
-// The seven states of a run (the tutorial's is with the tutorial).
+// The states of a run (the tutorial's is with the tutorial).
+#include "play/GameStates.h"
+
 #include "audio/SoundManager.h"
 #include "data/SaveLoadController.h"
 #include "data/UserDataController.h"
@@ -8,18 +10,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "play/EndGameState.h"
-#include "play/GameRunningState.h"
 #include "play/GameStateMachine.h"
-#include "play/GenerateLevelState.h"
-#include "play/InitState.h"
 #include "play/InputManager.h"
 #include "play/MainGameController.h"
 #include "play/PanelPause.h"
-#include "play/ReviveState.h"
 #include "play/TutorialManagement.h"
 #include "play/UIManager.h"
-#include "play/WaitForStartState.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/CameraManager.h"
@@ -56,7 +52,6 @@ void InitState::OnLevelReady() {
     MainGameController* gc = gameController;
     gc->tutorialManagement = std::make_unique<TutorialManagement>(gc);
     if (CameraManager* cam = gc->cameraManager.Get()) cam->Init();
-    if (InputManager* in = gc->inputManager.Get()) in->Init(gc);
     if (ActionsController* ac = gc->actionsController.Get()) ac->Init();
     if (UIManager* ui = gc->uIManager.Get()) ui->Init(gc);
     if (gc->tutorialManagement->GetTutorStatus())
@@ -75,12 +70,13 @@ void WaitForStartState::Enter() {
 }
 
 void WaitForStartState::UpdateInput() {
-    // The start tap counts wherever it lands, on the panel's texts too; a frame with the back key
-    // is the back key's (it leaves), never a start.
-    if (!Input::GetTapDown() || Input::GetBackDown()) return;
+    // The start tap counts wherever it lands, on the panel's texts too.
+    if (!Input::GetTapDown()) return;
     if (PlayerMovement* pm = playerMovement.Get()) pm->StartMove();
     stateMachine->ChangeState(gameController->runningState.get());
 }
+
+void WaitForStartState::Back() { gameController->LoadMainScreen(); }
 
 void WaitForStartState::UpdateLogic() {
     if (CameraManager* cam = cameraManager.Get()) cam->FollowChar();
@@ -98,12 +94,14 @@ void GameRunningState::Enter() {
 }
 
 void GameRunningState::UpdateInput() {
-    if (!Input::GetTapDown() || Input::GetBackDown()) return;  // that frame is the pause's
+    if (!Input::GetTapDown()) return;
     InputManager* in = gameController->inputManager.Get();
     Vec2 at = Input::TapDownPosition();
     if (in && in->IsPointOverUI(Vec3{at.x, at.y, 0})) return;
     if (PlayerMovement* pm = playerMovement.Get()) pm->PerformAction();
 }
+
+void GameRunningState::Back() { gameController->Pause(); }
 
 void GameRunningState::UpdateLogic() {
     PlayerMovement* pm = playerMovement.Get();
@@ -125,6 +123,8 @@ void EndGameState::Enter() {
     if (UserDataController* udc = UserDataController::Instance)
         SaveLoadController::LocalSaveJsonAsync(udc->GetUserData());
 }
+
+void EndGameState::Back() { gameController->LoadMainScreen(); }
 
 void EndGameState::Exit() {
     if (UIManager* ui = uIManager.Get())
@@ -152,13 +152,15 @@ void ReviveState::Enter() {
 }
 
 void ReviveState::UpdateInput() {
-    // While paused (the back key) the revive waits; the tap that resumes is the pause's.
-    if (!Input::GetTapDown() || Input::GetBackDown()) return;
+    // While paused the revive waits; the tap that resumes is the pause's.
+    if (!Input::GetTapDown()) return;
     if (UIManager* ui = gameController->uIManager.Get())
         if (PanelPause* pause = ui->panelPause.Get(); pause && pause->paused) return;
     if (PlayerMovement* pm = playerMovement.Get()) pm->StartMoveRevive();
     stateMachine->ChangeState(gameController->runningState.get());
 }
+
+void ReviveState::Back() { gameController->Pause(); }
 
 void ReviveState::UpdateLogic() {
     if (CameraManager* cam = cameraManager.Get()) cam->FollowChar();

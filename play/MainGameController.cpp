@@ -7,24 +7,20 @@
 #include "levels/LevelGeneratorReborn.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
-#include "play/EndGameState.h"
+#include "platform/input/Input.h"
 #include "play/EventManager.h"
-#include "play/GameRunningState.h"
 #include "play/GameStateMachine.h"
-#include "play/GenerateLevelState.h"
-#include "play/InitState.h"
+#include "play/GameStates.h"
 #include "play/InputManager.h"
 #include "play/LoadingTooltip.h"
+#include "play/PanelPause.h"
 #include "play/PanelRunningGame.h"
-#include "play/ReviveState.h"
 #include "play/SceneNames.h"
 #include "play/SceneNavigation.h"
 #include "play/TutorState.h"
 #include "play/TutorialManagement.h"
 #include "play/UIAnimation.h"
 #include "play/UIManager.h"
-#include "play/WaitForStartState.h"
 #include "runner/ActionsController.h"
 #include "runner/CameraManager.h"
 #include "runner/CoinTheme.h"
@@ -37,6 +33,7 @@ MainGameController::MainGameController() = default;
 MainGameController::~MainGameController() = default;
 
 void MainGameController::Start() {
+    sceneNavigation = std::make_unique<SceneNavigation>(this);
     gameStateMachine = std::make_unique<GameStateMachine>();
     GameStateMachine* m = gameStateMachine.get();
     generateLevelState = std::make_unique<GenerateLevelState>(this, m);
@@ -51,8 +48,21 @@ void MainGameController::Start() {
 
 void MainGameController::Update() {
     if (!gameStateMachine) return;
-    gameStateMachine->UpdateInput();
+    if (Input::GetBackDown())
+        Back();
+    else
+        gameStateMachine->UpdateInput();
     gameStateMachine->UpdateLogic();
+}
+
+void MainGameController::Back() {
+    if (UIManager* ui = uIManager.Get(); ui && ui->Back()) return;
+    if (GameState* state = gameStateMachine ? gameStateMachine->currentState : nullptr) state->Back();
+}
+
+void MainGameController::Pause() {
+    if (UIManager* ui = uIManager.Get())
+        if (PanelPause* pause = ui->panelPause.Get()) pause->Pause(this);
 }
 
 void MainGameController::Init() {
@@ -69,22 +79,17 @@ void MainGameController::Init() {
     inputManager = root->GetComponent<InputManager>();
     coinTheme = root->GetComponent<CoinTheme>();
     levelGeneratorReborn = root->GetComponent<LevelGeneratorReborn>();
-    currentState = State::PAUSE;
-    sceneNavigation = std::make_unique<SceneNavigation>(this);
     soundManager = Engine::FindObjectOfType<SoundManager>(true);
     adManager = Engine::FindObjectOfType<GoogleMobileAdManager>(true);
 }
 
-void MainGameController::MakeEvents() {
-    eventManager = std::make_unique<EventManager>();
-    eventManager->startedEvent.AddListener(this, [this] { currentState = State::START; });
-}
+void MainGameController::MakeEvents() { eventManager = std::make_unique<EventManager>(); }
 
 RunContext MainGameController::RunnerContext() {
     Ref<MainGameController> self(this);
     return RunContext{this, eventManager.get(), actionsController, cameraManager, coinTheme, [self] {
                           MainGameController* c = self.Get();
-                          if (c && c->sceneNavigation) c->sceneNavigation->ReloadScene();
+                          if (c) c->ReloadScene();
                       }};
 }
 
@@ -94,22 +99,11 @@ LevelController* MainGameController::Levels() const { return levelController.Get
 LevelGeneratorReborn* MainGameController::Generator() const { return levelGeneratorReborn.Get(); }
 CoinTheme* MainGameController::Theme() const { return coinTheme.Get(); }
 
-void MainGameController::LoadMainScreen() {
-    if (sceneNavigation)
-        sceneNavigation->LoadScene(scenes::MAIN_SCREEN);
-    else
-        SceneManager::LoadScene(scenes::MAIN_SCREEN);
-}
+void MainGameController::LoadMainScreen() { sceneNavigation->LoadScene(scenes::MAIN_SCREEN); }
 
-void MainGameController::ReloadScene() {
-    if (sceneNavigation)
-        sceneNavigation->ReloadScene();
-    else
-        SceneManager::ReloadActiveScene();
-}
+void MainGameController::ReloadScene() { sceneNavigation->ReloadScene(); }
 
 void MainGameController::GameOver() {
-    currentState = State::GAMEOVER;
     if (gameStateMachine) gameStateMachine->ChangeState(endGameState);
 }
 

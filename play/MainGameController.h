@@ -1,9 +1,10 @@
 #pragma once
-// The play scene's root controller. When the scene starts it builds the state machine and the
-// seven states and enters GenerateLevelState; each frame it hands the frame to the current state
-// (input first, then logic). It owns the machine, the states, the events, the scene navigation
-// and the tutorial; the other references are components on the same root object, or the
-// long-lived managers it only borrows.
+// The play scene's root controller. When the scene starts it builds the scene navigation, the
+// state machine and the seven states and enters GenerateLevelState; each frame it hands the frame
+// to the current state (input first, then logic; the back key before either, and then that
+// frame's input is the back key's alone). It owns the machine, the states, the events, the scene
+// navigation and the tutorial; the other references are components on the same root object, or
+// the long-lived managers it only borrows.
 #include <cstdint>
 #include <memory>
 
@@ -32,8 +33,6 @@ class UserDataController;
 
 class MainGameController : public Cloneable<MainGameController, LevelHost> {
 public:
-    /// The run's status; nothing in the game decides on it.
-    enum class State : int32_t { START = 0, PAUSE = 1, GAMEOVER = 2 };
     static constexpr const char* LEVEL_KEY = "levelKey";
 
     MainGameController();
@@ -49,7 +48,7 @@ public:
     std::unique_ptr<GameStateMachine> gameStateMachine;
     std::unique_ptr<GameState> initState;
     std::unique_ptr<GameState> tutorState;
-    std::unique_ptr<GameState> waitForStarState;
+    std::unique_ptr<GameState> waitForStarState;  ///< the WaitForStartState: before the first tap
     std::unique_ptr<GameState> runningState;
     std::unique_ptr<GameState> endGameState;
     std::unique_ptr<GameState> generateLevelState;
@@ -60,23 +59,27 @@ public:
     std::unique_ptr<EventManager> eventManager;
     Ref<InputManager> inputManager;
     Ref<CoinTheme> coinTheme;
-    std::unique_ptr<SceneNavigation> sceneNavigation;
+    std::unique_ptr<SceneNavigation> sceneNavigation;  ///< made in Start, so always there after it
     Ref<SoundManager> soundManager;
     Ref<GoogleMobileAdManager> adManager;
-    State currentState = State::PAUSE;
     Ref<PlayerManager> playerManager;
 
-    /// Builds the machine and the states and enters GenerateLevelState. When no level file has
+    /// Builds the scene navigation, the machine and the states and enters GenerateLevelState. When no level file has
     /// to be generated the chain runs through InitState to WaitForStartState (or TutorState)
     /// before this returns.
     void Start() override;
-    /// The current state's UpdateInput, then its UpdateLogic.
+    /// The back key (Back), or else the current state's UpdateInput; then its UpdateLogic.
     void Update() override;
+    /// The back key: a panel over the run that takes it (UIManager::Back), else the current
+    /// state's Back.
+    void Back();
+    /// Pauses the run (the pause panel).
+    void Pause();
 
-    /// Gathers the references: events, the player data owner (Init), the sibling components, the
-    /// scene navigation and the long-lived sound and ad managers. Called by GenerateLevelState.
+    /// Gathers the references: events, the player data owner (Init), the sibling components and
+    /// the long-lived sound and ad managers. Called by GenerateLevelState.
     void Init();
-    /// A fresh event set (Init makes one): the runner setting off makes the status START.
+    /// A fresh event set (Init makes one).
     void MakeEvents();
     /// What the sound manager plays to in this scene: the run's events and the scene-load event.
     SoundCues SoundCuesOfScene();
@@ -91,7 +94,7 @@ public:
     CoinTheme* Theme() const override;
     void LoadMainScreen() override;
     void ReloadScene() override;
-    /// The status becomes GAMEOVER and the machine changes to the end state.
+    /// The machine changes to the end state.
     void GameOver() override;
     /// The machine changes to the init state.
     void LevelsReady() override;

@@ -4,6 +4,9 @@
 #include "platform/core/Scene.h"
 #include "play/MainGameController.h"
 
+SceneNavigation::SceneNavigation(RaiseSceneLoad raiseSceneLoad)
+    : mainPlaySceneName(scenes::MAIN_PLAY), broadcast_(std::move(raiseSceneLoad)) {}
+
 SceneNavigation::SceneNavigation(MainGameController* controller) : gameController(controller) {}
 
 bool SceneNavigation::Claim(const std::string& sceneName) {

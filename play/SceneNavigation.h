@@ -8,26 +8,21 @@
 // same frame never loads a scene twice. The next scene makes a navigation of its own.
 #include <functional>
 #include <string>
-#include <type_traits>
 
 #include "platform/core/Object.h"
 #include "play/SceneNames.h"
 
-class MainUIManager;
 class MainGameController;
 
 class SceneNavigation {
 public:
-    /// For the main screen: mainPlaySceneName is "MainPlay". (A template so that this header
-    /// needs no main-screen header: it is made where the main screen's type is known.)
-    template <class M, std::enable_if_t<std::is_same_v<M, MainUIManager>, int> = 0>
-    explicit SceneNavigation(M* mainUI)
-        : mainPlaySceneName(scenes::MAIN_PLAY),
-          uIManager(mainUI),
-          broadcast_([ui = Ref<M>(mainUI)](const std::string& name) {
-              if (M* m = ui.Get()) m->eventSceneLoad.Invoke(name);
-          }) {}
-    /// For the play scene: mainPlaySceneName stays empty.
+    /// Raises the main screen's scene-load event with a scene name.
+    using RaiseSceneLoad = std::function<void(const std::string&)>;
+
+    /// For the main screen: mainPlaySceneName is "MainPlay"; BroadcastLoadSceneCommand raises the
+    /// screen's scene-load event through `raiseSceneLoad`.
+    explicit SceneNavigation(RaiseSceneLoad raiseSceneLoad);
+    /// For the play scene: mainPlaySceneName stays empty and there is no event to raise.
     explicit SceneNavigation(MainGameController* gameController);
 
     /// Replaces the current scene with `sceneName` (at the end of the frame).
@@ -41,13 +36,12 @@ public:
     bool LoadRequested() const { return loadRequested_; }
 
     std::string mainPlaySceneName;
-    Ref<MainUIManager> uIManager;
     Ref<MainGameController> gameController;
 
 private:
     /// True when this request is the first; logs a swallowed one.
     bool Claim(const std::string& sceneName);
 
-    std::function<void(const std::string&)> broadcast_;
+    RaiseSceneLoad broadcast_;
     bool loadRequested_ = false;
 };

@@ -14,6 +14,7 @@
 #include "play/MainGameController.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
+#include "runner/Heading.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
 
@@ -104,7 +105,9 @@ bool InGameToolTip::Place() {
         add(p, RUNNER_WEIGHT, half + 0.02f);
         PlayerMovement* m = pm->movement.Get();
         const Actions* own = m ? m->currentAction.Get() : nullptr;
-        int heading = m && m->lastAngle != 999 ? m->lastAngle : own ? own->angle : 90;
+        int heading = m && m->lastAngle != headings::NOT_SET_OFF ? m->lastAngle
+            : own                                                ? own->angle
+                                                                 : headings::QUARTER_TURN;
         // The track ahead, a point every two units: straight on to each waiting move, then
         // along its heading.
         GameObject* queue = ac ? ac->actionGroup.Get() : nullptr;

@@ -23,14 +23,15 @@ void TutorState::Enter() {
 }
 
 void TutorState::UpdateInput() {
-    // A frame with the back key is the back key's (it leaves), never a step's action.
-    if (!Input::GetTapDown() || Input::GetBackDown()) return;
+    if (!Input::GetTapDown()) return;
     Vec2 at = Input::TapDownPosition();
     if (InputManager* in = inputManager.Get())
         if (in->IsPointOverUI(Vec3{at.x, at.y, 0})) return;
     started = true;
     if (tutorialManagement) tutorialManagement->DoTutorAction();
 }
+
+void TutorState::Back() { gameController->LoadMainScreen(); }
 
 void TutorState::UpdateLogic() {
     if (CameraManager* cam = cameraManager.Get()) cam->FollowChar();

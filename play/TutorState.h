@@ -1,6 +1,7 @@
 #pragma once
 // The play state while the tutorial runs: screen taps (not over the UI) run the shown step's
-// action; once the first tap has started the runner it moves and is judged every frame.
+// action; once the first tap has started the runner it moves and is judged every frame. Back
+// leaves for the main screen.
 #include "platform/core/Object.h"
 #include "play/GameState.h"
 
@@ -17,6 +18,7 @@ public:
     void Exit() override {}
     void UpdateLogic() override;
     void UpdateInput() override;
+    void Back() override;
 
     TutorialManagement* tutorialManagement = nullptr;  ///< owned by the controller
     Ref<PlayerMovement> playerMovement;

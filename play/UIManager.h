@@ -29,9 +29,8 @@ public:
     void ShowEndGameUI(float delay) override;
     Task DelayShowUI(float delay, std::function<void()> action);
 
-    /// The back key: during a run or in the revive state it pauses (and, paused, resumes); on the
-    /// end panel or the world's celebration it goes to the main screen; before the first tap and
-    /// in the tutorial it leaves too.
-    void Update() override;
+    /// The back key, when a panel over the run takes it: paused, it resumes; on the world's
+    /// celebration it goes to the main screen. False when no panel takes it (the state does).
+    bool Back();
     void OnWorldComplete();
 };

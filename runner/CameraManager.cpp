@@ -14,22 +14,19 @@
 #include "platform/render/Sprite.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
+#include "runner/Heading.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
 
 namespace {
-constexpr float DEG_TO_RAD = 0.017453292f;
 // An indicator further than this from the line the runner will be on is not on its way.
 constexpr float LINE_TOLERANCE = 1.5f;
 // The runner's own size around its position, kept in view.
 constexpr float RUNNER_RADIUS = 2.5f;
 // Before the run starts the runner is still: the view needs no lead, only the track ahead.
-constexpr int NO_HEADING = 999;
+constexpr int NO_HEADING = headings::NOT_SET_OFF;
 
-Vec2 Dir(int degrees) {
-    float rad = float(degrees) * DEG_TO_RAD;
-    return {std::cos(rad), std::sin(rad)};
-}
+Vec2 Dir(int degrees) { return headings::Direction(float(degrees)); }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -38,7 +35,7 @@ struct ScreenBox {
     float cs, sn;
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     explicit ScreenBox(float cameraDegrees)
-        : cs(std::cos(cameraDegrees * DEG_TO_RAD)), sn(std::sin(cameraDegrees * DEG_TO_RAD)) {}
+        : cs(std::cos(headings::Radians(cameraDegrees))), sn(std::sin(headings::Radians(cameraDegrees))) {}
     void Add(Vec2 p, float radius = 0) {
         // World to screen axes: turned back by the camera's angle.
         float x = p.x * cs + p.y * sn, y = -p.x * sn + p.y * cs;

@@ -6,10 +6,9 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
+#include "runner/Heading.h"
 
 namespace {
-constexpr float DEG_TO_RAD = 0.017453292f;
-constexpr float PI = 3.14159265f;
 // Closer to straight up or down than this (in screen terms), the runner keeps its facing.
 constexpr float UPRIGHT_SLACK = 0.2f;
 // How far the pictures squash at a turn, and how far a puff grows.
@@ -30,7 +29,7 @@ float PlayerLook::UprightAngle(float characterDegrees, float cameraDegrees) {
 }
 
 bool PlayerLook::FacesLeft(float headingDegrees, float cameraDegrees, bool previous) {
-    float across = std::cos((headingDegrees - cameraDegrees) * DEG_TO_RAD);
+    float across = std::cos(headings::Radians(headingDegrees - cameraDegrees));
     if (std::abs(across) < UPRIGHT_SLACK) return previous;
     return across < 0;
 }
@@ -76,7 +75,7 @@ void PlayerLook::Apply(float dt) {
         facingLeft = FacesLeft(heading, camera, facingLeft);
         pictures->localEulerAngles = {0, 0, UprightAngle(heading, camera)};
         squashAge_ += dt;
-        float s = squashAge_ < SQUASH_SECONDS ? SQUASH * std::sin(PI * squashAge_ / SQUASH_SECONDS) : 0.f;
+        float s = squashAge_ < SQUASH_SECONDS ? SQUASH * std::sin(math::PI * squashAge_ / SQUASH_SECONDS) : 0.f;
         // Wider and lower, then back: the feet stay on the track.
         pictures->localScale = {(facingLeft ? -1.f : 1.f) * (1 + s), 1 - s, 1};
     }

@@ -12,11 +12,11 @@
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/CameraManager.h"
+#include "runner/Heading.h"
 #include "runner/PlayerActions.h"
 #include "runner/PlayerLook.h"
 
 namespace {
-constexpr float DEG_TO_RAD = 0.017453292f;
 // Buzz lengths: a tick for a move, a longer one for a lost run.
 constexpr int MOVE_BUZZ_MS = 18;
 constexpr int LOSS_BUZZ_MS = 220;
@@ -30,8 +30,8 @@ void Buzz(int milliseconds, float strength) {
 }  // namespace
 
 Vec3 PlayerMovement::Direction(int degrees) {
-    float rad = float(degrees) * DEG_TO_RAD;
-    return {std::cos(rad), std::sin(rad), 0};
+    const Vec2 d = headings::Direction(float(degrees));
+    return {d.x, d.y, 0};
 }
 
 void PlayerMovement::InitMovement(const RunContext& run) {
@@ -48,7 +48,7 @@ void PlayerMovement::UpdateSpeed(int level) { speed = baseSpeed + float(level / 
 
 void PlayerMovement::Movement() {
     if (moveId.IsRunning()) return;
-    angleRad = float(lastAngle) * DEG_TO_RAD;
+    angleRad = headings::Radians(float(lastAngle));
     dir = {std::cos(angleRad), std::sin(angleRad), 0};
     deltaTime = Time::deltaTime();
     GameObject* self = gameObject();

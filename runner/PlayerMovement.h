@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Tween.h"
+#include "runner/Heading.h"
 #include "runner/RunContext.h"
 
 class Actions;
@@ -25,12 +26,12 @@ public:
     const float baseSpeed = 12;
     Ref<ActionsController> actionsController;
     Ref<CameraManager> cameraManager;
-    Ref<Actions> currentAction;  ///< the move being performed; at first the runner's own record
-    Ref<Actions> lastAction;     ///< the last indicator taken from the track (for a revive)
-    Vec3 dir;                    ///< direction of travel of the last frame
-    float angleRad = 0;          ///< heading of the last frame, radians
-    bool jumping = false;        ///< in the air: the level controller does not judge the runner
-    int lastAngle = 999;         ///< the heading travelled along; 999 before the run starts
+    Ref<Actions> currentAction;             ///< the move being performed; at first the runner's own record
+    Ref<Actions> lastAction;                ///< the last indicator taken from the track (for a revive)
+    Vec3 dir;                               ///< direction of travel of the last frame
+    float angleRad = 0;                     ///< heading of the last frame, radians
+    bool jumping = false;                   ///< in the air: the level controller does not judge the runner
+    int lastAngle = headings::NOT_SET_OFF;  ///< the heading travelled along; NOT_SET_OFF before the run starts
     TweenHandle rotateId, moveId, jumpId;
     Ref<Animator> animator;
     RunContext context;            ///< the scene's events, queue and camera (from InitMovement)

@@ -8,7 +8,11 @@ build=${BUILD_DIR:-$root/build}
 "$root/tools/setup/install-deps.sh"
 args=(-DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
 [ "${CI:-}" = "true" ] && args+=(-DSWITCHBACK_WERROR=ON)
-[ -n "${SANITIZE:-}" ] && args+=(-DSWITCHBACK_SANITIZE=ON)
+if [ -n "${SANITIZE:-}" ]; then
+  args+=(-DSWITCHBACK_SANITIZE=ON)
+  # A write through a returned function's stack slot is caught only with this on (clang leaves it off).
+  export ASAN_OPTIONS="detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
 [ -n "${LIBCXX:-}" ] && args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSWITCHBACK_LIBCXX=ON)
 cmake -S "$root" -B "$build" "${args[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -34,8 +34,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Picture.h"
 #include "play/Autoplay.h"
+#include "play/GameStates.h"
 #include "play/MainGameController.h"
-#include "play/WaitForStartState.h"
 #include "scenes/ManagerTemplates.h"
 #include "scenes/Scenes.h"
 

@@ -26,11 +26,6 @@ std::string ReadAll(const fs::path& p) { return ReadFileText(p); }
 class PlayE2E : public ProgramTest {
 protected:
     PlayE2E() : ProgramTest("e2e-play") {}
-    /// The program wires --play and the perfect player into its frame loop.
-    bool Wired() {
-        ProgramRun r = Switchback("--headless --frames 30 --play 1 1");
-        return Find(r, "play world 1 level 1") >= 0;
-    }
     /// A returning player's record with world 1 at its last level (world 1 has 100 levels).
     void AtWorldOnesLastLevel() {
         const fs::path record = fs::path(data) / "user.json";
@@ -43,13 +38,16 @@ protected:
     }
 };
 
-#define REQUIRE_WIRED() \
-    if (!Wired()) GTEST_SKIP() << "switchback does not start the play scene with --play yet"
+// --play starts the play scene at the asked level; every test below runs through it.
+TEST_F(PlayE2E, PlayStartsThePlaySceneAtTheAskedLevel) {
+    ProgramRun r = Switchback("--headless --frames 30 --play 1 1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_GE(Find(r, "play world 1 level 1"), 0) << r.out;
+}
 
 // Six minutes of game time by the perfect player from a fresh start: through the tutorial and
 // seven won levels, never off the track.
 TEST_F(PlayE2E, PerfectPlayerWinsLevelsForSixMinutesFromAFreshStart) {
-    REQUIRE_WIRED();
     fs::remove_all(data);
     fs::create_directories(data);
     ProgramRun r = Switchback("--headless --play 1 1 --autoplay --frames 21600");
@@ -82,7 +80,6 @@ TEST_F(PlayE2E, PerfectPlayerWinsLevelsForSixMinutesFromAFreshStart) {
 }
 
 TEST_F(PlayE2E, LeavingOutTheThirdMoveLosesThereAndTheEndPanelIsShownTwoSecondsLater) {
-    REQUIRE_WIRED();
     std::string shot = dir + "/end.png";
     std::string script = Script("wait-log gameover 120\nwait 2\nscreenshot " + shot + "\nquit\n");
     ProgramRun r = Switchback("--offscreen --verbose --window 360x640 --play 1 1 --autoplay-miss 3 --script " + script);
@@ -126,7 +123,6 @@ TEST_F(PlayE2E, LeavingOutTheThirdMoveLosesThereAndTheEndPanelIsShownTwoSecondsL
 // The world's celebration is the player's to leave: the play scene stays under it until its Home
 // button is tapped, and then the main screen loads.
 TEST_F(PlayE2E, TheWorldsCelebrationStaysUntilHomeIsTapped) {
-    REQUIRE_WIRED();
     AtWorldOnesLastLevel();
     std::string wait = Script("wait-log world 1 complete 120\nwait 20\nquit\n", "wait.script");
     ProgramRun stayed = Switchback("--headless --play 1 100 --autoplay --script " + wait);
@@ -151,7 +147,6 @@ TEST_F(PlayE2E, TheWorldsCelebrationStaysUntilHomeIsTapped) {
 // Without a script the perfect player reads the celebration for a moment and leaves it, so an
 // autoplayed run goes on to the main screen.
 TEST_F(PlayE2E, TheAutoplayedLastLevelOfWorldOneEndsOnTheMainScreen) {
-    REQUIRE_WIRED();
     AtWorldOnesLastLevel();
     ProgramRun r = Switchback("--headless --play 1 100 --autoplay --frames 12000");
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -162,7 +157,6 @@ TEST_F(PlayE2E, TheAutoplayedLastLevelOfWorldOneEndsOnTheMainScreen) {
 }
 
 TEST_F(PlayE2E, AnUnknownWorldOrALevelBelowOneIsOneLineAndExitCodeTwo) {
-    REQUIRE_WIRED();
     struct Case {
         const char* args;
         const char* says;

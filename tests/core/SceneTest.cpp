@@ -28,16 +28,19 @@ protected:
         SceneManager::ClearRegistry();
         EngineTest::TearDown();
     }
+    // Counted by the markers' OnDestroy. Members, not locals of a test body: a kept-alive object
+    // lives until TearDown resets the engine, after the body has returned.
+    int plainDestroyed = 0;
+    int keptDestroyed = 0;
 };
 
 TEST_F(SceneTest, LoadTakesEffectAtEndOfFrameAndKeptAliveObjectsMoveOn) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), "First");
     EXPECT_EQ(SceneManager::ActiveScene()->buildIndex(), 0);
-    int destroyed = 0;
     GameObject* plain = GameObject::Create("plain");
-    plain->AddComponent<Marker>()->destroyed = &destroyed;
+    plain->AddComponent<Marker>()->destroyed = &plainDestroyed;
     GameObject* kept = GameObject::Create("kept");
-    kept->AddComponent<Marker>()->destroyed = &destroyed;
+    kept->AddComponent<Marker>()->destroyed = &keptDestroyed;
     kept->KeepAlive();
     Ref<GameObject> plainRef(plain), keptRef(kept);
     Tween::Move(plain, {5, 5, 0}, 10);
@@ -49,7 +52,8 @@ TEST_F(SceneTest, LoadTakesEffectAtEndOfFrameAndKeptAliveObjectsMoveOn) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Second");
     EXPECT_FALSE(plainRef);
     EXPECT_TRUE(keptRef);
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(plainDestroyed, 1);
+    EXPECT_EQ(keptDestroyed, 0);
     EXPECT_EQ(Tween::RunningCount(), 0u);
     EXPECT_NE(SceneManager::ActiveScene()->FindObject("second-root"), nullptr);
     EXPECT_EQ(SceneManager::ActiveScene()->FindObject("first-root"), nullptr);

@@ -7,12 +7,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
+#include <string_view>
 
 #include "data/SaveLoadController.h"
 #include "data/UserData.h"
@@ -152,9 +153,13 @@ TEST_F(ProgramFaults, SigtermAndSigintSaveTheRecordOnTheWayOut) {
 
 // Killed with SIGKILL at random moments of a run that saves often: a level won every few hundred
 // frames, each with a record save, and level files made ahead, each followed by a record that names
-// it, all handed to the storage writer. After every kill the record loads (the file or its backup),
-// no file is torn, and every level file the record names is there and is a level. Each run starts
-// a little before the mark the last one left, so every run makes new files.
+// it, all handed to the storage writer. The moment is counted in the child's own log lines, not in
+// wall time, so a slow or busy machine kills at the same points of the run: each kill lands just
+// after a random number of won levels ("OnLevelComplete", the moment the record and the files made
+// ahead are handed to the writer) and a random number of lines more, while the writer may be busy.
+// After every kill the record loads (the file or its backup), no file is torn, and every level file
+// the record names is there and is a level. Each run starts a little before the mark the last one
+// left, so every run makes new files.
 TEST_F(ProgramFaults, KilledAtRandomMomentsOfARunThatSavesOftenLeavesARecordAndLevelFilesThatLoad) {
     constexpr int KILLS = 24, WORLD = 4;
     std::mt19937 rng(2204);
@@ -163,19 +168,41 @@ TEST_F(ProgramFaults, KilledAtRandomMomentsOfARunThatSavesOftenLeavesARecordAndL
     for (int kill = 0; kill < KILLS; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill) + " of a run from level " + std::to_string(start));
         const std::string level = std::to_string(start);
+        const int wins = std::uniform_int_distribution<int>(1, 5)(rng);
+        const int linesAfter = std::uniform_int_distribution<int>(0, 3)(rng);
+        int announce[2];
+        ASSERT_EQ(::pipe(announce), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
+            ::dup2(announce[1], STDERR_FILENO);  // the log's lines, written unbuffered
+            ::close(announce[0]);
+            ::close(announce[1]);
             ::execl(SWITCHBACK_PROGRAM, "switchback", "--headless", "--play", "4", level.c_str(), "--autoplay",
                     "--frames", "470000", "--resources", SWITCHBACK_RESOURCES_DIR, "--data-dir", data.c_str(), "--seed",
                     "5", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 800)(rng)));
+        ::close(announce[1]);
+        // Reads the child's lines up to the chosen one; at the end of its output (the run reached
+        // the world's end and quit) there is nothing left to kill.
+        FILE* lines = ::fdopen(announce[0], "r");
+        ASSERT_NE(lines, nullptr);
+        char* line = nullptr;
+        size_t room = 0;
+        int won = 0, after = 0;
+        while (::getline(&line, &room, lines) >= 0) {
+            if (won < wins) {
+                won += std::string_view(line).find("OnLevelComplete") != std::string_view::npos;
+            } else if (after++ == linesAfter) {
+                break;
+            }
+        }
+        std::free(line);
         ::kill(child, SIGKILL);
+        std::fclose(lines);
         int status = 0;
         ::waitpid(child, &status, 0);
         // A run that reached the world's end first has quit as it should.
@@ -220,4 +247,6 @@ TEST_F(ProgramFaults, KilledAtRandomMomentsOfARunThatSavesOftenLeavesARecordAndL
     EXPECT_GT(records, 0);
     EXPECT_GT(killed, KILLS / 2);
     EXPECT_GT(made, 0) << "the runs made level files";
+    std::printf("kills %d (killed by the signal %d), a record after the kill %d, runs that made files %d\n", KILLS,
+                killed, records, made);
 }

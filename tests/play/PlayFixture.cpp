@@ -17,10 +17,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "play/Autoplay.h"
-#include "play/EndGameState.h"
-#include "play/GameRunningState.h"
+#include "play/GameStates.h"
 #include "play/UIManager.h"
-#include "play/WaitForStartState.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/PlayerManager.h"
@@ -169,4 +167,9 @@ bool PlayTest::TapOnNextIndicator(int maxFrames) {
         Step(1);
     }
     return false;
+}
+
+size_t PlayTest::QueueLength(MainGameController* gc) {
+    GameObject* q = gc->actionsController->actionGroup.Get();
+    return q ? q->childCount() : 0;
 }

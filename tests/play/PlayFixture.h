@@ -42,6 +42,8 @@ protected:
     GameState* State() const;
     PlayerMovement* Movement() const;
     Tooltip* TutorTooltip() const;
+    /// The moves waiting in the runner's queue.
+    static size_t QueueLength(MainGameController* gc);
     /// A tap at a point of the 1080x1920 reference (down and up in the next frame's input).
     void TapReference(Vec2 p);
     /// A tap on the screen centre of an object's rect.

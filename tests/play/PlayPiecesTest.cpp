@@ -7,6 +7,7 @@
 
 #include "levels/Level.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -17,6 +18,8 @@
 #include "play/InGameToolTip.h"
 #include "play/LoadingTooltip.h"
 #include "play/Panel.h"
+#include "play/SceneNames.h"
+#include "play/SceneNavigation.h"
 #include "play/UIAnimation.h"
 #include "tests/support/EngineTest.h"
 
@@ -170,4 +173,45 @@ TEST_F(TooltipTest, LevelLabelWaitsItsDelayOnGameTime) {
     EXPECT_EQ(g->alpha, 1.f);
     StepSeconds(0.55);
     EXPECT_EQ(g->alpha, 0.f);
+}
+
+// The scene navigation: the main screen's asks for the play scene through the screen's scene-load
+// event (handed in as a callable); the first request of a scene is the one carried out.
+class SceneNavigationTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SceneManager::ClearRegistry();
+        SceneManager::Register(scenes::MAIN_SCREEN, [](Scene&) {});
+        SceneManager::Register(scenes::MAIN_PLAY, [](Scene&) {});
+        SceneManager::LoadScene(scenes::MAIN_SCREEN);
+        Step();
+    }
+    void TearDown() override {
+        SceneManager::ClearRegistry();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(SceneNavigationTest, TheMainScreensNavigationRaisesItsEventOnceAndThePlaySceneOnlyLoads) {
+    std::vector<std::string> raised;
+    SceneNavigation screen([&raised](const std::string& scene) { raised.push_back(scene); });
+    EXPECT_EQ(screen.mainPlaySceneName, scenes::MAIN_PLAY);
+    screen.BroadcastLoadSceneCommand(screen.mainPlaySceneName);
+    screen.BroadcastLoadSceneCommand(screen.mainPlaySceneName);  // a second tap in the fade
+    screen.LoadPlayScene();
+    EXPECT_EQ(raised, std::vector<std::string>{scenes::MAIN_PLAY});
+    EXPECT_TRUE(screen.LoadRequested());
+    Step();
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_SCREEN) << "the event's listener loads, not the navigation";
+
+    SceneNavigation play(static_cast<MainGameController*>(nullptr));
+    EXPECT_EQ(play.mainPlaySceneName, "");
+    play.BroadcastLoadSceneCommand(scenes::MAIN_PLAY);  // no event to raise
+    EXPECT_FALSE(play.LoadRequested());
+    play.LoadScene(scenes::MAIN_PLAY);
+    play.ReloadScene();  // swallowed: one load per scene
+    Step();
+    EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
+    EXPECT_TRUE(Logged("scene load already requested: MainScreen ignored"));
 }

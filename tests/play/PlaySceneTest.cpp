@@ -10,22 +10,16 @@
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
-#include "play/EndGameState.h"
 #include "play/EventManager.h"
-#include "play/GameRunningState.h"
+#include "play/GameStates.h"
 #include "play/TutorState.h"
 #include "play/UIManager.h"
-#include "play/WaitForStartState.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/PlayerMovement.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
-size_t QueueLength(MainGameController* gc) {
-    GameObject* q = gc->actionsController->actionGroup.Get();
-    return q ? q->childCount() : 0;
-}
 GameObject* CoinCounter(MainGameController* gc) {
     return gc->uIManager->panelRunningGame->textScore->gameObject()->parent();
 }
@@ -48,7 +42,6 @@ TEST_F(PlayTest, StartUpChainRunsInsideTheControllersStartAndTheFirstFrameWaits)
     EXPECT_EQ(gc->levelController->currentLevel, 3);
     EXPECT_NE(gc->tutorialManagement, nullptr);
     EXPECT_TRUE(gc->uIManager->panelRunningGame->gameObject()->activeSelf());
-    EXPECT_EQ(gc->currentState, MainGameController::State::START);
 }
 
 TEST_F(PlayTest, StartTapOverTheUiStillStartsAndTakesNoIndicator) {
@@ -101,9 +94,8 @@ TEST_F(PlayTest, AMistimedTapLosesTheRunAndTheEndPanelWaitsOneSecondOfGameTime) 
     gc->eventManager->scoredEvent.Invoke();  // a coin picked up in this run
     EXPECT_EQ(udc->GetUserData().coins, 6);
     TapTrack();  // turns at once, on the start platform
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 300));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 300));
     EXPECT_EQ(State(), gc->endGameState.get());
-    EXPECT_EQ(gc->currentState, MainGameController::State::GAMEOVER);
 
     // The coins shown are the coins kept: the record is saved at the loss.
     auto saved = SaveLoadController::LocalLoadJson();
@@ -138,7 +130,7 @@ TEST_F(PlayTest, AFailedSaveAtALostRunLogsOneLineAndTheEndPanelStillComes) {
         return step == Storage::Step::Write && path.find("user.json") != std::string::npos;
     });
     TapTrack();
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 400));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 400));
     // The save goes to the storage writer: its failure is told once it landed.
     Storage::WaitForWrites();
     EXPECT_EQ(CountLogged("saving the player record failed"), 1u);
@@ -154,7 +146,7 @@ TEST_F(PlayTest, RunningPastAnIndicatorWithoutTappingLosesTheRun) {
     EnterPlay(1);
     Step(3);
     TapTrack();
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 400));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 400));
     EXPECT_GT(Movement()->gameObject()->Position().x, 36.f);
 }
 
@@ -165,7 +157,7 @@ TEST_F(PlayTest, EndPanelReplayReloadsThePlaySceneAndQuitLoadsTheMainScreen) {
     TapTrack();
     Step(2);
     TapTrack();
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 300));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 300));
     MainGameController* gc = Controller();
     GameObject* endPanel = gc->uIManager->panelEndGame->gameObject();
     StepSeconds(1.6);  // the panel's delay and fade

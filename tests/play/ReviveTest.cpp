@@ -31,7 +31,7 @@ protected:
         Step(1);
         taken = Movement()->lastAction.Get();
         ASSERT_NE(taken, nullptr);
-        ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 600));
+        ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 600));
         StepSeconds(1.6);
         ASSERT_TRUE(EndPanel()->activeInHierarchy());
     }
@@ -102,7 +102,6 @@ TEST_F(ReviveTest, ARewardedVideoRevivesOnTheLastIndicatorWithOneSecondOfProtect
     EXPECT_EQ(State(), gc->runningState.get());
     EXPECT_EQ(pm->lastAngle, 90) << "the re-added turn is taken at once";
     EXPECT_GT(pm->protectTime, 0.9f);
-    EXPECT_EQ(gc->currentState, MainGameController::State::START);
     Step(1);
     EXPECT_FALSE(prompt->activeSelf());
 
@@ -131,7 +130,7 @@ TEST_F(ReviveTest, ARunLostBeforeTheLevelsFirstMoveRevivesOnItsStartPoint) {
     Actions* first = gc->actionsController->GetNextAction();
     ASSERT_NE(first, nullptr);
     TapTrack();  // the start; then no tap: the runner runs past the first turn
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 600));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 600));
     StepSeconds(1.6);
     const uint32_t serial = SceneManager::ActiveScene()->serial();
     WatchTheVideo();
@@ -178,7 +177,7 @@ TEST_F(ReviveNoFillTest, WithoutAVideoTheReviveButtonStaysDeadAndOnlyReplayAndQu
 // the first tap (the tutorial's too) it leaves for the main screen and is never a start; while a
 // revive waits it opens the pause, which keeps the revive (Resume goes back to it, Home leaves).
 namespace {
-enum class Where { WaitForStart, Tutorial, Revive };
+enum class Where { WaitForStart, Tutorial, Running, Revive };
 enum class Outcome { MainScreen, Paused };
 struct BackCase {
     Where where;
@@ -195,6 +194,13 @@ TEST_P(BackKeyTest, LeavesOrPausesAndIsNeverAStart) {
         LoseAfterOneMove();
         WatchTheVideo();
         ASSERT_EQ(State(), Controller()->reviveState.get());
+    } else if (c.where == Where::Running) {
+        MakePlayer(true);
+        EnterPlay(1);
+        Step(3);
+        TapTrack();  // the start
+        Step(1);
+        ASSERT_EQ(State(), Controller()->runningState.get());
     } else {
         MakePlayer(c.where == Where::WaitForStart);
         EnterPlay(1);
@@ -206,6 +212,8 @@ TEST_P(BackKeyTest, LeavesOrPausesAndIsNeverAStart) {
     MainGameController* gc = Controller();
     const size_t starts = CountLogged("start move"), actions = CountLogged("DoTutorAction");
     const Vec3 at = Movement()->gameObject()->Position();
+    const size_t queued = QueueLength(gc);
+    GameState* before = State();
     if (c.withTap) TapTrack();
     Input::FeedBack();
     Step(2);
@@ -218,7 +226,9 @@ TEST_P(BackKeyTest, LeavesOrPausesAndIsNeverAStart) {
     PanelPause* pause = gc->uIManager->panelPause.Get();
     EXPECT_EQ(SceneManager::ActiveSceneName(), "MainPlay");
     EXPECT_TRUE(pause->paused);
-    EXPECT_EQ(State(), gc->reviveState.get()) << "the revive is kept";
+    EXPECT_EQ(State(), before) << "the run or the revive is kept";
+    EXPECT_EQ(QueueLength(gc), queued) << "the back key's frame takes no move";
+    if (c.where == Where::Running) return;
     StepSeconds(0.6, 1.0 / 60);  // the fade in runs on real time
     TapObject(pause->resumeBtn->gameObject());
     Step(2);
@@ -241,6 +251,8 @@ INSTANTIATE_TEST_SUITE_P(States, BackKeyTest,
                                          BackCase{Where::WaitForStart, true, Outcome::MainScreen},
                                          BackCase{Where::Tutorial, false, Outcome::MainScreen},
                                          BackCase{Where::Tutorial, true, Outcome::MainScreen},
+                                         BackCase{Where::Running, false, Outcome::Paused},
+                                         BackCase{Where::Running, true, Outcome::Paused},
                                          BackCase{Where::Revive, false, Outcome::Paused},
                                          BackCase{Where::Revive, true, Outcome::Paused}));
 

@@ -255,7 +255,7 @@ TEST_F(TutorialTest, LeavingTheTrackInTheTutorialEndsTheRunWithoutRecordingIt) {
     WaitFor(STEP3, 120);
     Accept();
     // No move: the runner runs past the turn.
-    ASSERT_TRUE(StepUntil([&] { return Logged("gameover"); }, 600));
+    ASSERT_TRUE(StepUntil([&] { return State() == Controller()->endGameState.get(); }, 600));
     EXPECT_EQ(State(), Controller()->endGameState.get());
     EXPECT_FALSE(udc->GetUserData().completeTutor);
     EXPECT_FALSE(TutorialSaved());

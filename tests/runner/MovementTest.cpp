@@ -4,6 +4,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "play/MainGameController.h"
 #include "runner/Actions.h"
@@ -65,16 +66,17 @@ TEST_F(RunnerTest, SpawnFacesTheStartHeadingAndStandsStillUntilTheRunStarts) {
     EXPECT_NEAR(math::Repeat360(c->localEulerAngles.z), 90, 1e-3);
     EXPECT_EQ(movement->currentAction->angle, 90);
     EXPECT_EQ(movement->lastAngle, 999);
-    EXPECT_EQ(controller->currentState, MainGameController::State::PAUSE);
     Step(10);
     EXPECT_EQ(RunnerPos(), Vec3(0, 0, 0));
 
     movement->StartMove();
     EXPECT_TRUE(Logged("start move"));
     EXPECT_EQ(movement->lastAngle, 90);
-    EXPECT_EQ(controller->currentState, MainGameController::State::START);
     EXPECT_TRUE(movement->animator->IsTriggerSet("run-trigger") || movement->animator->IsInState("run"));
-    EXPECT_TRUE(Logged("rotate angle camera 90"));
+    // The camera turns to the heading's slant.
+    StepSeconds(0.6);
+    EXPECT_NEAR(math::Repeat360(controller->cameraManager->targetCamera->gameObject()->EulerAngles().z),
+                CameraManager::CameraAngleFor(90), 1e-3);
 }
 
 TEST_F(RunnerTest, AWellTimedTapTurnsOntoTheNextStretch) {
@@ -257,7 +259,6 @@ TEST_F(RunnerTest, ReviveStandsOnTheLastIndicatorAndTheReviveTapTakesItAgainWith
     Log::ClearCapture();
     movement->StartMoveRevive();
     EXPECT_TRUE(Logged("start move"));
-    EXPECT_EQ(controller->currentState, MainGameController::State::START);
     EXPECT_FLOAT_EQ(movement->protectTime, 1);
     EXPECT_EQ(actions->GetNextAction(), nullptr);  // the re-added indicator was taken at once
     EXPECT_EQ(movement->lastAngle, 90);

@@ -14,12 +14,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
 #include "play/EventManager.h"
-#include "play/GameRunningState.h"
+#include "play/GameStates.h"
 #include "play/MainGameController.h"
 #include "play/PanelPause.h"
 #include "play/PanelWorldComplete.h"
 #include "play/UIManager.h"
-#include "play/WaitForStartState.h"
 #include "runner/PlayerMovement.h"
 #include "tests/play/PlayFixture.h"
 

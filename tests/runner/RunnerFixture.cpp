@@ -18,6 +18,7 @@
 #include "runner/ActionsController.h"
 #include "runner/CameraManager.h"
 #include "runner/CoinTheme.h"
+#include "runner/Heading.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
 #include "scenes/RunnerTemplates.h"
@@ -98,8 +99,7 @@ GameObject* MakeIndicator(GameObject* parent, Vec3 position, int angle, bool jum
 }
 
 std::vector<Vec3Int> Straight(Vec3Int from, int heading, int count) {
-    Vec3Int step{int(std::lround(std::cos(heading * math::DEG2RAD))) * 4,
-                 int(std::lround(std::sin(heading * math::DEG2RAD))) * 4, 0};
+    const Vec3Int step = headings::Step(heading);
     std::vector<Vec3Int> out;
     for (int i = 0; i < count; ++i) out.push_back(from + step * i);
     return out;

@@ -2,9 +2,7 @@
 // jumped ends the run where the track stops, one that is jumped is crossed, and a tap well before
 // the turn sends the runner off sideways.
 #include "levels/LevelFileData.h"
-#include "play/EndGameState.h"
-#include "play/GameRunningState.h"
-#include "play/WaitForStartState.h"
+#include "play/GameStates.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/PlayerMovement.h"

@@ -1,0 +1,3 @@
+// 2: a game header in angle brackets.
+#include <play/Angle.h>
+int DataAngle() { return PlayAngle(); }

@@ -1,0 +1,1 @@
+int DataExtra() { return 1; }

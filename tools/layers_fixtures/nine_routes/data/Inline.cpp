@@ -1,0 +1,2 @@
+#include "data/Inline.inl"
+int DataInlineUse() { return DataInline(); }

@@ -1,0 +1,4 @@
+// 3: the header's name from a macro.
+#define SCENE_HEADER "play/Macro.h"
+#include SCENE_HEADER
+int DataMacro() { return PlayMacro(); }

@@ -1,0 +1,2 @@
+#include "extra/Bridge.h"
+int DataOutside() { return PlayOutside(); }

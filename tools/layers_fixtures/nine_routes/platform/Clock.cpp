@@ -1,0 +1,2 @@
+#include "platform/Clock.h"
+int Ticks() { return 1; }

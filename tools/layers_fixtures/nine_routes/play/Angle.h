@@ -1,0 +1,2 @@
+#pragma once
+inline int PlayAngle() { return 2; }

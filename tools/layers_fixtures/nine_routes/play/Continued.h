@@ -1,0 +1,2 @@
+#pragma once
+inline int PlayContinued() { return 2; }

@@ -1,0 +1,1 @@
+int PlayExtra() { return 2; }

@@ -1,0 +1,2 @@
+#pragma once
+inline int PlayInline() { return 2; }

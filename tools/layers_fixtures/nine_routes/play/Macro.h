@@ -1,0 +1,2 @@
+#pragma once
+inline int PlayMacro() { return 2; }

@@ -1,0 +1,2 @@
+#pragma once
+inline int PlayOutside() { return 2; }

@@ -1,0 +1,2 @@
+#pragma once
+inline int PlayRelative() { return 2; }

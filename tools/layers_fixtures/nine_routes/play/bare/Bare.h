@@ -1,0 +1,2 @@
+#pragma once
+inline int PlayBare() { return 2; }
