@@ -10,6 +10,7 @@
 #include "levels/LevelGeneratorReborn.h"
 #include "levels/LevelHost.h"
 #include "levels/LevelReader.h"
+#include "runner/Heading.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/FrameTimes.h"
 #include "platform/core/GameObject.h"
@@ -227,7 +228,7 @@ GameObject* LevelController::CreateFinishPlatform(int fileNumber) {
     GameObject* before = !levelLoadStack.empty() ? levelLoadStack.back().Get() : nextTilemap.Get();
     if (before)
         if (GameObject* last = before->Find("LastPos")) heading = int(std::lround(last->localEulerAngles.z));
-    TileMapJsonData finish(FINISH_NAME, {TileJsonData(START_TILE, {0, 0, 0}, 16, heading, false, false)}, {});
+    TileMapJsonData finish(FINISH_NAME, {TileJsonData(START_TILE, {0, 0, 0}, START_TILE_SCALE, heading, false, false)}, {});
     return CreateTileMapFromJsonData(finish);
 }
 
@@ -242,7 +243,7 @@ bool LevelController::CheckColliderForCurrentLevel() {
     GameObject* character = pm ? pm->character.Get() : nullptr;
     if (!character) return false;
 
-    const float theta = character->EulerAngles().z * 0.017453292f;
+    const float theta = headings::Radians(character->EulerAngles().z);
     const Vec3 v(std::sin(theta), std::cos(theta), 0);
     const Vec3 p = character->Position();
     const Vec3 p1 = p + v, p2 = p - v;

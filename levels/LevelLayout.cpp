@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "levels/LevelWalk.h"
+#include "runner/Heading.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -15,11 +16,6 @@ constexpr size_t WALK_POINTS = 512;
 constexpr int LAYOUT_PASSES = 32;
 constexpr std::array<int, 4> BASE_DIR_ARRAY{0, 90, 180, 270};
 }  // namespace
-
-Vec3Int HeadingStep(int angle) {
-    double a = angle * 0.017453292;
-    return {int(4 * std::lround(std::cos(a))), int(4 * std::lround(std::sin(a))), 0};
-}
 
 uint64_t LevelSeed(uint64_t gameSeed, int worldId, int fileNumber) {
     // splitmix64 over the three, so neighbouring files get unrelated streams.
@@ -64,7 +60,7 @@ struct LevelLayoutJob::State {
         actions.clear();
         const Vec3Int origin{0, 0, 0};
         AddTile(startHeading, origin, START_TILE_SCALE, START_TILE);
-        AddTile(startHeading, origin + HeadingStep(startHeading) * 2, 4, BASE_TILE);
+        AddTile(startHeading, origin + headings::Step(startHeading) * 2, 4, BASE_TILE);
         tileCount = 2;
     }
     /// A heading is blocked when the tile it would lay lands on the track already laid.
@@ -77,7 +73,7 @@ struct LevelLayoutJob::State {
             const int i = draws->Range(0, int(dirArray.size()));
             const int heading = dirArray[size_t(i)];
             dirArray.erase(dirArray.begin() + i);
-            const Vec3Int checkPos = last.position + HeadingStep(heading);
+            const Vec3Int checkPos = last.position + headings::Step(heading);
             if (!Blocked(checkPos)) {
                 AddAction(heading, last.position, false);
                 AddTile(heading, checkPos, 4, BASE_TILE);
@@ -91,17 +87,17 @@ struct LevelLayoutJob::State {
         const TileJsonData last = tiles.back();
         const bool inside = tileCount >= 5 && tileCount < endMargin;
         if (last.jump) {
-            AddTile(last.angle, last.position + HeadingStep(last.angle), 4, JUMP_TILE, true, false);
+            AddTile(last.angle, last.position + headings::Step(last.angle), 4, JUMP_TILE, true, false);
             return tileCount >= tileLimit ? Pass::Done : Pass::More;
         }
         if (!last.blank && r < turnThreshold && inside) {
             if (!MakeTurn(last)) return Pass::Blocked;
         } else if (!last.blank && r >= turnThreshold && r < turnThreshold + 5 && inside) {
-            const Vec3Int p = last.position + HeadingStep(last.angle);
+            const Vec3Int p = last.position + headings::Step(last.angle);
             AddAction(last.angle, p, true);
             AddTile(last.angle, p, 4, BASE_TILE, false, true);
         } else {
-            AddTile(last.angle, last.position + HeadingStep(last.angle), 4, BASE_TILE);
+            AddTile(last.angle, last.position + headings::Step(last.angle), 4, BASE_TILE);
         }
         tileCount += 1;
         return tileCount >= tileLimit ? Pass::Done : Pass::More;

@@ -30,8 +30,6 @@ inline constexpr int MAX_LAYOUT_TRIES = 100;
 /// Longest track laid, in counted tiles (a damaged record can claim any file number).
 inline constexpr int MAX_TILE_LIMIT = 20000;
 
-/// The step along a heading in degrees: four cells along one axis ((4, 0, 0) for 0, (0, 4, 0) for 90).
-Vec3Int HeadingStep(int angle);
 /// The seed of a file's own stream of draws.
 uint64_t LevelSeed(uint64_t gameSeed, int worldId, int fileNumber);
 

@@ -171,13 +171,6 @@ TEST_F(LayoutTest, ALevelStartsOnTheHeadingItIsGivenWithItsSecondTileEightCellsO
     }
 }
 
-TEST(GeneratorStepTest, AStepIsFourCellsAlongTheHeading) {
-    EXPECT_EQ(HeadingStep(0), Vec3Int(4, 0, 0));
-    EXPECT_EQ(HeadingStep(90), Vec3Int(0, 4, 0));
-    EXPECT_EQ(HeadingStep(180), Vec3Int(-4, 0, 0));
-    EXPECT_EQ(HeadingStep(270), Vec3Int(0, -4, 0));
-}
-
 // --- runs at the start of the play scene ---
 
 namespace {
