@@ -83,7 +83,7 @@ void UserDataController::LoadDataFromLocal(std::function<void()> callback) {
     std::optional<UserData> saved = SaveLoadController::LocalLoadJson();
     if (SaveLoadController::SavingOff() && !toldSavingOff_) {
         toldSavingOff_ = true;
-        Toast::Show(SaveLoadController::TOAST_CANNOT_SAVE);
+        Toast::Show(SaveLoadController::SavingOffToast());
     }
     if (saved) {
         Log::Info("load userdata from saved");
@@ -118,11 +118,19 @@ Task UserDataController::LoadCharacterData(std::string fileName, std::function<v
     callback(text);
 }
 
-void UserDataController::ExtractData(const std::string& jsonData) {
+namespace {
+std::vector<std::shared_ptr<WorldData>> WorldsFromText(const std::string& jsonData) {
     std::vector<std::shared_ptr<WorldData>> worlds;
     ForEachRecord(jsonData, "DefaultData.json",
                   [&](const Json& e) { worlds.push_back(std::make_shared<WorldData>(WorldDataFromJson(e))); });
-    userData.worldData = std::move(worlds);
+    return worlds;
+}
+}  // namespace
+
+void UserDataController::ExtractData(const std::string& jsonData) { userData.worldData = WorldsFromText(jsonData); }
+
+std::vector<std::shared_ptr<WorldData>> UserDataController::ReadShippedWorlds() {
+    return WorldsFromText(ReadShippedFile("DefaultData.json"));
 }
 
 void UserDataController::ExtractCharData(const std::string& jsonData) {

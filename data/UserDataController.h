@@ -97,6 +97,8 @@ public:
     /// failure `error` is one line naming the file. The program calls it at start-up: a broken
     /// data file is a broken build.
     static bool CheckShippedData(std::string& error);
+    /// The worlds of the shipped "DefaultData.json"; throws when it is missing or broken.
+    static std::vector<std::shared_ptr<WorldData>> ReadShippedWorlds();
 
     UserData userData;
     LoadedData currentLoadedData;

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -69,7 +71,7 @@ TEST_F(ProgramFaults, ADamagedOrBlockedSaveBesideAGoodBackupKeepsTheBackupsCoins
              text.replace(text.find("\"coins\""), 7, "\"coinr\"");
              WriteFile(data / "user.json", text);
          },
-         "user.json is damaged (missing key coins)"},
+         "coins taken from user.json.bak, every other key from user.json"},
         {"a folder", [](const fs::path& data, const std::string&) { fs::create_directories(data / "user.json" / "x"); },
          "user.json cannot be read"},
         {"nested 100000 deep",
@@ -92,7 +94,9 @@ TEST_F(ProgramFaults, ADamagedOrBlockedSaveBesideAGoodBackupKeepsTheBackupsCoins
         ProgramRun r = Switchback("--headless --play 1 1 --autoplay --frames 3000");
         ASSERT_EQ(r.exitCode, 0) << r.out;
         EXPECT_GE(Find(r, c.logged), 0);
-        EXPECT_GE(Find(r, "loaded the previous save user.json.bak"), 0);
+        if (&c != &cases[0]) {
+            EXPECT_GE(Find(r, "loaded the previous save user.json.bak"), 0);
+        }
         EXPECT_TRUE(fs::exists(fs::path(data) / "user.json.corrupt-1")) << "the damaged file is kept aside";
         // The session went on from the backup's coins, in both files.
         EXPECT_GT(Record("user.json").coins, good.coins);
@@ -220,4 +224,61 @@ TEST_F(ProgramFaults, KilledAtRandomMomentsOfARunThatSavesOftenLeavesARecordAndL
     EXPECT_GT(records, 0);
     EXPECT_GT(killed, KILLS / 2);
     EXPECT_GT(made, 0) << "the runs made level files";
+}
+
+namespace {
+/// Every file under `dir` with its text, to tell that nothing was written.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadFileText(e.path());
+    return files;
+}
+}  // namespace
+
+// A second copy of the game on the same data folder says so in one line (and a toast where there
+// is a window), exits with 0 and writes nothing; once the first is gone (killed, even) the next
+// copy plays.
+TEST_F(ProgramFaults, ASecondCopyOnTheSameDataFolderQuitsWithoutWritingAndAKilledFirstDoesNotBlock) {
+    PlayALittle();
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::freopen("/dev/null", "w", stdout);
+        ::dup2(err[1], 2);
+        ::execl(SWITCHBACK_PROGRAM, "switchback", "--headless", "--frames", "100000000", "--resources",
+                SWITCHBACK_RESOURCES_DIR, "--data-dir", data.c_str(), "--seed", "7", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    // The first copy has its record, and so its lock, once it logs the load.
+    std::string seen;
+    char buf[4096];
+    for (ssize_t n;
+         seen.find("load userdata from saved") == std::string::npos && (n = ::read(err[0], buf, sizeof buf)) > 0;)
+        seen.append(buf, size_t(n));
+    ASSERT_NE(seen.find("load userdata from saved"), std::string::npos) << seen;
+    const auto before = Snapshot(data);
+
+    ProgramRun second = Switchback("--headless --play 1 2 --autoplay --frames 3000");
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 1) << second.out;
+    EXPECT_NE(second.out.find("The game is already running with the data folder"), std::string::npos) << second.out;
+    ProgramRun windowed = Switchback("--offscreen --window 540x960 --screenshot '" + dir + "/second.png'");
+    EXPECT_EQ(windowed.exitCode, 0) << windowed.out;
+    EXPECT_GE(Find(windowed, "toast: The game is already running"), 0) << windowed.out;
+    EXPECT_TRUE(fs::exists(dir + "/second.png"));
+    EXPECT_EQ(Snapshot(data), before) << "the second copy wrote nothing";
+
+    ::kill(first, SIGKILL);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    ::close(err[0]);
+    ProgramRun next = Switchback("--headless --play 1 2 --autoplay --frames 3000");
+    EXPECT_EQ(next.exitCode, 0) << next.out;
+    EXPECT_EQ(next.out.find("already running"), std::string::npos) << next.out;
+    EXPECT_GE(Find(next, "loaded level level_1"), 0);
 }

@@ -422,7 +422,7 @@ TEST_F(UserDataControllerTest, AnUnreadableRecordIsNeverOverwrittenAndThePlayerI
     Step(5);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(controller->GetUserData().worldData.empty());  // a fresh record, in memory
-    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_CANNOT_SAVE);
+    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_CANNOT_READ);
     controller->SetMusicStatus();
     Application::SetPaused(true);
     controller->OnQuit();
