@@ -312,8 +312,10 @@ void RepairWorldShape(std::vector<std::string>& lines, WorldData& w, const World
                 known);
     int price = known ? std::min(shipped->price, MAX_WORLD_PRICE) : MAX_WORLD_PRICE;
     RepairShape(lines, name + "price", w.price, w.price <= MAX_WORLD_PRICE, price, known);
-    RepairShape(lines, name + "unlockType", w.unlockType, w.unlockType == "ad",
-                known && shipped->unlockType == "ad" ? shipped->unlockType : std::string("ad"), known);
+    // The kinds of unlocking and of showing a world are open (the world list shows a kind it does
+    // not know as locked, or by its name alone): only a blank one has lost its value.
+    RepairShape(lines, name + "unlockType", w.unlockType, !w.unlockType.empty(),
+                known && !shipped->unlockType.empty() ? shipped->unlockType : std::string("ad"), known);
     RepairShape(lines, name + "mode", w.mode, !w.mode.empty(),
                 known && !shipped->mode.empty() ? shipped->mode : std::string("normal"), known);
 }

@@ -82,7 +82,7 @@ inline constexpr int MAX_WORLD_PRICE = 1000;
 /// Puts values that no play can give back in range, and returns one line for each change:
 /// coins below 0; a character price below 0; a chosen character that is not in listChars (the
 /// first owned one, or the first one, takes its place). A world's shape (levelCount outside
-/// 1 ... MAX_LEVEL_COUNT, price above MAX_WORLD_PRICE, unlockType other than "ad", an empty mode)
+/// 1 ... MAX_LEVEL_COUNT, price above MAX_WORLD_PRICE, an empty unlockType or mode)
 /// is taken from the shipped world of the same id in `shipped` (the nearest value in range when
 /// there is none), and never so that the world's progress must fall: a repaired levelCount is at
 /// least progress - 1. Then progress is held within 1 ... levelCount + 1 (levelCount + 1: every

@@ -105,7 +105,9 @@ TEST_F(LevelControllerTest, TheNextLevelAttachesEightCellsBeyondTheLastTileAlong
 
 TEST_F(LevelControllerTest, AGapWithoutAJumpLosesTheRunAndThePointsFollowTheRunner) {
     MakePlayer({.progress = 1}, {1});
-    SaveLevelFile(WORLD, Track(0, "level_0").Straight(3).Put(JUMP_TILE, {20, 0, 0}, 0).Straight(3).Level());
+    TileMapJsonData gap = Track(0, "level_0").Straight(3).Put(JUMP_TILE, {20, 0, 0}, 0).Straight(3).Level();
+    gap.listActionJsonData.emplace_back(0, false, Vec2(36, 0));  // a level has a move: this one past the gap
+    SaveLevelFile(WORLD, gap);
     EnterPlay(1);
     ASSERT_TRUE(PlayUntil([&] { return Logged("gameover"); }, 600));
     Vec3 p = Controller()->playerManager->character->Position();
