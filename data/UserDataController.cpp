@@ -101,18 +101,12 @@ Task UserDataController::IELoadData(std::function<void()> callback) {
     co_await WaitForTask(
         StartTask(LoadDifficultDataNew("DefaultData.json", [this](const std::string& text) { ExtractData(text); })));
     co_await WaitForTask(
-        StartTask(LoadCharacterData("Characters.json", [this](const std::string& text) { ExtractCharData(text); })));
+        StartTask(LoadDifficultDataNew("Characters.json", [this](const std::string& text) { ExtractCharData(text); })));
     recordComplete_ = true;
     if (callback) callback();
 }
 
 Task UserDataController::LoadDifficultDataNew(std::string fileName, std::function<void(const std::string&)> callback) {
-    std::string text = ReadShippedFile(fileName);
-    co_await NextFrame();
-    callback(text);
-}
-
-Task UserDataController::LoadCharacterData(std::string fileName, std::function<void(const std::string&)> callback) {
     std::string text = ReadShippedFile(fileName);
     co_await NextFrame();
     callback(text);
@@ -149,10 +143,7 @@ void UserDataController::SubscribeScore(Event<>& scoredEvent) {
     scoredEvent.AddListener(this, &UserDataController::OnScore);
 }
 
-void UserDataController::Init(Ref<MainGameController> controller, Event<>& scoredEvent) {
-    gameController = controller;
-    SubscribeScore(scoredEvent);
-}
+void UserDataController::Init(Component* /*gameController*/, Event<>& scoredEvent) { SubscribeScore(scoredEvent); }
 
 void UserDataController::OnScore() { AddCoins(1); }
 

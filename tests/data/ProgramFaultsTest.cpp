@@ -282,3 +282,44 @@ TEST_F(ProgramFaults, ASecondCopyOnTheSameDataFolderQuitsWithoutWritingAndAKille
     EXPECT_EQ(next.out.find("already running"), std::string::npos) << next.out;
     EXPECT_GE(Find(next, "loaded level level_1"), 0);
 }
+
+// Both copies of the record damaged, each its own way: the session keeps the newer coins and every
+// character, and saves them whole.
+TEST_F(ProgramFaults, ACopyWithoutCoinsBesideABackupWithoutCharactersKeepsBoth) {
+    const UserData played = PlayALittle();
+    Json main = ToJson(played), backup = ToJson(played);
+    main.erase("coins");
+    backup.erase("listChars");
+    backup["coins"] = played.coins;
+    Write("user.json", DumpJson(main));
+    Write("user.json.bak", DumpJson(backup));
+    ProgramRun r = Switchback("--headless --play 1 1 --autoplay --frames 1500");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_GE(Find(r, "coins taken from user.json.bak"), 0);
+    const UserData after = Record("user.json");
+    EXPECT_GE(after.coins, played.coins);
+    ASSERT_EQ(after.listChars.size(), played.listChars.size());
+    for (size_t i = 0; i < played.listChars.size(); ++i) EXPECT_EQ(*after.listChars[i], *played.listChars[i]);
+    EXPECT_EQ(ReadFileText(fs::path(data) / "user.json.corrupt-1"), DumpJson(main));
+    EXPECT_EQ(ReadFileText(fs::path(data) / "user.json.bak.corrupt-1"), DumpJson(backup));
+}
+
+// A damaged level count is the shipped world's again and never takes progress back; the level
+// numbers the command line can ask for stay within it.
+TEST_F(ProgramFaults, ADamagedLevelCountKeepsTheProgressAndBoundsThePlayableLevels) {
+    UserData u = PlayALittle();
+    u.worldData[0]->progress = 14;
+    u.worldData[0]->levelCount = 0;
+    Write("user.json", UserDataToText(u));
+    fs::remove(fs::path(data) / "user.json.bak");
+    ProgramRun r = Switchback("--headless --frames 200");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_GE(Find(r, "world 1 levelCount was 0, out of range: set to 100 (the shipped world's)"), 0);
+    EXPECT_EQ(Record("user.json").worldData[0]->progress, 14);  // saved, if at all, as it was
+
+    u.worldData[0]->levelCount = 2147483647;
+    Write("user.json", UserDataToText(u));
+    ProgramRun huge = Switchback("--headless --play 1 2147483647 --frames 200");
+    EXPECT_EQ(huge.exitCode, 2) << huge.out;
+    EXPECT_NE(huge.out.find("--play: world 1 has 100 levels, not 2147483647"), std::string::npos) << huge.out;
+}
