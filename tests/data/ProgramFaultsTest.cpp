@@ -254,6 +254,15 @@ TEST_F(ProgramFaults, ASecondCopyOnTheSameDataFolderQuitsWithoutWritingAndAKille
         ::_exit(127);
     }
     ::close(err[1]);
+    // However the test ends, the first copy does not outlive it.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{first};
     // The first copy has its record, and so its lock, once it logs the load.
     std::string seen;
     char buf[4096];
@@ -274,8 +283,8 @@ TEST_F(ProgramFaults, ASecondCopyOnTheSameDataFolderQuitsWithoutWritingAndAKille
     EXPECT_EQ(Snapshot(data), before) << "the second copy wrote nothing";
 
     ::kill(first, SIGKILL);
-    int status = 0;
-    ::waitpid(first, &status, 0);
+    ::waitpid(first, nullptr, 0);
+    reaper.pid = 0;
     ::close(err[0]);
     ProgramRun next = Switchback("--headless --play 1 2 --autoplay --frames 3000");
     EXPECT_EQ(next.exitCode, 0) << next.out;
