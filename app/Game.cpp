@@ -26,6 +26,7 @@
 #include "platform/render/Picture.h"
 #include "platform/script/Script.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/services/Toast.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/video/VideoClip.h"
@@ -88,6 +89,35 @@ struct Session {
     RunConfig cfg;
 };
 std::unique_ptr<Session> g_session;
+
+const char* const ALREADY_RUNNING = "The game is already running";
+
+// Another copy of the game holds the data folder: say so in one line, and with a toast where
+// there is a window, then quit with 0. Nothing is written: no record is loaded, no scene made.
+int RefuseSecondCopy(const Options& o, Session& session) {
+    std::printf("switchback: %s with the data folder %s; this copy quits\n", ALREADY_RUNNING, Storage::Root().c_str());
+    std::fflush(stdout);
+    if (o.headless) return 0;
+    Engine::Reset();
+    SdlOptions so;
+    so.offscreen = o.offscreen;
+    so.width = o.windowWidth;
+    so.height = o.windowHeight;
+    so.screenshotAtExit = o.screenshot;
+    try {
+        session.backend = std::make_unique<SdlBackend>(so);
+    } catch (const std::exception&) {
+        return 0;  // no window after all: the line above has said it
+    }
+    Canvas::InstallRenderLayers();
+    Toast::Show(ALREADY_RUNNING);
+    session.cfg.fps = o.fps;
+    session.cfg.maxFrames = o.frames;
+    session.cfg.beforeFrame = [] {
+        if (quitSignal || !Toast::IsShowing()) Application::Quit(0);
+    };
+    return -1;
+}
 }  // namespace
 
 int StartGame(const Options& o, const char* argv0) {
@@ -113,6 +143,11 @@ int StartGame(const Options& o, const char* argv0) {
     }
     try {
         Storage::SetRoot(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
+        // One game per data folder: a second copy would write its own older record over the
+        // progress the first one makes, and mix level files of two seeds.
+        std::string lockError;
+        if (!Storage::LockRoot(lockError)) return RefuseSecondCopy(o, session);
+        if (!lockError.empty()) Log::Info("the data folder is not locked: " + lockError);
         if (int n = Storage::RemoveStaleTemporaries())
             Log::Info(Format("removed {0} temporary files left by an interrupted save", n));
     } catch (const std::exception& e) {

@@ -2,17 +2,21 @@
 // The save store: the player record as one JSON file, "user.json", in the per-user data folder.
 //
 // Saving keeps the previous file beside it as "user.json.bak" (a hard link where the file system
-// has them, so a save costs one link and one atomic write; elsewhere a copy). Loading takes "user.json". A file that is damaged (it does
-// not parse, is nested deeper than any record, has a value of the wrong type, or lacks a key of
-// the record or of one of its worlds or characters) or that cannot be read at all is kept aside
-// under a new name ("user.json.corrupt-N", never overwritten) and the backup is tried instead.
-// A key that neither copy holds (a record of an older game) takes its construction value.
+// has them, so a save costs one link and one atomic write; elsewhere a copy). Loading takes
+// "user.json". A file that is damaged (it does not parse, is nested deeper than any record, has a
+// value of the wrong type, lacks a key of the record or of one of its worlds or characters, or is
+// a folder) is kept under a new name ("user.json.corrupt-N", never overwritten). Each key comes
+// from the newest copy that holds it; a key that neither copy holds (a record of an older game)
+// takes its construction value.
+//
+// A file that cannot be read for a reason of the disk or the access (EIO, EACCES, after a few
+// tries) is not damaged: it may be whole the next time. It is never set aside or written over:
+// the game plays from the newest copy it can read, and saving is off for the session.
 //
 // A save that fails (a full disk, a folder that cannot be written) never stops the game: it is
 // logged, a toast tells the player once, and the next save point writes the whole record again,
 // so saving resumes by itself when the disk has room. Saving is off for the session when there is
-// no data directory, or when a record exists but neither copy of it can be read: the unreadable
-// file is never overwritten, and the game plays on with its record in memory.
+// no data directory, or when a record exists but cannot be read.
 #include <exception>
 #include <optional>
 #include <string>
@@ -30,6 +34,12 @@ public:
     /// Toasts shown when a save fails or saving is off.
     static const std::string TOAST_STORAGE_FULL;  ///< "Storage is full: progress cannot be saved"
     static const std::string TOAST_CANNOT_SAVE;   ///< "Progress cannot be saved"
+    /// Shown when user.json exists but cannot be read: the game plays from the newest copy it
+    /// can read and writes nothing over it.
+    static const std::string TOAST_CANNOT_READ;
+    /// Shown when a level file cannot be written (the record itself is saved).
+    static const std::string TOAST_LEVELS_FULL;  ///< "Storage is full"
+    static const std::string TOAST_LEVELS_FAIL;  ///< "New levels cannot be saved"
 
     /// Saves `data` whole, done before returning; true when it is on disk. On failure the file
     /// on disk is the one from before the call, the failure is logged, and the first failure after
@@ -52,15 +62,20 @@ public:
     /// can be used. Out-of-range values are repaired, each with a log line.
     static std::optional<UserData> LocalLoadJson();
 
-    /// Another write of the game's progress (a level file) failed: told as a failed save is (the
-    /// toast once, until a save succeeds again).
+    /// A level file could not be written: the toast once, until such a write succeeds again
+    /// (ReportWriteSuccess). It does not say that progress cannot be saved: the record is saved.
     static void ReportWriteFailure(const std::exception& e);
+    /// A level file was written: the next failure is told again.
+    static void ReportWriteSuccess();
     /// The last save in this data directory failed; the next one tries again.
     static bool SavePending();
     /// Saving is off in this data directory (see above).
     static bool SavingOff();
-    /// Turns saving off for the current data directory; `why` is logged, and the toast shown.
-    static void TurnSavingOff(const std::string& why);
+    /// Turns saving off for the current data directory; `why` is logged, and `toast` is what
+    /// SavingOffToast tells the player.
+    static void TurnSavingOff(const std::string& why, const std::string& toast = TOAST_CANNOT_SAVE);
+    /// What the player is told while saving is off.
+    static std::string SavingOffToast();
 
 private:
     /// WriteRecord's steps for a record's text (they also run on the storage writer's thread).

@@ -218,6 +218,66 @@ UserData UserDataFromJson(const Json& j, std::vector<std::string>* missing) {
     return RecordFromJson<UserData>(j, "player record", "", missing);
 }
 
+namespace {
+template <class R>
+void FillRecord(Json& into, const Json& from, const std::string& path, std::vector<std::string>& filled);
+
+// The entries of a list of records: each one takes what it lacks from the entry of `from` with the
+// same id, or, when it has no id, from the entry at the same position.
+template <class R>
+void FillList(Json& into, const Json& from, const std::string& path, std::vector<std::string>& filled) {
+    if (!into.is_array() || !from.is_array()) return;
+    for (size_t i = 0; i < into.size(); ++i) {
+        Json& e = into[i];
+        if (!e.is_object()) continue;
+        const Json* match = nullptr;
+        if (auto id = e.find("id"); id != e.end()) {
+            for (const Json& f : from)
+                if (f.is_object())
+                    if (auto fid = f.find("id"); fid != f.end() && *fid == *id) {
+                        match = &f;
+                        break;
+                    }
+        } else if (i < from.size()) {
+            match = &from[i];
+        }
+        if (match) FillRecord<R>(e, *match, path + "[" + std::to_string(i) + "].", filled);
+    }
+}
+
+template <class R>
+void FillRecord(Json& into, const Json& from, const std::string& path, std::vector<std::string>& filled) {
+    if (!into.is_object() || !from.is_object()) return;
+    for (const Field<R>& field : FieldsOf(static_cast<const R*>(nullptr))) {
+        auto source = from.find(field.key);
+        if (source == from.end()) continue;
+        auto target = into.find(field.key);
+        if (target == into.end()) {
+            into[field.key] = *source;
+            filled.push_back(path + field.key);
+            continue;
+        }
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(std::declval<R&>().*member)>;
+                if constexpr (std::is_same_v<T, WorldList>)
+                    FillList<WorldData>(*target, *source, path + field.key, filled);
+                else if constexpr (std::is_same_v<T, CharList>)
+                    FillList<CharData>(*target, *source, path + field.key, filled);
+                else if constexpr (std::is_same_v<T, CharPtr>)
+                    FillRecord<CharData>(*target, *source, path + field.key + ".", filled);
+            },
+            field.member);
+    }
+}
+}  // namespace
+
+std::vector<std::string> FillMissingKeys(Json& into, const Json& from) {
+    std::vector<std::string> filled;
+    FillRecord<UserData>(into, from, "", filled);
+    return filled;
+}
+
 int AddCoins(int coins, long long amount) {
     // Within the long long range: an int plus any amount that is itself an int sum.
     long long limit = 1LL << 40, sum = coins + std::clamp(amount, -limit, limit);
@@ -231,18 +291,52 @@ void Repair(std::vector<std::string>& lines, const std::string& what, int& value
     lines.push_back(Format("{0} was {1}, out of range {2} ... {3}: set to {4}", what, value, low, high, repaired));
     value = repaired;
 }
+
+/// A shape field out of range takes `shippedValue` (the shipped world's, or the nearest in range).
+template <class T>
+void RepairShape(std::vector<std::string>& lines, const std::string& what, T& value, bool inRange,
+                 const T& shippedValue, bool fromShipped) {
+    if (inRange) return;
+    lines.push_back(Format("{0} was {1}, out of range: set to {2}{3}", what, value, shippedValue,
+                           fromShipped ? " (the shipped world's)" : ""));
+    value = shippedValue;
+}
+
+void RepairWorldShape(std::vector<std::string>& lines, WorldData& w, const WorldData* shipped) {
+    const std::string name = Format("world {0} ", w.id);
+    const bool known = shipped != nullptr;
+    // A damaged level count never takes progress back: the world keeps room for every level won.
+    int count = known ? shipped->levelCount : std::clamp(w.levelCount, 1, MAX_LEVEL_COUNT);
+    count = std::clamp(std::max(count, w.progress - 1), 1, MAX_LEVEL_COUNT);
+    RepairShape(lines, name + "levelCount", w.levelCount, w.levelCount >= 1 && w.levelCount <= MAX_LEVEL_COUNT, count,
+                known);
+    int price = known ? std::min(shipped->price, MAX_WORLD_PRICE) : MAX_WORLD_PRICE;
+    RepairShape(lines, name + "price", w.price, w.price <= MAX_WORLD_PRICE, price, known);
+    // The kinds of unlocking and of showing a world are open (the world list shows a kind it does
+    // not know as locked, or by its name alone): only a blank one has lost its value.
+    RepairShape(lines, name + "unlockType", w.unlockType, !w.unlockType.empty(),
+                known && !shipped->unlockType.empty() ? shipped->unlockType : std::string("ad"), known);
+    RepairShape(lines, name + "mode", w.mode, !w.mode.empty(),
+                known && !shipped->mode.empty() ? shipped->mode : std::string("normal"), known);
+}
 }  // namespace
 
-std::vector<std::string> RepairUserData(UserData& u) {
+std::vector<std::string> RepairUserData(UserData& u, const std::vector<std::shared_ptr<WorldData>>& shipped) {
     std::vector<std::string> lines;
     Repair(lines, "coins", u.coins, 0, INT_MAX);
     for (const auto& w : u.worldData) {
         if (!w) continue;
+        const WorldData* original = nullptr;
+        for (const auto& s : shipped)
+            if (s && s->id == w->id && s->levelCount >= 1 && s->levelCount <= MAX_LEVEL_COUNT) {
+                original = s.get();
+                break;
+            }
+        RepairWorldShape(lines, *w, original);
         const std::string name = Format("world {0} ", w->id);
-        Repair(lines, name + "levelCount", w->levelCount, 0, INT_MAX);
         // levelCount + 1 is the progress of a world whose every level has been won.
-        Repair(lines, name + "progress", w->progress, 1, w->levelCount == INT_MAX ? INT_MAX : w->levelCount + 1);
-        Repair(lines, name + "generatedLevel", w->generatedLevel, 1, std::max(1, w->levelCount));
+        Repair(lines, name + "progress", w->progress, 1, w->levelCount + 1);
+        Repair(lines, name + "generatedLevel", w->generatedLevel, 1, w->levelCount);
     }
     for (const auto& c : u.listChars)
         if (c) Repair(lines, Format("character {0} price", c->id), c->price, 0, INT_MAX);

@@ -73,12 +73,26 @@ UserData UserDataFromJson(const Json& j, std::vector<std::string>* missing = nul
 /// The compact JSON text of the whole record, as it is saved.
 std::string UserDataToText(const UserData& u);
 
+/// The most levels a world can have: level and file numbers, and the sums made of them, stay far
+/// inside the int range.
+inline constexpr int MAX_LEVEL_COUNT = 100000;
+/// The most rewarded videos a world can ask for.
+inline constexpr int MAX_WORLD_PRICE = 1000;
+
 /// Puts values that no play can give back in range, and returns one line for each change:
-/// coins below 0; a character price below 0; a level count below 0; a
-/// world's progress outside 1 ... levelCount + 1 (levelCount + 1: every level won) and its
-/// generated level outside 1 ... levelCount; a chosen character that is not in listChars (the
-/// first owned one, or the first one, takes its place).
-std::vector<std::string> RepairUserData(UserData& u);
+/// coins below 0; a character price below 0; a chosen character that is not in listChars (the
+/// first owned one, or the first one, takes its place). A world's shape (levelCount outside
+/// 1 ... MAX_LEVEL_COUNT, price above MAX_WORLD_PRICE, an empty unlockType or mode)
+/// is taken from the shipped world of the same id in `shipped` (the nearest value in range when
+/// there is none), and never so that the world's progress must fall: a repaired levelCount is at
+/// least progress - 1. Then progress is held within 1 ... levelCount + 1 (levelCount + 1: every
+/// level won) and generatedLevel within 1 ... levelCount.
+std::vector<std::string> RepairUserData(UserData& u, const std::vector<std::shared_ptr<WorldData>>& shipped = {});
+
+/// Copies into the JSON form of a record `into` every key of the record, its worlds (matched by
+/// id, else by position), its characters and its chosen character that `into` lacks and `from`
+/// holds. Returns the paths of the keys copied ("coins", "worldData[0].progress").
+std::vector<std::string> FillMissingKeys(Json& into, const Json& from);
 
 /// `coins` + `amount`, held within the int range instead of wrapping.
 int AddCoins(int coins, long long amount);

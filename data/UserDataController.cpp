@@ -83,7 +83,7 @@ void UserDataController::LoadDataFromLocal(std::function<void()> callback) {
     std::optional<UserData> saved = SaveLoadController::LocalLoadJson();
     if (SaveLoadController::SavingOff() && !toldSavingOff_) {
         toldSavingOff_ = true;
-        Toast::Show(SaveLoadController::TOAST_CANNOT_SAVE);
+        Toast::Show(SaveLoadController::SavingOffToast());
     }
     if (saved) {
         Log::Info("load userdata from saved");
@@ -101,7 +101,7 @@ Task UserDataController::IELoadData(std::function<void()> callback) {
     co_await WaitForTask(
         StartTask(LoadDifficultDataNew("DefaultData.json", [this](const std::string& text) { ExtractData(text); })));
     co_await WaitForTask(
-        StartTask(LoadCharacterData("Characters.json", [this](const std::string& text) { ExtractCharData(text); })));
+        StartTask(LoadDifficultDataNew("Characters.json", [this](const std::string& text) { ExtractCharData(text); })));
     recordComplete_ = true;
     if (callback) callback();
 }
@@ -112,17 +112,19 @@ Task UserDataController::LoadDifficultDataNew(std::string fileName, std::functio
     callback(text);
 }
 
-Task UserDataController::LoadCharacterData(std::string fileName, std::function<void(const std::string&)> callback) {
-    std::string text = ReadShippedFile(fileName);
-    co_await NextFrame();
-    callback(text);
-}
-
-void UserDataController::ExtractData(const std::string& jsonData) {
+namespace {
+std::vector<std::shared_ptr<WorldData>> WorldsFromText(const std::string& jsonData) {
     std::vector<std::shared_ptr<WorldData>> worlds;
     ForEachRecord(jsonData, "DefaultData.json",
                   [&](const Json& e) { worlds.push_back(std::make_shared<WorldData>(WorldDataFromJson(e))); });
-    userData.worldData = std::move(worlds);
+    return worlds;
+}
+}  // namespace
+
+void UserDataController::ExtractData(const std::string& jsonData) { userData.worldData = WorldsFromText(jsonData); }
+
+std::vector<std::shared_ptr<WorldData>> UserDataController::ReadShippedWorlds() {
+    return WorldsFromText(ReadShippedFile("DefaultData.json"));
 }
 
 void UserDataController::ExtractCharData(const std::string& jsonData) {
@@ -141,10 +143,7 @@ void UserDataController::SubscribeScore(Event<>& scoredEvent) {
     scoredEvent.AddListener(this, &UserDataController::OnScore);
 }
 
-void UserDataController::Init(Ref<MainGameController> controller, Event<>& scoredEvent) {
-    gameController = controller;
-    SubscribeScore(scoredEvent);
-}
+void UserDataController::Init(Component* /*gameController*/, Event<>& scoredEvent) { SubscribeScore(scoredEvent); }
 
 void UserDataController::OnScore() { AddCoins(1); }
 
@@ -164,7 +163,7 @@ void UserDataController::SetProgressToLoaded() {
     if (const auto& w = currentLoadedData.loadedWorldData) currentLoadedData.loadedLevel = w->progress;
 }
 
-void UserDataController::IncreaseLevel(int /*loadedLevel*/) {
+void UserDataController::IncreaseLevel() {
     currentLoadedData.loadedLevel = currentLoadedData.loadedLevel + 1;
     const auto& w = currentLoadedData.loadedWorldData;
     if (!w) return;
@@ -176,10 +175,6 @@ void UserDataController::SetMinLevelUserData(int minLevel) {
     if (const auto& w = currentLoadedData.loadedWorldData) w->generatedLevel = minLevel;
 }
 
-void UserDataController::SetLoadedDataToUserData(int id) {
-    // Nothing to copy: loadedWorldData is the record's own entry with this id.
-    (void)id;
-}
 
 std::shared_ptr<CharData> UserDataController::GetUnlockedCharData(int id) {
     for (const auto& c : userData.listChars)

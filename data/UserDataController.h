@@ -16,8 +16,6 @@
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
-class MainGameController;
-
 class UserDataController : public Cloneable<UserDataController> {
 public:
     /// The single controller; null until one is created.
@@ -42,9 +40,9 @@ public:
     void OnQuit();
     /// Builds a new player's record from "DefaultData.json" and "Characters.json", then `callback`.
     Task IELoadData(std::function<void()> callback);
-    /// Each reads one shipped data file and hands its text to `callback` one frame later.
+    /// Reads one shipped data file, the worlds' or the characters', and hands its text to
+    /// `callback` one frame later.
     Task LoadDifficultDataNew(std::string fileName, std::function<void(const std::string&)> callback);
-    Task LoadCharacterData(std::string fileName, std::function<void(const std::string&)> callback);
     /// Replaces the record's worlds with those in the text of DefaultData.json.
     void ExtractData(const std::string& jsonData);
     /// Replaces the record's characters with those in the text of Characters.json and chooses the
@@ -52,8 +50,9 @@ public:
     void ExtractCharData(const std::string& jsonData);
 
     // --- play scene ---
-    /// Keeps the play scene's controller and counts the coins of its scored event.
-    void Init(Ref<MainGameController> gameController, Event<>& scoredEvent);
+    /// Counts the coins of a play scene's scored event. The play scene's controller is not kept:
+    /// nothing here needs it.
+    void Init(Component* gameController, Event<>& scoredEvent);
     /// Adds OnScore to `scoredEvent` once (a second call for the same event does not add it again).
     void SubscribeScore(Event<>& scoredEvent);
     /// One more coin; not saved until the next save point.
@@ -68,12 +67,10 @@ public:
     /// Play starts at the loaded world's current level.
     void SetProgressToLoaded();
     /// A win of the loaded level: the loaded level moves one on, and the world's progress with it
-    /// when the level won was the current one. The argument is not read; not saved here.
-    void IncreaseLevel(int loadedLevel);
+    /// when the level won was the current one; not saved here.
+    void IncreaseLevel();
     /// The loaded world's last generated level; not saved here.
     void SetMinLevelUserData(int minLevel);
-    /// The loaded world is the record's own entry, so the record already holds its changes.
-    void SetLoadedDataToUserData(int id);
 
     // --- characters ---
     /// The first character with that id, owned or not; null when none has it.
@@ -97,10 +94,11 @@ public:
     /// failure `error` is one line naming the file. The program calls it at start-up: a broken
     /// data file is a broken build.
     static bool CheckShippedData(std::string& error);
+    /// The worlds of the shipped "DefaultData.json"; throws when it is missing or broken.
+    static std::vector<std::shared_ptr<WorldData>> ReadShippedWorlds();
 
     UserData userData;
     LoadedData currentLoadedData;
-    Ref<MainGameController> gameController;
 
 private:
     void OnApplicationPause(bool paused);

@@ -289,7 +289,7 @@ void LevelController::OnGameOver() {
 }
 
 void LevelController::OnWin() {
-    if (UserDataController* udc = userDataController.Get()) udc->IncreaseLevel(udc->currentLoadedData.loadedLevel);
+    if (UserDataController* udc = userDataController.Get()) udc->IncreaseLevel();
     if (SoundManager* s = soundManager.Get()) s->PlaySound(s->winSound);
 }
 
@@ -309,7 +309,6 @@ void LevelController::WinFollowUp() {
 void LevelController::SaveRecord() {
     UserDataController* udc = userDataController.Get();
     if (!udc) return;
-    if (currentWorld) udc->SetLoadedDataToUserData(currentWorld->id);
     // Handed to the storage writer: the frame does not wait for the disk. A failure comes back in a
     // later frame (logged, the toast once); the run goes on and the next save point writes the
     // whole record again.

@@ -1,10 +1,12 @@
 #include "levels/LevelFileData.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "data/JsonFields.h"
 #include "levels/LevelFileFields.h"
+#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Storage.h"
 
@@ -66,9 +68,16 @@ R RecordFromJson(const Json& j, const std::string& what) {
 
 std::string level_file_detail::LevelFileTextViaTree(const TileMapJsonData& m) { return DumpJson(RecordToJson(m)); }
 
-TileMapJsonData ParseLevelFile(std::string_view text, std::string_view source) {
+TileMapJsonData level_file_detail::ReadLevelFileText(std::string_view text, std::string_view source) {
     if (std::optional<TileMapJsonData> plain = level_file_detail::ParsePlainLevelText(text)) return std::move(*plain);
     return level_file_detail::ParseLevelFileViaTree(text, source);
+}
+
+TileMapJsonData ParseLevelFile(std::string_view text, std::string_view source) {
+    TileMapJsonData level = level_file_detail::ReadLevelFileText(text, source);
+    if (std::optional<std::string> why = LevelFault(level))
+        throw std::runtime_error(std::string(source) + ": out of range: " + *why);
+    return level;
 }
 
 TileMapJsonData level_file_detail::ParseLevelFileViaTree(std::string_view text, std::string_view source) {
@@ -114,16 +123,68 @@ std::optional<LevelSource> FindLevelFile(int worldId, int fileNumber) {
     return std::nullopt;
 }
 
+namespace {
+bool QuarterTurn(int angle) { return angle == 0 || angle == 90 || angle == 180 || angle == 270; }
+bool InGrid(long long v) { return v >= -MAX_LEVEL_CELL && v <= MAX_LEVEL_CELL; }
+/// The scale of a tile kind, or 0 for a kind outside the table.
+int ScaleOf(const std::string& kind) {
+    if (kind == START_TILE) return START_TILE_SCALE;
+    if (kind == BASE_TILE || kind == JUMP_TILE) return TRACK_TILE_SCALE;
+    return 0;
+}
+
+std::optional<std::string> TileFault(const TileJsonData& tile) {
+    const int scale = ScaleOf(tile.tileType);
+    if (scale == 0) return "the tile kind \"" + tile.tileType + "\" is not known";
+    if (tile.scale != scale)
+        return Format("scale {0} is not the scale of a {1} ({2})", tile.scale, tile.tileType, scale);
+    if (tile.blank != (tile.tileType == JUMP_TILE))
+        return Format("blank is {0} on a {1} (true exactly on a {2})", tile.blank ? "true" : "false", tile.tileType,
+                      JUMP_TILE);
+    const Vec3Int& p = tile.position;
+    if (!InGrid(p.x) || !InGrid(p.y) || p.z != 0)
+        return Format("cell ({0}, {1}, {2}) is outside the level's grid (x and y within +-{3}, z 0)", p.x, p.y, p.z,
+                      MAX_LEVEL_CELL);
+    if (!QuarterTurn(tile.angle))
+        return Format("angle {0} is not a whole quarter turn (0, 90, 180 or 270)", tile.angle);
+    return std::nullopt;
+}
+
+std::optional<std::string> ActionFault(const ActionJsonData& action) {
+    if (!QuarterTurn(action.angle))
+        return Format("angle {0} is not a whole quarter turn (0, 90, 180 or 270)", action.angle);
+    // Checked as floats, before any conversion (1e30 has no int).
+    auto whole = [](float v) { return std::isfinite(v) && std::fabs(v) <= MAX_LEVEL_CELL && v == std::floor(v); };
+    if (!whole(action.position.x) || !whole(action.position.y))
+        return Format("position ({0}, {1}) is not a whole cell within +-{2}", action.position.x, action.position.y,
+                      MAX_LEVEL_CELL);
+    return std::nullopt;
+}
+}  // namespace
+
 std::optional<std::string> LevelFault(const TileMapJsonData& level) {
-    if (level.listTileJsonData.empty()) return std::string("its tile list is empty");
-    for (const TileJsonData& tile : level.listTileJsonData)
-        if (tile.tileType != START_TILE && tile.tileType != BASE_TILE && tile.tileType != JUMP_TILE)
-            return "the tile kind \"" + tile.tileType + "\" is not known";
-    size_t us = level.name.find('_');
-    bool numbered = us != std::string::npos && us + 1 < level.name.size();
-    for (size_t i = us + 1; numbered && i < level.name.size(); ++i)
-        if (level.name[i] < '0' || level.name[i] > '9') numbered = false;
-    if (!numbered) return "its name \"" + level.name + "\" does not end in a number";
+    const std::string prefix = "level_";
+    std::optional<int> label = level.name.compare(0, prefix.size(), prefix) == 0 && level.name.size() > prefix.size()
+        ? LevelLabelNumber(level.name)
+        : std::nullopt;
+    bool digits = label.has_value();
+    for (size_t i = prefix.size(); digits && i < level.name.size(); ++i)
+        if (level.name[i] < '0' || level.name[i] > '9') digits = false;
+    if (!digits || level.name.size() > prefix.size() + 7)
+        return "its name \"" + level.name + "\" does not end in a number (\"level_\" and a file number)";
+    const auto& tiles = level.listTileJsonData;
+    if (tiles.empty()) return std::string("its tile list is empty");
+    if (tiles.size() > MAX_LEVEL_TILES) return Format("it has {0} tiles, more than {1}", tiles.size(), MAX_LEVEL_TILES);
+    if (tiles.front().tileType != START_TILE)
+        return Format("its first tile is a {0}, not the start tile {1}", tiles.front().tileType, START_TILE);
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (std::optional<std::string> why = TileFault(tiles[i])) return Format("tile {0}: {1}", i, *why);
+    const auto& actions = level.listActionJsonData;
+    if (actions.empty()) return std::string("it has no moves (no indicators)");
+    if (actions.size() > MAX_LEVEL_ACTIONS)
+        return Format("it has {0} indicators, more than {1}", actions.size(), MAX_LEVEL_ACTIONS);
+    for (size_t i = 0; i < actions.size(); ++i)
+        if (std::optional<std::string> why = ActionFault(actions[i])) return Format("indicator {0}: {1}", i, *why);
     return std::nullopt;
 }
 

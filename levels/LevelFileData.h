@@ -20,6 +20,16 @@ inline constexpr const char* BASE_TILE = "BaseTile";
 inline constexpr const char* JUMP_TILE = "JumpTile";
 /// The start tile's size factor (16 cells wide); every other tile is 4.
 inline constexpr int START_TILE_SCALE = 16;
+/// The size factor of an ordinary tile and of a gap cell.
+inline constexpr int TRACK_TILE_SCALE = 4;
+
+/// The range of a level file's values. A tile's cell and an indicator's position lie within
+/// ±MAX_LEVEL_CELL on x and y (z is 0), so that every sum the game makes of them (steps, the
+/// attachment of the next level, rotations of the tile pass) stays far inside the int range.
+inline constexpr int MAX_LEVEL_CELL = 1 << 20;
+/// The most tiles and indicators one level file may hold (a generated level has a few hundred).
+inline constexpr size_t MAX_LEVEL_TILES = 4096;
+inline constexpr size_t MAX_LEVEL_ACTIONS = 4096;
 
 /// One tile of a level's track.
 class TileJsonData {
@@ -65,13 +75,18 @@ public:
 /// The compact text of a level file, written straight into the string (no JSON tree): byte for
 /// byte what the JSON library makes of the level's tree (LevelFileTextViaTree).
 std::string LevelFileText(const TileMapJsonData& m);
-/// Parses a level file's text; errors name `source`. A plain level document is read straight from
-/// the text; anything else goes through the JSON library, which gives the same level or the error.
-/// Every key must be there (a missing one marks a damaged file); a value of the wrong type is an
-/// error naming the key.
+/// Parses a level file's text and checks that it is a level the game can play: every error is a
+/// std::runtime_error whose text starts with `source` and says what is wrong. The document must
+/// parse; every key must be there (a missing one marks a damaged file); a value of the wrong
+/// type is an error naming the key; and every value must be in its range (LevelFault): a file
+/// outside it is damaged just as one that does not parse.
 TileMapJsonData ParseLevelFile(std::string_view text, std::string_view source);
 
 namespace level_file_detail {
+/// ParseLevelFile without the ranges: the document as the format reads it. A plain level document
+/// is read straight from the text; anything else goes through the JSON library, which gives the
+/// same level or the error.
+TileMapJsonData ReadLevelFileText(std::string_view text, std::string_view source);
 /// The text through the JSON library's tree: what LevelFileText must match.
 std::string LevelFileTextViaTree(const TileMapJsonData& m);
 /// The level through the JSON library's tree: what the direct reader must match.
@@ -113,8 +128,12 @@ struct LevelSource {
 };
 /// As LoadLevelText, telling where the text came from.
 std::optional<LevelSource> FindLevelFile(int worldId, int fileNumber);
-/// Why a parsed level cannot be played (no tiles, a tile kind outside the table, a name without a
-/// number), or nothing when it can.
+/// Why a parsed level cannot be played, or nothing when it can. The ranges: a name "level_" and a
+/// file number; 1 ... MAX_LEVEL_TILES tiles, the first the start tile; each tile of a known kind,
+/// at that kind's scale (16 for the start tile, 4 for the others), blank exactly when it is a gap
+/// cell, its cell within ±MAX_LEVEL_CELL with z 0, its heading a whole quarter turn (0, 90, 180
+/// or 270); 1 ... MAX_LEVEL_ACTIONS indicators (a level needs at least one move), each with a
+/// heading of a whole quarter turn at a whole cell within ±MAX_LEVEL_CELL.
 std::optional<std::string> LevelFault(const TileMapJsonData& level);
 /// Moves a damaged generated file aside, to the first free "<name>.json.corrupt-N" beside it, so
 /// that it is made again as a missing one would be; gives the new name.

@@ -261,6 +261,7 @@ void LevelGeneratorReborn::WriteLanded(const std::string& name, const std::strin
     auto it = std::find_if(writing_.begin(), writing_.end(), [&](const TileMapJsonData& l) { return l.name == name; });
     if (it == writing_.end()) return;
     if (error.empty()) {
+        SaveLoadController::ReportWriteSuccess();
         // The storage takes files again: the next kept level is tried at once.
         if (std::erase_if(unsaved_, [&](const TileMapJsonData& l) { return l.name == name; }) > 0) nextRetry_ = 0;
         writing_.erase(it);

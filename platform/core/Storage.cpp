@@ -1,6 +1,7 @@
 #include "platform/core/Storage.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -24,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 struct StorageState {
     std::string root = ".";
-    std::function<bool(Storage::Step, const std::string&)> fault;
+    std::function<int(Storage::Step, const std::string&)> fault;
     std::function<int(const std::string&, const std::string&)> linkFault;
     std::function<void(const std::string&)> handOver;
 };
@@ -244,7 +246,8 @@ std::string Resolve(const std::string& path) {
     return root + "/" + path;
 }
 
-bool Fails(Storage::Step step, const std::string& path) { return St().fault && St().fault(step, path); }
+/// The error number an injected fault gives this step, or 0.
+int Fails(Storage::Step step, const std::string& path) { return St().fault ? St().fault(step, path) : 0; }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
     throw StorageError(what + " " + path + ": " + (err ? std::strerror(err) : "failed"), err);
@@ -275,30 +278,119 @@ bool Storage::Exists(const std::string& path) {
     return fs::exists(full, ec);
 }
 
-std::optional<std::string> Storage::ReadText(const std::string& path) {
-    std::string full = Resolve(path);
-    if (!onWriter)
-        if (auto pending = W().Pending(full)) return pending;
-    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+bool Storage::IsNotAFile(int code) { return code == EISDIR || code == ELOOP || code == ENOTDIR; }
+
+namespace {
+/// One try at reading a whole file: the text, nothing when it does not exist, or the error number.
+struct ReadTry {
+    std::optional<std::string> text;
+    int error = 0;
+};
+ReadTry ReadOnce(const std::string& full) {
+    ReadTry r;
+    int fd = -1;
+    if (int e = Fails(Storage::Step::ReadOpen, full)) {
+        r.error = e;
+        return r;
+    }
+    fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        Fail("cannot read", full, errno);
+        if (errno != ENOENT) r.error = errno;
+        return r;
     }
     std::string out;
     char buf[16384];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = -1;
+        if (int e = Fails(Storage::Step::Read, full))
+            errno = e;
+        else
+            n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int e = errno;
+            r.error = errno;
             ::close(fd);
-            Fail("cannot read", full, e);
+            return r;
         }
         if (n == 0) break;
         out.append(buf, size_t(n));
     }
     ::close(fd);
-    return out;
+    r.text = std::move(out);
+    return r;
+}
+}  // namespace
+
+std::optional<std::string> Storage::ReadText(const std::string& path) {
+    std::string full = Resolve(path);
+    if (!onWriter)
+        if (auto pending = W().Pending(full)) return pending;
+    // A disk or an access that fails once (a busy card, a permission being restored) often works
+    // a moment later: try again before the caller decides anything about the file. What is in the
+    // way (a folder) stays in the way, and is reported at once.
+    constexpr int DELAYS_MS[] = {5, 10, 20};
+    ReadTry r = ReadOnce(full);
+    for (int delay : DELAYS_MS) {
+        if (!r.error || IsNotAFile(r.error)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        r = ReadOnce(full);
+    }
+    if (r.error) Fail("cannot read", full, r.error);
+    return std::move(r.text);
+}
+
+// --- the data folder's lock ---
+
+namespace {
+struct FolderLock {
+    int fd = -1;
+    std::string root;
+};
+FolderLock& Lock() {
+    static FolderLock l;
+    return l;
+}
+}  // namespace
+
+bool Storage::LockRoot(std::string& error) {
+    error.clear();
+#ifdef __EMSCRIPTEN__
+    return true;  // the page takes its own lock on the browser's storage
+#else
+    const std::string& root = St().root;
+    if (root.empty()) {
+        error = "no data directory";
+        return true;
+    }
+    FolderLock& l = Lock();
+    if (l.fd >= 0 && l.root == root) return true;
+    UnlockRoot();
+    const std::string file = root + "/game.lock";
+    // Opening an existing lock file changes nothing in it; a second copy of the game writes nothing.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open " + file + ": " + std::strerror(errno);
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno;
+        ::close(fd);
+        if (e == EWOULDBLOCK) return false;
+        error = "cannot lock " + file + ": " + std::strerror(e);
+        return true;
+    }
+    l.fd = fd;
+    l.root = root;
+    return true;
+#endif
+}
+
+void Storage::UnlockRoot() {
+    FolderLock& l = Lock();
+    if (l.fd >= 0) ::close(l.fd);  // closing the only descriptor drops the lock
+    l.fd = -1;
+    l.root.clear();
 }
 
 namespace {
@@ -311,7 +403,7 @@ std::string TempNameFor(const std::string& full) {
 
 // The new name is in place; flushing the folder makes it survive a power cut.
 void FlushFolderOf(const std::string& full) {
-    if (Fails(Storage::Step::FlushFolder, full)) Fail("cannot flush folder of", full, EIO);
+    if (int e = Fails(Storage::Step::FlushFolder, full)) Fail("cannot flush folder of", full, e);
     std::string folder = fs::path(full).parent_path().string();
     int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -328,7 +420,7 @@ bool Storage::KeepCopy(const std::string& from, const std::string& to) {
     std::string source = Resolve(from), full = Resolve(to);
     Changed(full);
     std::string tmp = TempNameFor(full);
-    if (Fails(Step::Open, full)) Fail("cannot write", full, EACCES);
+    if (int e = Fails(Step::Open, full)) Fail("cannot write", full, e);
     struct stat a = {};
     struct stat b = {};
     if (::stat(source.c_str(), &a) == 0 && ::stat(full.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
@@ -357,8 +449,8 @@ bool Storage::KeepCopy(const std::string& from, const std::string& to) {
         WriteText(to, *text);
         return true;
     }
-    if (Fails(Step::Rename, full) || ::rename(tmp.c_str(), full.c_str()) != 0) {
-        int e = errno;
+    if (int injected = Fails(Step::Rename, full); injected || ::rename(tmp.c_str(), full.c_str()) != 0) {
+        int e = injected ? injected : errno;
         ::unlink(tmp.c_str());
         Fail("cannot replace", full, e);
     }
@@ -372,7 +464,7 @@ void Storage::WriteText(const std::string& path, const std::string& text) {
     Changed(full);
     std::string tmp = TempNameFor(full);
 
-    if (Fails(Step::Open, full)) Fail("cannot write", full, EACCES);
+    if (int e = Fails(Step::Open, full)) Fail("cannot write", full, e);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) Fail("cannot write", full, errno);
     auto abandon = [&](const char* what, int err) {
@@ -382,7 +474,7 @@ void Storage::WriteText(const std::string& path, const std::string& text) {
     };
     size_t done = 0;
     while (done < text.size()) {
-        if (Fails(Step::Write, full)) abandon("cannot write", ENOSPC);
+        if (int e = Fails(Step::Write, full)) abandon("cannot write", e);
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -390,15 +482,15 @@ void Storage::WriteText(const std::string& path, const std::string& text) {
         }
         done += size_t(n);
     }
-    if (Fails(Step::Flush, full)) abandon("cannot flush", EIO);
+    if (int e = Fails(Step::Flush, full)) abandon("cannot flush", e);
     if (::fsync(fd) != 0) abandon("cannot flush", errno);
     if (::close(fd) != 0) {
         int e = errno;
         ::unlink(tmp.c_str());
         Fail("cannot write", full, e);
     }
-    if (Fails(Step::Rename, full) || ::rename(tmp.c_str(), full.c_str()) != 0) {
-        int e = errno;
+    if (int injected = Fails(Step::Rename, full); injected || ::rename(tmp.c_str(), full.c_str()) != 0) {
+        int e = injected ? injected : errno;
         ::unlink(tmp.c_str());
         Fail("cannot replace", full, e);
     }
@@ -427,9 +519,17 @@ void Storage::Remove(const std::string& path) {
     if (::unlink(full.c_str()) != 0 && errno != ENOENT) Fail("cannot remove", full, errno);
 }
 
-void Storage::SetFaultInjector(std::function<bool(Step, const std::string&)> f) {
+void Storage::SetFaults(std::function<int(Step, const std::string&)> f) {
     WaitForWriter();
     St().fault = std::move(f);
+}
+
+void Storage::SetFaultInjector(std::function<bool(Step, const std::string&)> f) {
+    if (!f) return SetFaults(nullptr);
+    SetFaults([f = std::move(f)](Step step, const std::string& path) {
+        if (!f(step, path)) return 0;
+        return step == Step::Open ? EACCES : step == Step::Write ? ENOSPC : EIO;
+    });
 }
 
 void Storage::SetHandOverObserver(std::function<void(const std::string&)> f) { St().handOver = std::move(f); }

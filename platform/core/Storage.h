@@ -42,8 +42,23 @@ public:
     /// Root() + "/" + relative.
     static std::string PathOf(const std::string& relative);
     static bool Exists(const std::string& path);
-    /// The whole file, or nothing when it does not exist. Throws StorageError when unreadable.
+    /// The whole file, or nothing when it does not exist. A read that fails for a reason that may
+    /// pass (EIO, EACCES, EAGAIN...) is tried again a few times over about 35 ms; throws
+    /// StorageError when the file still cannot be read (code(): the system's error number).
     static std::optional<std::string> ReadText(const std::string& path);
+    /// True for the errors of a read that say what is in the way rather than that the disk or
+    /// the access failed: a folder or a symbolic link loop where a file belongs. Such an entry
+    /// holds no text, so it can be set aside as a damaged file would be.
+    static bool IsNotAFile(int code);
+
+    /// Takes the data folder for this process: a lock on "<root>/game.lock", held until the
+    /// process ends (the kernel drops it when the process dies, so a crash leaves no stale lock).
+    /// Taken: true. Another process holds it: false, with `error` empty. The lock cannot be taken
+    /// at all (a folder that cannot be written): true, with `error` saying why (the game plays
+    /// on; its saves will tell the player). Taking the same root again in this process is true.
+    static bool LockRoot(std::string& error);
+    /// Releases the lock taken by LockRoot (tests; the process's end does it otherwise).
+    static void UnlockRoot();
     static void WriteText(const std::string& path, const std::string& text);
     /// Makes `to` hold what `from` holds now, as atomically and durably as WriteText. Every write
     /// replaces a file whole and never changes one in place, so a second name for the same file
@@ -86,10 +101,14 @@ public:
     /// this one. Returns how many were removed.
     static int RemoveStaleTemporaries(const std::string& folder = "");
 
-    /// Steps of a write, for fault injection in tests.
-    enum class Step { Open, Write, Flush, Rename, FlushFolder };
-    /// When set, a step for which the function returns true fails as if the system had refused it.
-    /// Waits for the writer first; the injector is also asked on the writer's thread.
+    /// Steps of a file access, for fault injection in tests: the four of a write, the folder
+    /// flush, and the open and each read of ReadText.
+    enum class Step { Open, Write, Flush, Rename, FlushFolder, ReadOpen, Read };
+    /// When set, a step for which the function returns an error number other than 0 fails with
+    /// it, as if the system had refused it. Waits for the writer first; the injector is also
+    /// asked on the writer's thread.
+    static void SetFaults(std::function<int(Step, const std::string& path)> f);
+    /// The same with each step's usual error: EACCES to open, ENOSPC to write, EIO otherwise.
     static void SetFaultInjector(std::function<bool(Step, const std::string& path)> f);
     /// When set, called on the handing thread with the full path of each text handed to the writer
     /// (tests see what a frame handed over, and in which order).

@@ -2,7 +2,9 @@
 // The collision shape of a tile map: one box per cell whose tile kind has a shape, at the cell's
 // centre, rotation and scale. Cells that change are rebuilt on the next sync (step or query),
 // the rest are kept. Point tests use a bucket index of the boxes, so they stay cheap on long
-// tracks.
+// tracks. A box never takes more than MAX_BUCKETS_PER_BOX entries of the index: a larger one (a
+// tile of a huge scale) is kept in a short list that every point test looks through, and one whose
+// values are not finite has no shape at all.
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +26,10 @@ public:
     /// Point test in the tile map's own frame (what OverlapPoint uses).
     bool ContainsLocal(Vec2 local) const;
     size_t shapeCount() const { return boxes_.size(); }
+    /// The most index entries one box may take.
+    static constexpr int MAX_BUCKETS_PER_BOX = 64;
+    /// Entries in the point index (bucket entries and large boxes): what the index holds.
+    size_t indexEntries() const;
 
 protected:
     void BuildShapes(Vec2 scale) override;
@@ -41,10 +47,12 @@ private:
     void AddCell(Vec3Int cell, const Tilemap::Cell& c);
     void RemoveCell(Vec3Int cell);
     void IndexBox(const Vec3Int& cell, const Box& b, bool add);
+    bool Inside(const Box& b, Vec2 p) const;
     static int64_t BucketKey(int bx, int by) { return (int64_t(bx) << 32) ^ uint32_t(by); }
 
     std::unordered_map<Vec3Int, Box, CellHash> boxes_;
     std::unordered_map<int64_t, std::vector<Vec3Int>> buckets_;
+    std::vector<Vec3Int> large_;  // boxes over more buckets than MAX_BUCKETS_PER_BOX
     std::vector<Vec3Int> dirty_;
     bool allDirty_ = true;
 };

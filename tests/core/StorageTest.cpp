@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -273,5 +274,73 @@ TEST_F(StorageTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
     for (auto& [name, kept] : cases) std::ofstream(dataDir + "/" + name) << "x";
     EXPECT_EQ(Storage::RemoveStaleTemporaries(), 3);
     for (auto& [name, kept] : cases) EXPECT_EQ(std::filesystem::exists(dataDir + "/" + name), kept) << name;
+}
+}  // namespace
+
+namespace {
+// One game per data folder: a lock another process holds refuses this one; a holder that is
+// killed leaves no lock behind.
+TEST_F(StorageTest, TheDataFolderIsLockedByOneProcessAndAKilledHolderDoesNotBlock) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        std::string error;
+        Storage::UnlockRoot();
+        char ok = Storage::LockRoot(error) && error.empty() ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;) ::pause();  // holds the lock until it is killed
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);  // the holder has its lock
+    ::close(ready[0]);
+    EXPECT_EQ(ok, 'y');
+
+    Storage::UnlockRoot();
+    std::string error;
+    EXPECT_FALSE(Storage::LockRoot(error)) << "a second process on the same folder";
+    EXPECT_EQ(error, "");
+
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    EXPECT_TRUE(Storage::LockRoot(error)) << "the killed holder's lock is gone";
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(Storage::LockRoot(error)) << "taken again by the same process";
+    Storage::UnlockRoot();
+}
+
+// Reads that fail for a passing reason are tried again; what is in the way is reported at once.
+TEST_F(StorageTest, AFailedReadIsTriedAgainAFewTimesBeforeItIsAnError) {
+    Storage::WriteText("a.txt", "text");
+    int calls = 0, failing = 2, error = EIO;
+    Storage::SetFaults([&](Storage::Step step, const std::string& path) {
+        if (step != Storage::Step::ReadOpen || path.find("a.txt") == std::string::npos) return 0;
+        ++calls;
+        return failing-- > 0 ? error : 0;
+    });
+    EXPECT_EQ(Storage::ReadText("a.txt").value_or(""), "text");
+    EXPECT_EQ(calls, 3);
+    calls = 0;
+    failing = 100;
+    error = EACCES;
+    try {
+        Storage::ReadText("a.txt");
+        ADD_FAILURE() << "read while every try fails";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(e.code(), EACCES);
+        EXPECT_NE(std::string(e.what()).find("a.txt"), std::string::npos);
+    }
+    EXPECT_EQ(calls, 4);
+    Storage::SetFaults(nullptr);
+    std::filesystem::create_directories(dataDir + "/folder.txt");
+    try {
+        Storage::ReadText("folder.txt");
+        ADD_FAILURE() << "a folder read as a file";
+    } catch (const StorageError& e) {
+        EXPECT_TRUE(Storage::IsNotAFile(e.code())) << e.code();
+    }
 }
 }  // namespace

@@ -62,6 +62,16 @@ UserData Record(int n) {
 
 std::string Text(const UserData& u) { return UserDataToText(u); }
 
+/// True when `text` is a JSON document at all.
+bool ParseJsonOrNull(const std::string& text) {
+    try {
+        ParseJson(text, "test");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 class CrashSafeTest : public EngineTest {
 protected:
     std::vector<std::string> Files() const {
@@ -102,6 +112,8 @@ const char* StepName(Storage::Step s) {
         case Storage::Step::Flush: return "Flush";
         case Storage::Step::Rename: return "Rename";
         case Storage::Step::FlushFolder: return "FlushFolder";
+        case Storage::Step::ReadOpen: return "ReadOpen";
+        case Storage::Step::Read: return "Read";
     }
     return "?";
 }
@@ -305,10 +317,24 @@ TEST_F(CrashSafeTest, AFlippedByteAnywhereNeverCrashesTheLoadAndNeverLosesTheBac
             ASSERT_TRUE(loaded.has_value());
             std::string text = Text(*loaded);
             if (Storage::Exists("user.json.corrupt-1")) {
-                // Refused as damaged: the previous save is what loads.
+                // Refused as damaged: each value is the damaged file's where it still holds that
+                // key, else the previous save's (and that save whole when the file does not parse).
                 ++refused;
-                ASSERT_EQ(text, older);
                 ASSERT_EQ(*Storage::ReadText("user.json.corrupt-1"), damaged);
+                const UserData n = Record(4), o = Record(3);
+                auto holds = [&](const std::string& pair) { return damaged.find(pair) != std::string::npos; };
+                const bool parses = ParseJsonOrNull(damaged);
+                if (!parses) {
+                    ASSERT_EQ(text, older);
+                }
+                ASSERT_EQ(loaded->coins, parses && holds("\"coins\":4,") ? n.coins : o.coins);
+                ASSERT_EQ(loaded->completeTutor,
+                          parses && holds("\"completeTutor\":false,") ? n.completeTutor : o.completeTutor);
+                ASSERT_FALSE(loaded->worldData.empty());
+                ASSERT_EQ(loaded->worldData[0]->generatedLevel,
+                          parses && holds("{\"worldData\":[") && holds("\"generatedLevel\":7}")
+                              ? n.worldData[0]->generatedLevel
+                              : o.worldData[0]->generatedLevel);
             } else {
                 // Still a sound record (a digit or a letter in a name changed): taken as it is,
                 // and it saves and loads again unchanged.

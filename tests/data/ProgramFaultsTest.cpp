@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -70,7 +72,7 @@ TEST_F(ProgramFaults, ADamagedOrBlockedSaveBesideAGoodBackupKeepsTheBackupsCoins
              text.replace(text.find("\"coins\""), 7, "\"coinr\"");
              WriteFile(data / "user.json", text);
          },
-         "user.json is damaged (missing key coins)"},
+         "coins taken from user.json.bak, every other key from user.json"},
         {"a folder", [](const fs::path& data, const std::string&) { fs::create_directories(data / "user.json" / "x"); },
          "user.json cannot be read"},
         {"nested 100000 deep",
@@ -93,7 +95,9 @@ TEST_F(ProgramFaults, ADamagedOrBlockedSaveBesideAGoodBackupKeepsTheBackupsCoins
         ProgramRun r = Switchback("--headless --play 1 1 --autoplay --frames 3000");
         ASSERT_EQ(r.exitCode, 0) << r.out;
         EXPECT_GE(Find(r, c.logged), 0);
-        EXPECT_GE(Find(r, "loaded the previous save user.json.bak"), 0);
+        if (&c != &cases[0]) {
+            EXPECT_GE(Find(r, "loaded the previous save user.json.bak"), 0);
+        }
         EXPECT_TRUE(fs::exists(fs::path(data) / "user.json.corrupt-1")) << "the damaged file is kept aside";
         // The session went on from the backup's coins, in both files.
         EXPECT_GT(Record("user.json").coins, good.coins);
@@ -249,4 +253,111 @@ TEST_F(ProgramFaults, KilledAtRandomMomentsOfARunThatSavesOftenLeavesARecordAndL
     EXPECT_GT(made, 0) << "the runs made level files";
     std::printf("kills %d (killed by the signal %d), a record after the kill %d, runs that made files %d\n", KILLS,
                 killed, records, made);
+}
+
+namespace {
+/// Every file under `dir` with its text, to tell that nothing was written.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadFileText(e.path());
+    return files;
+}
+}  // namespace
+
+// A second copy of the game on the same data folder says so in one line (and a toast where there
+// is a window), exits with 0 and writes nothing; once the first is gone (killed, even) the next
+// copy plays.
+TEST_F(ProgramFaults, ASecondCopyOnTheSameDataFolderQuitsWithoutWritingAndAKilledFirstDoesNotBlock) {
+    PlayALittle();
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::freopen("/dev/null", "w", stdout);
+        ::dup2(err[1], 2);
+        ::execl(SWITCHBACK_PROGRAM, "switchback", "--headless", "--frames", "100000000", "--resources",
+                SWITCHBACK_RESOURCES_DIR, "--data-dir", data.c_str(), "--seed", "7", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    // However the test ends, the first copy does not outlive it.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{first};
+    // The first copy has its record, and so its lock, once it logs the load.
+    std::string seen;
+    char buf[4096];
+    for (ssize_t n;
+         seen.find("load userdata from saved") == std::string::npos && (n = ::read(err[0], buf, sizeof buf)) > 0;)
+        seen.append(buf, size_t(n));
+    ASSERT_NE(seen.find("load userdata from saved"), std::string::npos) << seen;
+    const auto before = Snapshot(data);
+
+    ProgramRun second = Switchback("--headless --play 1 2 --autoplay --frames 3000");
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 1) << second.out;
+    EXPECT_NE(second.out.find("The game is already running with the data folder"), std::string::npos) << second.out;
+    ProgramRun windowed = Switchback("--offscreen --window 540x960 --screenshot '" + dir + "/second.png'");
+    EXPECT_EQ(windowed.exitCode, 0) << windowed.out;
+    EXPECT_GE(Find(windowed, "toast: The game is already running"), 0) << windowed.out;
+    EXPECT_TRUE(fs::exists(dir + "/second.png"));
+    EXPECT_EQ(Snapshot(data), before) << "the second copy wrote nothing";
+
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    reaper.pid = 0;
+    ::close(err[0]);
+    ProgramRun next = Switchback("--headless --play 1 2 --autoplay --frames 3000");
+    EXPECT_EQ(next.exitCode, 0) << next.out;
+    EXPECT_EQ(next.out.find("already running"), std::string::npos) << next.out;
+    EXPECT_GE(Find(next, "loaded level level_1"), 0);
+}
+
+// Both copies of the record damaged, each its own way: the session keeps the newer coins and every
+// character, and saves them whole.
+TEST_F(ProgramFaults, ACopyWithoutCoinsBesideABackupWithoutCharactersKeepsBoth) {
+    const UserData played = PlayALittle();
+    Json main = ToJson(played), backup = ToJson(played);
+    main.erase("coins");
+    backup.erase("listChars");
+    backup["coins"] = played.coins;
+    Write("user.json", DumpJson(main));
+    Write("user.json.bak", DumpJson(backup));
+    ProgramRun r = Switchback("--headless --play 1 1 --autoplay --frames 1500");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_GE(Find(r, "coins taken from user.json.bak"), 0);
+    const UserData after = Record("user.json");
+    EXPECT_GE(after.coins, played.coins);
+    ASSERT_EQ(after.listChars.size(), played.listChars.size());
+    for (size_t i = 0; i < played.listChars.size(); ++i) EXPECT_EQ(*after.listChars[i], *played.listChars[i]);
+    EXPECT_EQ(ReadFileText(fs::path(data) / "user.json.corrupt-1"), DumpJson(main));
+    EXPECT_EQ(ReadFileText(fs::path(data) / "user.json.bak.corrupt-1"), DumpJson(backup));
+}
+
+// A damaged level count is the shipped world's again and never takes progress back; the level
+// numbers the command line can ask for stay within it.
+TEST_F(ProgramFaults, ADamagedLevelCountKeepsTheProgressAndBoundsThePlayableLevels) {
+    UserData u = PlayALittle();
+    u.worldData[0]->progress = 14;
+    u.worldData[0]->levelCount = 0;
+    Write("user.json", UserDataToText(u));
+    fs::remove(fs::path(data) / "user.json.bak");
+    ProgramRun r = Switchback("--headless --frames 200");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_GE(Find(r, "world 1 levelCount was 0, out of range: set to 100 (the shipped world's)"), 0);
+    EXPECT_EQ(Record("user.json").worldData[0]->progress, 14);  // saved, if at all, as it was
+
+    u.worldData[0]->levelCount = 2147483647;
+    Write("user.json", UserDataToText(u));
+    ProgramRun huge = Switchback("--headless --play 1 2147483647 --frames 200");
+    EXPECT_EQ(huge.exitCode, 2) << huge.out;
+    EXPECT_NE(huge.out.find("--play: world 1 has 100 levels, not 2147483647"), std::string::npos) << huge.out;
 }

@@ -22,7 +22,8 @@ protected:
     void Write(const std::string& file, const std::string& text) { Storage::WriteText(file, text); }
     std::vector<std::string> Files() {
         std::vector<std::string> names;
-        for (auto& e : std::filesystem::directory_iterator(dataDir)) names.push_back(e.path().filename().string());
+        for (auto& e : std::filesystem::directory_iterator(Storage::Root()))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -222,12 +223,32 @@ TEST_F(SaveLoadTest, ValuesOutOfRangeAreRepairedOnLoadWithALogLine) {
          [](UserData& u) { u.worldData[1]->generatedLevel = 1; }, "world 2 generatedLevel was 0"},
         {"generated level past the world", [](UserData& u) { u.worldData[1]->generatedLevel = 2147483647; },
          [](UserData& u) { u.worldData[1]->generatedLevel = 150; }, "world 2 generatedLevel was 2147483647"},
+        // A world's shape comes from the shipped world of that id, and never takes progress back.
         {"level count below 0", [](UserData& u) { u.worldData[1]->levelCount = -4; },
+         [](UserData& u) { u.worldData[1]->levelCount = 120; },
+         "world 2 levelCount was -4, out of range: set to 120 (the shipped world's)"},
+        {"level count 0 in a world played to level 7", [](UserData& u) { u.worldData[0]->levelCount = 0; },
+         [](UserData&) {}, "world 1 levelCount was 0, out of range: set to 100 (the shipped world's)"},
+        {"level count of the int range", [](UserData& u) { u.worldData[1]->levelCount = 2147483647; },
+         [](UserData& u) { u.worldData[1]->levelCount = 120; }, "world 2 levelCount was 2147483647"},
+        {"a world the game does not ship, its level count 0, at progress 14",
          [](UserData& u) {
-             u.worldData[1]->levelCount = 0;
-             u.worldData[1]->generatedLevel = 1;
+             u.worldData[0]->id = 9;
+             u.worldData[0]->progress = 14;
+             u.worldData[0]->levelCount = 0;
          },
-         "world 2 levelCount was -4"},
+         [](UserData& u) {
+             u.worldData[0]->id = 9;
+             u.worldData[0]->progress = 14;
+             u.worldData[0]->levelCount = 13;
+         },
+         "world 9 levelCount was 0, out of range: set to 13"},
+        {"a price beyond any", [](UserData& u) { u.worldData[1]->price = 50000; },
+         [](UserData& u) { u.worldData[1]->price = 1; }, "world 2 price was 50000, out of range: set to 1"},
+        {"no unlock type", [](UserData& u) { u.worldData[1]->unlockType = ""; }, [](UserData&) {},
+         "world 2 unlockType was , out of range: set to ad"},
+        {"no mode", [](UserData& u) { u.worldData[1]->mode = ""; },
+         [](UserData& u) { u.worldData[1]->mode = "normal"; }, "world 2 mode was , out of range: set to normal"},
         {"a character price below 0", [](UserData& u) { u.listChars[2]->price = -300; },
          [](UserData& u) { u.listChars[2]->price = 0; }, "character 2 price was -300"},
         {"a chosen character that does not exist",
@@ -279,11 +300,11 @@ void Block(const std::string& dir, const std::string& file, Blocker how) {
     }
 }
 
-TEST_F(SaveLoadTest, AnUnreadableSaveFallsBackToTheBackupAndIsKeptAside) {
+// A folder or a link loop where user.json belongs holds no text: it is set aside like damage.
+TEST_F(SaveLoadTest, ASaveThatIsNotAFileFallsBackToTheBackupAndIsKeptAside) {
     const UserData good = MakeFullRecord();
-    for (Blocker how : {Blocker::Folder, Blocker::SymlinkLoop, Blocker::NoPermission}) {
+    for (Blocker how : {Blocker::Folder, Blocker::SymlinkLoop}) {
         SCOPED_TRACE(int(how));
-        if (how == Blocker::NoPermission && ::geteuid() == 0) continue;  // root reads it anyway
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         Log::ClearCapture();
@@ -301,6 +322,136 @@ TEST_F(SaveLoadTest, AnUnreadableSaveFallsBackToTheBackupAndIsKeptAside) {
         won.worldData[0]->progress = 8;
         EXPECT_TRUE(SaveLoadController::LocalSaveJson(won));
         EXPECT_EQ(SaveLoadController::LocalLoadJson()->worldData[0]->progress, 8);
+    }
+}
+
+// A read that fails for a reason of the disk or the access is tried again; a file that still
+// cannot be read is not damaged: it is neither set aside nor written over, the newest copy that
+// can be read is played, and the player is told that progress cannot be saved.
+TEST_F(SaveLoadTest, AReadThatFailsIsTriedAgainAndAnUnreadableSaveIsNeverSetAsideOrOverwritten) {
+    UserData newer = MakeFullRecord(), older = MakeFullRecord();
+    newer.worldData[0]->progress = 8;
+    older.worldData[0]->progress = 7;
+    const std::string newerText = UserDataToText(newer), olderText = UserDataToText(older);
+    struct Case {
+        const char* what;
+        Storage::Step step;
+        int error, failures;  // failures: -1, every try
+        bool readable;        // user.json is read in the end
+    };
+    const Case cases[] = {
+        {"open fails once with EIO", Storage::Step::ReadOpen, EIO, 1, true},
+        {"open fails once with EACCES", Storage::Step::ReadOpen, EACCES, 1, true},
+        {"a read fails three times with EIO", Storage::Step::Read, EIO, 3, true},
+        {"open keeps failing with EIO", Storage::Step::ReadOpen, EIO, -1, false},
+        {"open keeps failing with EACCES", Storage::Step::ReadOpen, EACCES, -1, false},
+        {"a read keeps failing with EIO", Storage::Step::Read, EIO, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Storage::SetRoot(dataDir + "/" + std::to_string(&c - cases));  // a directory of its own
+        Write("user.json", newerText);
+        Write("user.json.bak", olderText);
+        Log::ClearCapture();
+        std::optional<UserData> loaded;
+        {
+            FaultPlan faults({{c.step, "/user.json", 1, c.failures, c.error}});
+            loaded = SaveLoadController::LocalLoadJson();
+            // Four tries at most; the try that reads makes two reads (the text, then its end).
+            const int good = c.step == Storage::Step::Read ? 2 : 1;
+            EXPECT_EQ(faults.Calls(), c.readable ? c.failures + good : 4) << "tried again, a few times";
+        }
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(loaded->worldData[0]->progress, c.readable ? 8 : 7);
+        EXPECT_EQ(Files(), (std::vector<std::string>{"user.json", "user.json.bak"})) << "nothing renamed";
+        EXPECT_EQ(SaveLoadController::SavingOff(), !c.readable);
+        if (c.readable) continue;
+        EXPECT_TRUE(Logged("user.json cannot be read"));
+        EXPECT_EQ(SaveLoadController::SavingOffToast(), SaveLoadController::TOAST_CANNOT_READ);
+        // The session's saves never write over the file that could not be read, nor its backup.
+        EXPECT_FALSE(SaveLoadController::LocalSaveJson(*loaded));
+        EXPECT_EQ(Read("user.json"), newerText);
+        EXPECT_EQ(Read("user.json.bak"), olderText);
+    }
+}
+
+// Both copies lack a key, each a different one: every key comes from the newest copy that holds
+// it, each damaged copy is kept, and the whole record is on disk again at once.
+TEST_F(SaveLoadTest, EachKeyComesFromTheNewestCopyThatHoldsIt) {
+    UserData newer = MakeFullRecord(), older = MakeFullRecord();
+    newer.coins = 415;
+    newer.worldData[0]->progress = 14;
+    newer.listChars[2]->unlockedStatus = true;
+    older.coins = 71;
+    older.worldData[0]->progress = 3;
+    older.worldData[1]->worldName = "Beta (older)";
+    // Where each key is taken out: the text of the record without it.
+    struct Key {
+        const char* name;
+        std::function<void(Json&)> remove;
+    };
+    const Key keys[] = {
+        {"coins", [](Json& j) { j.erase("coins"); }},
+        {"listChars", [](Json& j) { j.erase("listChars"); }},
+        {"worldData", [](Json& j) { j.erase("worldData"); }},
+        {"worldData[0].progress", [](Json& j) { j["worldData"][0].erase("progress"); }},
+    };
+    auto without = [](const UserData& u, const Key* k) {
+        Json j = ToJson(u);
+        if (k) k->remove(j);
+        return DumpJson(j);
+    };
+    for (const Key* inMain : {&keys[0], &keys[1], &keys[2], &keys[3]}) {
+        for (const Key* inBackup : {&keys[0], &keys[1], &keys[2], &keys[3], static_cast<const Key*>(nullptr)}) {
+            SCOPED_TRACE(std::string("user.json lacks ") + inMain->name + ", user.json.bak lacks " +
+                         (inBackup ? inBackup->name : "nothing"));
+            const std::string mainText = without(newer, inMain), backupText = without(older, inBackup);
+            std::optional<UserData> u = LoadFrom(mainText, backupText);
+            ASSERT_TRUE(u.has_value());
+            const std::string lacksMain = inMain->name, lacksBackup = inBackup ? inBackup->name : "";
+            auto from = [&](const std::string& key) -> const UserData* {
+                if (lacksMain != key) return &newer;
+                return lacksBackup != key ? &older : nullptr;  // nullptr: no copy holds it
+            };
+            const UserData* coins = from("coins");
+            EXPECT_EQ(u->coins, coins ? coins->coins : 0);
+            const UserData* chars = from("listChars");
+            ASSERT_EQ(u->listChars.size(), chars ? chars->listChars.size() : 0u);
+            for (size_t i = 0; chars && i < chars->listChars.size(); ++i)
+                EXPECT_EQ(*u->listChars[i], *chars->listChars[i]);
+            const UserData* worlds = from("worldData");
+            ASSERT_EQ(u->worldData.size(), worlds ? worlds->worldData.size() : 0u);
+            if (worlds) {
+                EXPECT_EQ(u->worldData[1]->worldName, worlds->worldData[1]->worldName);
+                // The progress of world 1: from the newest copy whose world 1 holds it.
+                int progress = 1;
+                if (lacksMain != "worldData" && lacksMain != "worldData[0].progress")
+                    progress = 14;
+                else if (lacksBackup != "worldData" && lacksBackup != "worldData[0].progress")
+                    progress = 3;
+                EXPECT_EQ(u->worldData[0]->progress, progress);
+            }
+            // Nothing is lost on disk. When the backup held a key that user.json lacks, the damaged
+            // user.json is kept byte for byte (and the backup too, when it is damaged its own way),
+            // and the whole record is in user.json at once. Otherwise (both lack the same key: a
+            // record of an older game) the files stay as they are.
+            const bool filled =
+                lacksBackup != lacksMain && !(lacksMain == "worldData[0].progress" && lacksBackup == "worldData");
+            if (filled) {
+                EXPECT_EQ(Read("user.json.corrupt-1"), mainText);
+                EXPECT_EQ(Read("user.json.bak.corrupt-1"), inBackup ? backupText : "<missing>");
+                EXPECT_EQ(Read("user.json"), UserDataToText(*u));
+                EXPECT_TRUE(Logged(lacksMain + " taken from user.json.bak, every other key from user.json"));
+                ASSERT_TRUE(SaveLoadController::LocalLoadJson().has_value());
+                EXPECT_EQ(UserDataToText(*SaveLoadController::LocalLoadJson()), UserDataToText(*u));
+            } else {
+                // A backup that lacks a key user.json holds is damaged its own way: set aside.
+                const bool backupDamaged = inBackup && lacksBackup != lacksMain;
+                EXPECT_EQ(Files(),
+                          (std::vector<std::string>{"user.json",
+                                                    backupDamaged ? "user.json.bak.corrupt-1" : "user.json.bak"}));
+            }
+        }
     }
 }
 
@@ -385,11 +536,21 @@ TEST_F(SaveLoadTest, AFullDiskToastsOnceAndSavingResumesWhenThereIsRoom) {
     EXPECT_FALSE(SaveLoadController::SavePending());
     EXPECT_TRUE(Logged("the player record is saved again"));
     EXPECT_EQ(Read("user.json"), UserDataToText(b));
-    // A level file that does not fit is told the same way, once.
-    SaveLoadController::ReportWriteFailure(StorageError("cannot write level_40.json", ENOSPC));
-    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_STORAGE_FULL);
-    EXPECT_TRUE(SaveLoadController::SavePending());
-    EXPECT_TRUE(SaveLoadController::LocalSaveJson(b));
+    // Level files that do not fit while the record is saved: told once, and not that progress
+    // cannot be saved; told again only after a level file has been written since.
+    StepSeconds(Toast::SECONDS + 0.5);
+    for (int level = 40; level < 43; ++level) {
+        SaveLoadController::ReportWriteFailure(StorageError(Format("cannot write level_{0}.json", level), ENOSPC));
+        EXPECT_EQ(Toast::IsShowing(), level == 40) << level;
+        EXPECT_EQ(Toast::CurrentText(), level == 40 ? SaveLoadController::TOAST_LEVELS_FULL : "") << level;
+        EXPECT_TRUE(SaveLoadController::LocalSaveJson(b));
+        EXPECT_FALSE(SaveLoadController::SavePending());
+        StepSeconds(Toast::SECONDS + 0.5);
+    }
+    SaveLoadController::ReportWriteSuccess();
+    SaveLoadController::ReportWriteFailure(StorageError("cannot write level_44.json", EIO));
+    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_LEVELS_FAIL);
+    StepSeconds(Toast::SECONDS + 0.5);
     // Another failure later is told again; one that is not a full disk says only that.
     Storage::SetFaultInjector([](Storage::Step s, const std::string&) { return s == Storage::Step::Open; });
     EXPECT_FALSE(SaveLoadController::LocalSaveJson(a));

@@ -160,7 +160,6 @@ TEST_F(UserDataControllerTest, GetWorldDataByAndProgressToLoaded) {
     controller->SetProgressToLoaded();
     EXPECT_EQ(controller->currentLoadedData.loadedLevel, 7);
     controller->SetMinLevelUserData(12);
-    controller->SetLoadedDataToUserData(1);
     EXPECT_EQ(controller->GetUserData().worldData[0]->generatedLevel, 12);
     EXPECT_FALSE(Logged("exception"));
 }
@@ -186,7 +185,7 @@ TEST_F(UserDataControllerTest, IncreaseLevelMovesProgressOnlyForTheCurrentLevel)
         w->progress = c.progress;
         w->levelCount = c.levelCount;
         controller->currentLoadedData.loadedLevel = c.won;
-        controller->IncreaseLevel(-999);  // the argument is not read
+        controller->IncreaseLevel();
         EXPECT_EQ(controller->currentLoadedData.loadedLevel, c.loadedAfter) << c.progress << "/" << c.won;
         EXPECT_EQ(w->progress, c.progressAfter) << c.progress << "/" << c.won;
         EXPECT_TRUE(Logged(Format("{0} - {1}", c.progress, c.loadedAfter)));
@@ -422,7 +421,7 @@ TEST_F(UserDataControllerTest, AnUnreadableRecordIsNeverOverwrittenAndThePlayerI
     Step(5);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(controller->GetUserData().worldData.empty());  // a fresh record, in memory
-    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_CANNOT_SAVE);
+    EXPECT_EQ(Toast::CurrentText(), SaveLoadController::TOAST_CANNOT_READ);
     controller->SetMusicStatus();
     Application::SetPaused(true);
     controller->OnQuit();

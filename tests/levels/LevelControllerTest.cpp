@@ -135,7 +135,8 @@ TEST_F(LevelControllerTest, TheNextLevelAttachesEightCellsBeyondTheLastTileAlong
 TEST_F(LevelControllerTest, AGapWithoutAJumpLosesTheRunAndThePointsFollowTheRunner) {
     // Shipped: a file the game made that the walk cannot win is never played (it is made again).
     const std::string realResources = Resources::Root();
-    const TileMapJsonData gap = Track(0, "level_0").Straight(3).Put(JUMP_TILE, {20, 0, 0}, 0).Straight(3).Level();
+    TileMapJsonData gap = Track(0, "level_0").Straight(3).Put(JUMP_TILE, {20, 0, 0}, 0).Straight(3).Level();
+    gap.listActionJsonData.emplace_back(0, false, Vec2(36, 0));  // a level has a move: this one past the gap
     Resources::SetRoot(
         ResourcesWith(MakeTempDir("resources"), WorldFolderPath(WORLD) + "level_0.json", LevelFileText(gap)));
     MakePlayer({.progress = 1}, {1});

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -36,13 +37,79 @@ TEST(LevelFileJson, RoundTripAndWholeNumbersReadBack) {
     EXPECT_EQ(ParseLevelFile(LevelFileText(level), "test"), level);
     // Positions written with or without a zero fraction read back as the same whole numbers.
     TileMapJsonData a = ParseLevelFile(
-        R"({"name":"level_3","listTileJsonData":[],"listActionJsonData":[{"angle":0,"jump":false,"position":{"x":8,"y":-12.0}}]})",
+        R"({"name":"level_3","listTileJsonData":[{"tileType":"cirle_big_2","position":{"x":0,"y":0,"z":0},)"
+        R"("scale":16,"angle":0,"blank":false,"jump":false}],)"
+        R"("listActionJsonData":[{"angle":0,"jump":false,"position":{"x":8,"y":-12.0}}]})",
         "test");
     ASSERT_EQ(a.listActionJsonData.size(), 1u);
     EXPECT_EQ(a.listActionJsonData[0].position, Vec2(8, -12));
-    // No indicators: an empty list.
-    TileMapJsonData none = ParseLevelFile(R"({"name":"level_1","listTileJsonData":[],"listActionJsonData":[]})", "t");
-    EXPECT_TRUE(none.listActionJsonData.empty());
+    // No indicators: the format reads an empty list, and the game refuses a level without a move.
+    const char* none = R"({"name":"level_1","listTileJsonData":[],"listActionJsonData":[]})";
+    EXPECT_TRUE(level_file_detail::ReadLevelFileText(none, "t").listActionJsonData.empty());
+    EXPECT_THROW(ParseLevelFile(none, "t"), std::runtime_error);
+}
+
+// Every value of a level file has its range; a file outside it is as damaged as one that does not
+// parse: the same error, naming the file and what is out of range.
+TEST(LevelFileJson, ValuesOutOfRangeAreErrorsNamingTheFileAndTheValue) {
+    struct Case {
+        const char* what;
+        std::function<void(TileMapJsonData&)> change;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a tile of scale 40000", [](TileMapJsonData& m) { m.listTileJsonData[1].scale = 40000; },
+         "tile 1: scale 40000 is not the scale of a BaseTile (4)"},
+        {"a tile of scale 0", [](TileMapJsonData& m) { m.listTileJsonData[2].scale = 0; }, "tile 2: scale 0"},
+        {"a start tile of scale 4", [](TileMapJsonData& m) { m.listTileJsonData[0].scale = 4; },
+         "tile 0: scale 4 is not the scale of a cirle_big_2 (16)"},
+        {"a cell near the int range", [](TileMapJsonData& m) { m.listTileJsonData[1].position.x = 2147483640; },
+         "tile 1: cell (2147483640, 8, 0) is outside the level's grid"},
+        {"a cell near the bottom of the int range",
+         [](TileMapJsonData& m) { m.listTileJsonData[2].position.y = -2147483647 - 1; }, "is outside the level's grid"},
+        {"a cell off the grid's plane", [](TileMapJsonData& m) { m.listTileJsonData[1].position.z = 4; },
+         "cell (0, 8, 4)"},
+        {"a heading of 45", [](TileMapJsonData& m) { m.listTileJsonData[1].angle = 45; },
+         "tile 1: angle 45 is not a whole quarter turn"},
+        {"a heading of 360", [](TileMapJsonData& m) { m.listTileJsonData[0].angle = 360; }, "angle 360"},
+        {"an indicator at 45", [](TileMapJsonData& m) { m.listActionJsonData[0].angle = 45; },
+         "indicator 0: angle 45 is not a whole quarter turn"},
+        {"an indicator at 1e30", [](TileMapJsonData& m) { m.listActionJsonData[1].position = Vec2(1e30f, 0); },
+         "indicator 1: position (1e+30, 0) is not a whole cell"},
+        {"an indicator between cells", [](TileMapJsonData& m) { m.listActionJsonData[1].position = Vec2(0.5f, 8); },
+         "is not a whole cell"},
+        {"no indicators", [](TileMapJsonData& m) { m.listActionJsonData.clear(); }, "it has no moves"},
+        {"no tiles", [](TileMapJsonData& m) { m.listTileJsonData.clear(); }, "its tile list is empty"},
+        {"too many tiles",
+         [](TileMapJsonData& m) { m.listTileJsonData.resize(MAX_LEVEL_TILES + 1, m.listTileJsonData[1]); },
+         "it has 4097 tiles, more than 4096"},
+        {"a first tile that is not the start tile",
+         [](TileMapJsonData& m) { m.listTileJsonData.erase(m.listTileJsonData.begin()); },
+         "its first tile is a BaseTile"},
+        {"a gap cell that is not blank", [](TileMapJsonData& m) { m.listTileJsonData[2].blank = false; },
+         "tile 2: blank is false on a JumpTile"},
+        {"an unknown tile kind", [](TileMapJsonData& m) { m.listTileJsonData[1].tileType = "LavaTile"; },
+         "the tile kind \"LavaTile\" is not known"},
+        {"a name without a number", [](TileMapJsonData& m) { m.name = "level_x"; }, "does not end in a number"},
+        {"a number beyond any file", [](TileMapJsonData& m) { m.name = "level_99999999999"; },
+         "does not end in a number"},
+    };
+    EXPECT_NO_THROW(ParseLevelFile(LevelFileText(SmallLevel()), "t")) << "the level the cases change is in range";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TileMapJsonData m = SmallLevel();
+        c.change(m);
+        const std::string text = LevelFileText(m);
+        EXPECT_NO_THROW(level_file_detail::ReadLevelFileText(text, "t")) << "the format itself reads it";
+        try {
+            ParseLevelFile(text, "Kits/Levels/world_2/json/level_0.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("Kits/Levels/world_2/json/level_0.json: out of range: ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
 }
 
 TEST(LevelFileJson, BadDocumentsAreErrorsNamingTheFile) {
@@ -166,9 +233,9 @@ TEST(LevelFileJson, DirectReaderAgreesWithTheLibraryOrStandsAside) {
             ASSERT_TRUE(library.has_value()) << c.text << ": " << libraryError;
             EXPECT_EQ(*direct, *library) << c.text;
         }
-        // Whichever reader takes it, the public reader gives the library's answer.
+        // Whichever reader takes it, the format's reader gives the library's answer.
         try {
-            TileMapJsonData got = ParseLevelFile(c.text, "lib");
+            TileMapJsonData got = level_file_detail::ReadLevelFileText(c.text, "lib");
             ASSERT_TRUE(library.has_value()) << c.text;
             EXPECT_EQ(got, *library) << c.text;
         } catch (const std::runtime_error& e) {
@@ -180,9 +247,10 @@ TEST(LevelFileJson, DirectReaderAgreesWithTheLibraryOrStandsAside) {
 // A position outside the float range is a damaged file, not a float conversion gone wrong.
 TEST(LevelFileJson, PositionBeyondTheFloatRangeIsAnError) {
     EXPECT_THROW(ParseLevelFile(R"({"listActionJsonData":[{"position":{"x":1e39}}]})", "t"), std::runtime_error);
-    EXPECT_EQ(ParseLevelFile(R"({"name":"level_1","listTileJsonData":[],"listActionJsonData":[{"angle":0,"jump":false,)"
-                             R"("position":{"x":3e38,"y":0}}]})",
-                             "t")
+    EXPECT_EQ(level_file_detail::ReadLevelFileText(
+                  R"({"name":"level_1","listTileJsonData":[],"listActionJsonData":[{"angle":0,"jump":false,)"
+                  R"("position":{"x":3e38,"y":0}}]})",
+                  "t")
                   .listActionJsonData[0]
                   .position.x,
               3e38f);

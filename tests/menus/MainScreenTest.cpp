@@ -257,8 +257,9 @@ INSTANTIATE_TEST_SUITE_P(LevelCounts, CompletedWorldTest,
                          ::testing::Values(CompletedCase{12, 1, 12}, CompletedCase{100, 97, 4},
                                            CompletedCase{13, 13, 1}));
 
-// A record whose numbers are huge (written by hand or damaged) opens a page near the largest int
-// without overflowing and without cells past the world's end.
+// A record whose numbers are huge (written by hand or damaged) is repaired into range when it is
+// loaded (the level count at most MAX_LEVEL_COUNT, never below the progress made): its last page
+// opens without overflowing and without cells past the world's end.
 TEST_F(MainScreenTest, HugeProgressAndLevelCountStayInRange) {
     Save([](UserData& d) {
         d.worldData[0]->levelCount = INT_MAX;
@@ -268,9 +269,9 @@ TEST_F(MainScreenTest, HugeProgressAndLevelCountStayInRange) {
     ToWorldList();
     Tap("WorldCell_1");
     StepSeconds(0.5);
-    const int first = (INT_MAX - 1) / 12 * 12 + 1;
+    const int first = (MAX_LEVEL_COUNT - 1) / 12 * 12 + 1;
     EXPECT_EQ(Map()->currentView->startRange, first);
-    EXPECT_EQ(Map()->currentView->buttons.size(), size_t(INT_MAX - first + 1));
+    EXPECT_EQ(Map()->currentView->buttons.size(), size_t(MAX_LEVEL_COUNT - first + 1));
     Map()->ButtonNavigateRight();
     StepSeconds(0.5);
     EXPECT_EQ(Map()->currentView->startRange, first);

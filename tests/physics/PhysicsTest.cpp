@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -399,4 +401,51 @@ TEST_F(PhysicsTest, ContactBeginsMatchEveryOverlappingPairThroughRandomChanges) 
         leftTheWorld.clear();
         before = now;
     }
+}
+
+// A tile of a huge scale, far away or not a number at all: the index of one box stays within its
+// bound, the point tests still answer, and a physics step does not grow without end.
+TEST_F(PhysicsTest, HugeOrBrokenCellsKeepTheIndexBoundedAndThePointTestsRight) {
+    TilemapCollider2D* c = Track({0, 0, 0});
+    auto* map = c->gameObject()->GetComponent<Tilemap>();
+    const size_t before = c->indexEntries();
+    auto base = TileBase::Make("BaseTile", nullptr);
+    struct Case {
+        const char* what;
+        Vec3Int cell;
+        float scale;
+        Vec2 inside, outside;  // (nan: no such point)
+        bool shape;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"scale 40000", {100, 0, 0}, 40000, {100, 19999}, {100, 20001}, true},
+        {"scale 1e30", {200, 0, 0}, 1e30f, {-5e28f, 7e28f}, {nan, nan}, true},
+        {"a cell near the largest int", {2147483640, 0, 0}, 4, {2147483648.f, 0}, {2147483648.f, 9}, true},
+        {"scale 0", {300, 0, 0}, 0, {300, 0}, {300, 0.1f}, true},
+        {"scale not a number", {400, 0, 0}, nan, {nan, nan}, {400, 0}, false},
+        {"scale infinite", {500, 0, 0}, std::numeric_limits<float>::infinity(), {nan, nan}, {500, 0}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const size_t shapes = c->shapeCount();
+        map->SetCellTransform(k.cell, 0, k.scale);
+        map->SetTile(k.cell, base);
+        Step();  // the physics step builds the cell's shape
+        EXPECT_EQ(c->shapeCount(), shapes + (k.shape ? 1 : 0));
+        EXPECT_LE(c->indexEntries(), before + size_t(TilemapCollider2D::MAX_BUCKETS_PER_BOX) * (&k - cases + 1));
+        if (!std::isnan(k.inside.x)) {
+            EXPECT_TRUE(c->ContainsLocal(k.inside));
+        }
+        if (!std::isnan(k.outside.x)) {
+            EXPECT_FALSE(c->ContainsLocal(k.outside));
+        }
+        map->SetTile(k.cell, nullptr);
+        Step();
+        EXPECT_EQ(c->shapeCount(), shapes);
+        EXPECT_EQ(c->indexEntries(), before) << "taken out of the index with its cell";
+    }
+    EXPECT_TRUE(c->ContainsLocal({0, 0}));
+    EXPECT_FALSE(c->ContainsLocal({1e30f, 1e30f}));
+    EXPECT_FALSE(c->ContainsLocal({nan, 0}));
 }

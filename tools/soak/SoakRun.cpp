@@ -250,7 +250,7 @@ SoakResult RunSoak(const SoakOptions& o) {
             lostHereLevel = level;
             // Twice on the same level: note it and go on past it, so the rest of the world is played.
             if (lostHere >= 2 && world) {
-                udc->IncreaseLevel(level);
+                udc->IncreaseLevel();
                 lastLoaded = udc->currentLoadedData.loadedLevel;
                 lostHere = 0;
             }
