@@ -175,7 +175,6 @@ void UserDataController::SetMinLevelUserData(int minLevel) {
     if (const auto& w = currentLoadedData.loadedWorldData) w->generatedLevel = minLevel;
 }
 
-
 std::shared_ptr<CharData> UserDataController::GetUnlockedCharData(int id) {
     for (const auto& c : userData.listChars)
         if (c && c->id == id) return c;

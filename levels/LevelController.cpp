@@ -10,7 +10,6 @@
 #include "levels/LevelGeneratorReborn.h"
 #include "levels/LevelHost.h"
 #include "levels/LevelReader.h"
-#include "runner/Heading.h"
 #include "levels/TilemapManager.h"
 #include "platform/core/FrameTimes.h"
 #include "platform/core/GameObject.h"
@@ -22,6 +21,7 @@
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
 #include "runner/CoinTheme.h"
+#include "runner/Heading.h"
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
 
@@ -228,7 +228,8 @@ GameObject* LevelController::CreateFinishPlatform(int fileNumber) {
     GameObject* before = !levelLoadStack.empty() ? levelLoadStack.back().Get() : nextTilemap.Get();
     if (before)
         if (GameObject* last = before->Find("LastPos")) heading = int(std::lround(last->localEulerAngles.z));
-    TileMapJsonData finish(FINISH_NAME, {TileJsonData(START_TILE, {0, 0, 0}, START_TILE_SCALE, heading, false, false)}, {});
+    TileMapJsonData finish(FINISH_NAME, {TileJsonData(START_TILE, {0, 0, 0}, START_TILE_SCALE, heading, false, false)},
+                           {});
     return CreateTileMapFromJsonData(finish);
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "data/JsonFields.h"
@@ -105,7 +106,7 @@ std::optional<int> LevelLabelNumber(std::string_view name) {
     std::string_view digits = name.substr(us + 1);
     int value = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end == digits.data()) return std::nullopt;
+    if (ec != std::errc() || end == digits.data() || value == std::numeric_limits<int>::max()) return std::nullopt;
     return value + 1;
 }
 
@@ -170,7 +171,7 @@ std::optional<std::string> LevelFault(const TileMapJsonData& level) {
     bool digits = label.has_value();
     for (size_t i = prefix.size(); digits && i < level.name.size(); ++i)
         if (level.name[i] < '0' || level.name[i] > '9') digits = false;
-    if (!digits || level.name.size() > prefix.size() + 7)
+    if (!digits || level.name.size() > prefix.size() + 10)
         return "its name \"" + level.name + "\" does not end in a number (\"level_\" and a file number)";
     const auto& tiles = level.listTileJsonData;
     if (tiles.empty()) return std::string("its tile list is empty");

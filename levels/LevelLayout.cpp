@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "levels/LevelWalk.h"
-#include "runner/Heading.h"
 #include "platform/core/Log.h"
+#include "runner/Heading.h"
 
 namespace {
 std::string CellText(Vec3Int c) { return Format("({0}, {1}, {2})", c.x, c.y, c.z); }

@@ -287,7 +287,8 @@ TEST_F(LevelControllerTest, ABadGeneratedFileIsMadeAgainByteForByteAndPlayedPast
     TileMapJsonData slantedMove = leveltest::FixtureLevel(3);
     slantedMove.listActionJsonData[0].angle = 45;
     TileMapJsonData broken = leveltest::FixtureLevel(3);  // a gap where the track must be solid
-    broken.listTileJsonData[3].tileType = JUMP_TILE;
+    broken.listTileJsonData[3].tileType = JUMP_TILE;      // a gap where the track needs a turn
+    broken.listTileJsonData[3].blank = true;
     TileMapJsonData renamed = leveltest::FixtureLevel(3);
     renamed.name = "level_30";
     struct Case {
@@ -356,7 +357,8 @@ TEST_F(LevelControllerTest, ABadFileAheadIsFoundBeforeTheRunnerNeedsItAndMadeAga
     // it is reached.
     MakePlayer({.progress = 3, .levelCount = 10, .generatedLevel = 9}, Range(0, 10));
     TileMapJsonData broken = leveltest::FixtureLevel(5);
-    broken.listTileJsonData[3].tileType = JUMP_TILE;
+    broken.listTileJsonData[3].tileType = JUMP_TILE;  // a gap where the track needs a turn
+    broken.listTileJsonData[3].blank = true;
     Storage::WriteText(GeneratedLevelPath(WORLD, 5), LevelFileText(broken));
     EnterPlay(3);
     // The reads go to the storage's thread behind the writes; a test's frames are far quicker
