@@ -92,6 +92,16 @@ std::unique_ptr<Session> g_session;
 
 const char* const ALREADY_RUNNING = "The game is already running";
 
+// The window (or offscreen surface) the command line asks for.
+SdlOptions WindowOptions(const Options& o) {
+    SdlOptions so;
+    so.offscreen = o.offscreen;
+    so.width = o.windowWidth;
+    so.height = o.windowHeight;
+    so.screenshotAtExit = o.screenshot;
+    return so;
+}
+
 // Another copy of the game holds the data folder: say so in one line, and with a toast where
 // there is a window, then quit with 0. Nothing is written: no record is loaded, no scene made.
 int RefuseSecondCopy(const Options& o, Session& session) {
@@ -99,13 +109,8 @@ int RefuseSecondCopy(const Options& o, Session& session) {
     std::fflush(stdout);
     if (o.headless) return 0;
     Engine::Reset();
-    SdlOptions so;
-    so.offscreen = o.offscreen;
-    so.width = o.windowWidth;
-    so.height = o.windowHeight;
-    so.screenshotAtExit = o.screenshot;
     try {
-        session.backend = std::make_unique<SdlBackend>(so);
+        session.backend = std::make_unique<SdlBackend>(WindowOptions(o));
     } catch (const std::exception&) {
         return 0;  // no window after all: the line above has said it
     }
@@ -195,13 +200,8 @@ int StartGame(const Options& o, const char* argv0) {
         Picture::SetLazyDecoding(true);  // sized, never decoded: nothing draws
         backend = std::make_unique<HeadlessBackend>();
     } else {
-        SdlOptions so;
-        so.offscreen = o.offscreen;
-        so.width = o.windowWidth;
-        so.height = o.windowHeight;
-        so.screenshotAtExit = o.screenshot;
         try {
-            backend = std::make_unique<SdlBackend>(so);
+            backend = std::make_unique<SdlBackend>(WindowOptions(o));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return 1;
