@@ -3,8 +3,11 @@
 # packages of the libraries it names, then plays a few seconds of the game it made. This proves
 # the CMake generate step and the game-only mode that the phone's build runs; only the NDK
 # toolchain differs there.
+#   tools/android/check-jni.sh [--configure-only]   (CI runs the generate step only)
 #   BUILD_DIR (default build-jni) picks the build folder.
 set -euo pipefail
+configure_only=
+[ "${1:-}" = "--configure-only" ] && configure_only=1
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build-jni}
 "$root/tools/setup/install-deps.sh" "$root/tools/android/packages.txt"
@@ -26,6 +29,11 @@ cmake -S "$root/android/jni" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DSWITCHBACK_JSON_INCLUDE="$(one 'json-3.*')/single_include" \
   -DSWITCHBACK_TTF_VENDORED=OFF ${CI:+-DSWITCHBACK_WERROR=ON} >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
+if [ -n "$configure_only" ]; then
+  echo "android/jni configured and generated (game-only mode) against: $(cd "$src" && echo SDL2-2.* SDL2_*-2.* box2d-* json-*)"
+  echo "jni generate check passed in $(( $(date +%s) - start )) s"
+  exit 0
+fi
 cmake --build "$build" -j"$(nproc)" --target switchback resources >"$build/build.log" 2>&1 ||
   { tail -50 "$build/build.log"; exit 1; }
 game=$build/switchback/app/switchback

@@ -19,6 +19,7 @@ set(llvm ${SWITCHBACK_ARM_LIBCXX}/usr/lib/llvm-14)
 # from the amd64 libc++ beside the compiler.
 set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${llvm}/include/c++/v1")
 set(link "-fuse-ld=lld -stdlib=libc++ -Wno-unused-command-line-argument -L${llvm}/lib -Wl,-rpath,${llvm}/lib")
+set(SWITCHBACK_LIBCXX_IN_TOOLCHAIN ON)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link}")
 
