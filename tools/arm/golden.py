@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The cross-architecture golden table: the game, played headless on its command line for a table
 of (world, seed, frames) cases, must write the same level files and the same log on every
-machine. Each case's files are hashed (SHA-256) and compared with tools/arm/golden.txt.
+machine. The log is the verbose one (every tile laid and every turn, with its coordinates), hashed
+as its sorted lines (the generator's thread logs beside the frame loop). Each case's files are
+hashed (SHA-256) and compared with tools/arm/golden.txt.
 
     tools/arm/golden.py PROGRAM RESOURCES [--emulator CMD] [--update]
 
@@ -21,8 +23,9 @@ import tempfile
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden.txt")
 
-# (world, seed, frames): every world, two seeds each (0 and a large one), one long run.
-CASES = [(w, s, 2400) for w in (1, 2, 3, 4) for s in (0, 48271)] + [(2, 7, 9000)]
+# (world, seed, frames): every world with three seeds, each long enough to win several levels (the
+# autoplayer plays them) and so to lay out and write several level files.
+CASES = [(w, s, 20000) for w in (1, 2, 3, 4) for s in (0, 7, 48271)]
 
 
 def run_case(program, resources, emulator, case):
@@ -30,7 +33,7 @@ def run_case(program, resources, emulator, case):
     with tempfile.TemporaryDirectory(prefix="golden-") as data:
         log = os.path.join(data, "log.txt")
         cmd = emulator + [program, "--headless", "--seed", str(seed), "--play", str(world), "1",
-                          "--autoplay", "--frames", str(frames), "--resources", resources,
+                          "--autoplay", "--frames", str(frames), "--verbose", "--resources", resources,
                           "--data-dir", data, "--log", log]
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         proc = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -48,7 +51,13 @@ def run_case(program, resources, emulator, case):
         hashes = {}
         for rel, p in files.items():
             with open(p, "rb") as f:
-                hashes[rel] = hashlib.sha256(f.read()).hexdigest()
+                data_bytes = f.read()
+            if rel == "log.txt":
+                # The level generator runs beside the frame loop and logs from its own thread, so
+                # its lines and the frame loop's interleave as the threads happen to run: the log
+                # is hashed as its lines in sorted order (every line and how often it occurs).
+                data_bytes = b"".join(sorted(data_bytes.splitlines(keepends=True)))
+            hashes[rel] = hashlib.sha256(data_bytes).hexdigest()
         if len(hashes) < 2:
             return case, hashes, "no level file was written"
         return case, hashes, None
