@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
-"""Makes the launcher icons that phones before Android 8 (API 21-25) show: PNGs of the usual
-densities, drawn from the game's app mark (resources/Sprites/UI/app_mark.svg, made by
-tools/art/make_pictures.py), square with rounded corners (ic_launcher) and round
-(ic_launcher_round). Android 8 and later use the adaptive icon of mipmap-anydpi-v26.
+"""Makes the launcher icons from the game's app mark (resources/Sprites/UI/app_mark.svg, made by
+tools/art/make_pictures.py), as PNGs of the usual densities:
+- for phones before Android 8 (API 21-25): the mark with the usual margin, square with rounded
+  corners (ic_launcher) and round (ic_launcher_round);
+- for Android 8 and later, the adaptive icon's two 108 dp layers: the background
+  (ic_launcher_back) is the mark's backdrop (its first, full-size rounded rect) enlarged until its
+  corners lie outside the layer, so whatever shape the launcher cuts shows only the backdrop; the
+  foreground (ic_launcher_fore) is the rest of the mark, small enough to stay inside the 66 dp
+  circle every launcher shape keeps.
 
     tools/android/make_icons.py          write the PNGs under android/app/src/main/res/
     tools/android/make_icons.py --check  exit 1 if a PNG is missing or not the size it must be
@@ -26,9 +31,15 @@ DENSITIES = {"mdpi": 48, "hdpi": 72, "xhdpi": 96, "xxhdpi": 144, "xxxhdpi": 192}
 NAMES = ("ic_launcher", "ic_launcher_round")
 # The mark fills 44 of the icon's 48 dp, the usual margin of a legacy launcher icon.
 FILL = 44.0 / 48.0
+# The adaptive layers are 108 dp (2.25 times the 48 dp icon). The backdrop is drawn 124 dp wide
+# (make() checks that its corners fall outside); the rest of the mark 62 dp wide, which keeps the
+# app mark's track (within 235 of its 256-unit half width of the centre) well inside the 66 dp circle.
+LAYER_SCALE = 108.0 / 48.0
+LAYER_FILL = 124.0 / 108.0
+FORE_FILL = 62.0 / 108.0
 
 
-def wrapped(mark_text, round_):
+def wrapped(mark_text, round_, fill=FILL):
     """An SVG of the icon: the mark centred with the margin, clipped to a circle when round."""
     m = re.search(r'<svg[^>]*viewBox="([^"]+)"[^>]*>(.*)</svg>', mark_text, re.S)
     if not m:
@@ -36,8 +47,8 @@ def wrapped(mark_text, round_):
     x, y, w, h = (float(v) for v in m.group(1).split())
     inner = m.group(2)
     size = max(w, h)
-    pad = size * (1 - FILL) / 2
-    scale = FILL
+    pad = size * (1 - fill) / 2
+    scale = fill
     clip_def, clip_use = "", ""
     if round_:
         clip_def = '<clipPath id="icon_round"><circle cx="%g" cy="%g" r="%g"/></clipPath>' % (
@@ -57,9 +68,43 @@ def png_size(path):
 
 
 def targets():
+    """(path, pixels, kind) of every PNG; kind is "square", "round" or "layer"."""
     for density, px in DENSITIES.items():
         for name in NAMES:
-            yield os.path.join(RES, "mipmap-" + density, name + ".png"), px, name.endswith("_round")
+            yield (os.path.join(RES, "mipmap-" + density, name + ".png"), px,
+                   "round" if name.endswith("_round") else "square")
+        for kind in ("back", "fore"):
+            yield (os.path.join(RES, "mipmap-" + density, "ic_launcher_%s.png" % kind),
+                   round(px * LAYER_SCALE), kind)
+
+
+def split_backdrop(mark_text):
+    """(backdrop-only SVG, SVG without the backdrop): the backdrop is the first element after the
+    defs, a rect as large as the view box."""
+    m = re.search(r'viewBox="([^"]+)"', mark_text)
+    _, _, w, _ = (float(v) for v in m.group(1).split())
+    r = re.search(r'<rect x="0" y="0" width="%g" height="%g"[^>]*/>\n?' % (w, w), mark_text)
+    if not r:
+        raise SystemExit("make_icons: the app mark does not open with a full-size backdrop rect")
+    head_end = mark_text.index(">", mark_text.index("<svg")) + 1
+    defs = re.search(r"<defs>.*?</defs>", mark_text, re.S)
+    head = mark_text[:head_end] + (defs.group(0) if defs else "")
+    back = head + r.group(0) + "</svg>\n"
+    fore = mark_text[:r.start()] + mark_text[r.end():]
+    return back, fore
+
+
+def corners_outside(mark_text):
+    """True if the mark, drawn LAYER_FILL times the layer's size, covers the whole layer: its
+    rounded corners (the radius of its first, full-size rect) lie outside the layer's square."""
+    m = re.search(r'viewBox="([^"]+)"', mark_text)
+    _, _, w, _ = (float(v) for v in m.group(1).split())
+    r = re.search(r'<rect x="0" y="0" width="%g" height="%g" rx="([0-9.]+)"' % (w, w), mark_text)
+    if not r:
+        return False
+    radius = float(r.group(1)) / w * LAYER_FILL  # in layer widths
+    inset = (LAYER_FILL - 1) / 2  # how far the mark's edge lies outside the layer
+    return inset >= radius * (1 - 2 ** -0.5)
 
 
 def check():
@@ -76,14 +121,20 @@ def check():
 def make():
     with open(MARK, encoding="utf-8") as f:
         mark = f.read()
+    if not corners_outside(mark):
+        raise SystemExit("make_icons: the app mark's corners would show inside the adaptive layer "
+                         "(its background is not one full-size rounded rect any more): change LAYER_FILL")
     with tempfile.TemporaryDirectory() as tmp:
-        for round_ in (False, True):
-            with open(os.path.join(tmp, "icon%d.svg" % round_), "w", encoding="utf-8") as f:
-                f.write(wrapped(mark, round_))
-        for path, px, round_ in targets():
+        back, fore = split_backdrop(mark)
+        svgs = {"square": wrapped(mark, False), "round": wrapped(mark, True),
+                "back": wrapped(back, False, LAYER_FILL), "fore": wrapped(fore, False, FORE_FILL)}
+        for kind, text in svgs.items():
+            with open(os.path.join(tmp, kind + ".svg"), "w", encoding="utf-8") as f:
+                f.write(text)
+        for path, px, kind in targets():
             os.makedirs(os.path.dirname(path), exist_ok=True)
             subprocess.run(["rsvg-convert", "-w", str(px), "-h", str(px), "-o", path,
-                            os.path.join(tmp, "icon%d.svg" % round_)], check=True)
+                            os.path.join(tmp, kind + ".svg")], check=True)
             print("wrote", os.path.relpath(path, ROOT))
 
 
