@@ -8,8 +8,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ARM_SUITE_DIR:-$root/build-arm-suite}
 "$root/tools/arm/setup.sh"
 libcxx=${ARM_LIBCXX_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/switchback-arm/libcxx}
+src=$("$root/tools/android/debian-sources.sh")
+box2d=("$src"/box2d-2.4.*)
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/tools/arm/aarch64-clang.cmake" \
-  -DSWITCHBACK_ARM_LIBCXX="$libcxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWITCHBACK_LIBCXX=ON >/dev/null
+  -DSWITCHBACK_ARM_LIBCXX="$libcxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWITCHBACK_LIBCXX=ON \
+  -DSWITCHBACK_BOX2D_SOURCE="${box2d[0]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}
