@@ -8,7 +8,9 @@
 2. checks the manifest for the permission each feature the code uses needs;
 3. checks that the launcher icon and the round icon resolve on every API level from minSdk on;
 4. packs a placeholder APK (manifest, resources and assets; no code or native libraries): zipalign,
-   apksigner sign with a throwaway key made for this run, apksigner verify, zipalign -c.
+   apksigner sign with a throwaway key made for this run, apksigner verify, zipalign -c;
+5. compiles SwitchbackActivity with the JDK against small stand-ins of the three platform types it
+   touches (there is no android.jar here) and checks which onTrimMemory levels reach onLowMemory.
 
     tools/android/check_package.py [--keep DIR]   (--keep leaves the APK and its parts in DIR)
 """
@@ -213,6 +215,74 @@ def pack(work, apk, settings):
     return signed
 
 
+# Stand-ins for the platform types SwitchbackActivity touches: just their shape, and the trim
+# levels' documented values. The stand-in onLowMemory counts its calls.
+STANDINS = {
+    "android/content/ComponentCallbacks2.java": """package android.content;
+public interface ComponentCallbacks2 {
+    int TRIM_MEMORY_RUNNING_MODERATE = 5, TRIM_MEMORY_RUNNING_LOW = 10, TRIM_MEMORY_RUNNING_CRITICAL = 15,
+        TRIM_MEMORY_UI_HIDDEN = 20, TRIM_MEMORY_BACKGROUND = 40, TRIM_MEMORY_MODERATE = 60,
+        TRIM_MEMORY_COMPLETE = 80;
+    void onTrimMemory(int level);
+    void onLowMemory();
+}
+""",
+    "android/app/Activity.java": """package android.app;
+public class Activity implements android.content.ComponentCallbacks2 {
+    public static int lowMemoryCalls;
+    public void onTrimMemory(int level) {}
+    public void onLowMemory() { ++lowMemoryCalls; }
+}
+""",
+    "org/libsdl/app/SDLActivity.java": """package org.libsdl.app;
+public class SDLActivity extends android.app.Activity {
+    protected String[] getLibraries() { return new String[0]; }
+}
+""",
+    "com/quillmere/switchback/TrimCheck.java": """package com.quillmere.switchback;
+public class TrimCheck {
+    public static void main(String[] args) {
+        SwitchbackActivity activity = new SwitchbackActivity();
+        for (int level : new int[] {5, 10, 15, 20, 40, 60, 80}) {
+            android.app.Activity.lowMemoryCalls = 0;
+            activity.onTrimMemory(level);
+            System.out.println(level + " " + android.app.Activity.lowMemoryCalls);
+        }
+        System.out.println("libraries " + String.join(",", activity.getLibraries()));
+    }
+}
+""",
+}
+# Trim level -> onLowMemory calls: the critical ones only.
+TRIM_EXPECTED = {5: 0, 10: 0, 15: 1, 20: 0, 40: 0, 60: 0, 80: 1}
+
+
+def check_activity(work):
+    src = os.path.join(work, "java")
+    for rel, text in STANDINS.items():
+        os.makedirs(os.path.dirname(os.path.join(src, rel)), exist_ok=True)
+        with open(os.path.join(src, rel), "w", encoding="utf-8") as f:
+            f.write(text)
+    activity = os.path.join(MAIN, "java", "com", "quillmere", "switchback", "SwitchbackActivity.java")
+    classes = os.path.join(work, "classes")
+    out = run(["javac", "-Xlint:all", "-Xlint:-options", "-Werror", "--release", "8", "-d", classes,
+               "-sourcepath", src, activity, os.path.join(src, "com/quillmere/switchback/TrimCheck.java")])
+    if out.returncode != 0:
+        fail("SwitchbackActivity does not compile:\n" + out.stdout)
+    out = run(["java", "-cp", classes, "com.quillmere.switchback.TrimCheck"])
+    if out.returncode != 0:
+        fail("the trim check did not run:\n" + out.stdout)
+    got = {}
+    for line in out.stdout.splitlines():
+        parts = line.split()
+        if len(parts) == 2 and parts[0].isdigit():
+            got[int(parts[0])] = int(parts[1])
+    if got != TRIM_EXPECTED:
+        fail("onTrimMemory levels reaching onLowMemory: %s, want %s" % (got, TRIM_EXPECTED))
+    print("  SwitchbackActivity compiles; onTrimMemory passes levels %s on to onLowMemory"
+          % ", ".join(str(l) for l, n in sorted(TRIM_EXPECTED.items()) if n))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--keep", help="leave the APK and its parts in this folder")
@@ -235,6 +305,7 @@ def main():
         manifest_root, faults = check_permissions()
         faults += check_icons(manifest_root, apk, settings)
         signed = pack(work, apk, settings)
+        check_activity(work)
         if faults:
             fail("%d fault(s)" % faults)
         print("package check passed: %s, %d bytes" % (os.path.basename(signed), os.path.getsize(signed)))
