@@ -12,11 +12,12 @@ libcxx=${ARM_LIBCXX_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/switchback-arm/libcxx}
 # Box2D is built from Debian's source of it, without fused multiply-adds, as the phone's build does.
 src=$("$root/tools/android/debian-sources.sh")
 box2d=("$src"/box2d-2.4.*)
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/tools/arm/aarch64-clang.cmake" \
   -DSWITCHBACK_ARM_LIBCXX="$libcxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSWITCHBACK_BOX2D_SOURCE="${box2d[0]}" -DSWITCHBACK_GAME_ONLY=ON -DSWITCHBACK_WERROR=ON >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log" >&2; exit 1; }
-rm -f "$build.configure.log"
+  -DSWITCHBACK_BOX2D_SOURCE="${box2d[0]}" -DSWITCHBACK_GAME_ONLY=ON -DSWITCHBACK_WERROR=ON >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log" >&2; exit 1; }
+rm -f "$build/configure.log"
 cmake --build "$build" -j"$(nproc)" --target switchback resources >&2
 program=$build/app/switchback
 file -b "$program" | grep -q 'ARM aarch64' || { echo "build: $program is not an aarch64 program" >&2; exit 1; }
