@@ -10,8 +10,15 @@
 #include "platform/sdl/SoftRaster.h"
 
 namespace {
+struct TextureEntry {
+    SDL_Texture* tex = nullptr;
+    // The software renderer's copy of the pixels in tiles of 32 x 32 (see softraster::Texels).
+    std::vector<uint32_t> tiled;
+    std::vector<uint8_t> clear;
+    int w = 0, h = 0;
+};
 struct TextureTable {
-    std::unordered_map<uintptr_t, SDL_Texture*> byId;
+    std::unordered_map<uintptr_t, TextureEntry> byId;
     uintptr_t nextId = 1;
     size_t made = 0;
 };
@@ -25,7 +32,7 @@ void ReleaseTexture(void* handle) {
     auto& t = textures();
     auto it = t.byId.find(reinterpret_cast<uintptr_t>(handle));
     if (it == t.byId.end()) return;
-    SDL_DestroyTexture(it->second);
+    SDL_DestroyTexture(it->second.tex);
     t.byId.erase(it);
 }
 
@@ -43,7 +50,7 @@ SDL_Color SdlRenderer::ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To
 size_t SdlRenderer::DestroyTextures() {
     auto& t = textures();
     size_t n = t.byId.size();
-    for (auto& [id, tex] : t.byId) SDL_DestroyTexture(tex);
+    for (auto& [id, e] : t.byId) SDL_DestroyTexture(e.tex);
     t.byId.clear();
     return n;
 }
@@ -54,7 +61,7 @@ SDL_Texture* SdlRenderer::TextureFor(Picture& p) {
     auto& bd = p.backendData();
     auto& t = textures();
     auto it = bd.handle ? t.byId.find(reinterpret_cast<uintptr_t>(bd.handle)) : t.byId.end();
-    SDL_Texture* tex = it != t.byId.end() ? it->second : nullptr;
+    SDL_Texture* tex = it != t.byId.end() ? it->second.tex : nullptr;
     if (tex && bd.version == p.version()) return tex;
     const std::vector<uint8_t>* px = p.Pixels();
     if (!px) return nullptr;
@@ -68,18 +75,22 @@ SDL_Texture* SdlRenderer::TextureFor(Picture& p) {
     if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     if (!tex || tw != pw || th != ph) {
         if (bd.handle && bd.release) bd.release(bd.handle);
-        tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32,
-                                soft_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pw, ph);
+        tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         ++t.made;
         uintptr_t id = t.nextId++;
-        t.byId[id] = tex;
+        t.byId[id].tex = tex;
         bd.handle = reinterpret_cast<void*>(id);
         bd.release = &ReleaseTexture;
     }
     SDL_UpdateTexture(tex, nullptr, px->data(), pw * 4);
+    if (soft_) {
+        TextureEntry& e = t.byId[reinterpret_cast<uintptr_t>(bd.handle)];
+        e.w = pw, e.h = ph;
+        softraster::Tile(reinterpret_cast<const uint32_t*>(px->data()), pw, ph, e.tiled, e.clear);
+    }
     bd.version = p.version();
     return tex;
 }
@@ -106,7 +117,14 @@ void SdlRenderer::DrawPicture(Picture& picture, const Quad& q, Color tint, const
         v1 = (source->y + source->h) / picture.height();
     }
     if (CopyUpright(tex, q, ToSdl(tint), u0, v0, u1, v1)) return;
-    Geometry(tex, q, ToSdl(tint), {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}});
+    softraster::Texels texels;
+    if (soft_) {
+        auto& t = textures();
+        auto it = t.byId.find(reinterpret_cast<uintptr_t>(picture.backendData().handle));
+        if (it == t.byId.end() || it->second.tiled.empty()) return;
+        texels = {it->second.tiled.data(), it->second.w, it->second.h, it->second.clear.data()};
+    }
+    Geometry(tex, q, ToSdl(tint), {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}}, &texels);
 }
 
 // An upright quad whose top edge runs along x (flips allowed) is copied as a rectangle:
@@ -142,10 +160,11 @@ bool SdlRenderer::CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, fl
 
 void SdlRenderer::FillQuad(const Quad& q, Color c) {
     if (c.a <= 0) return;
-    Geometry(nullptr, q, ToSdl(c), {});
+    Geometry(nullptr, q, ToSdl(c), {}, nullptr);
 }
 
-void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv) {
+void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv,
+                           const softraster::Texels* texels) {
     // The software renderer reads outside its texture (stripes of other pictures, or a
     // crash) when a textured triangle is big for its texture's size: the product of its area
     // and its texture coordinates overflows inside it (seen from about 5e8 px x texels). That
@@ -200,7 +219,7 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::
         }
     if (indices_.empty()) return;
     if (soft_)
-        DrawSoft(tex);
+        DrawSoft(tex, texels);
     else
         SDL_RenderGeometry(sdl, tex, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
 }
@@ -208,22 +227,16 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::
 // The triangles of verts_ and indices_, drawn as SDL's software renderer draws them: two triangles
 // in a row that make an upright rectangle are a rectangle copy or fill, the rest are triangles
 // (positions truncated to whole pixels, texture coordinates to whole texels).
-void SdlRenderer::DrawSoft(SDL_Texture* tex) {
+void SdlRenderer::DrawSoft(SDL_Texture* tex, const softraster::Texels* texels) {
     int tw = 0, th = 0;
-    void* texPixels = nullptr;
-    int texPitch = 0;
     if (tex) {
+        if (!texels || !texels->px) return;
         for (const SDL_Vertex& v : verts_)
             if (v.tex_coord.x < 0 || v.tex_coord.y < 0 || v.tex_coord.x > 1 || v.tex_coord.y > 1) return;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     }
     SDL_RenderFlush(sdl);  // what SDL has queued lands first
     softraster::Frame frame{static_cast<uint32_t*>(soft_->pixels), soft_->w, soft_->h, soft_->pitch / 4};
-    softraster::Texels texels;
-    if (tex) {
-        if (SDL_LockTexture(tex, nullptr, &texPixels, &texPitch) != 0) return;
-        texels = {static_cast<const uint32_t*>(texPixels), tw, th, texPitch / 4};
-    }
     auto corner = [&](int k) {
         const SDL_Vertex& v = verts_[size_t(k)];
         return softraster::Corner{int(v.position.x) * 2, int(v.position.y) * 2, tex ? int(v.tex_coord.x * tw) : 0,
@@ -233,7 +246,7 @@ void SdlRenderer::DrawSoft(SDL_Texture* tex) {
         const SDL_Color& c = verts_[size_t(k[0])].color;
         softraster::Rgba col{c.r, c.g, c.b, c.a};
         if (tex)
-            softraster::BlitTriangle(frame, texels, corner(k[0]), corner(k[1]), corner(k[2]), col);
+            softraster::BlitTriangle(frame, *texels, corner(k[0]), corner(k[1]), corner(k[2]), col);
         else
             softraster::FillTriangle(frame, corner(k[0]), corner(k[1]), corner(k[2]), col);
     };
@@ -277,16 +290,13 @@ void SdlRenderer::DrawSoft(SDL_Texture* tex) {
                     int flip = SDL_FLIP_NONE;
                     if (s.w < 0) flip |= SDL_FLIP_HORIZONTAL, s.w = -s.w, s.x -= s.w;
                     if (s.h < 0) flip |= SDL_FLIP_VERTICAL, s.h = -s.h, s.y -= s.h;
-                    // SDL's own rectangle copy, with the texture unlocked meanwhile.
-                    SDL_UnlockTexture(tex);
+                    // SDL's own rectangle copy.
                     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
                     SDL_SetTextureAlphaMod(tex, c.a);
                     SDL_RenderCopyExF(sdl, tex, &s, &d, 0, nullptr, SDL_RendererFlip(flip));
                     SDL_RenderFlush(sdl);
                     SDL_SetTextureColorMod(tex, 255, 255, 255);
                     SDL_SetTextureAlphaMod(tex, 255);
-                    if (SDL_LockTexture(tex, nullptr, &texPixels, &texPitch) != 0) return;
-                    texels.px = static_cast<const uint32_t*>(texPixels);
                 }
             } else if (d.w != 0 && d.h != 0) {
                 softraster::FillRect(frame, int(d.x), int(d.y), std::max(int(d.w), 1), std::max(int(d.h), 1),
@@ -299,7 +309,6 @@ void SdlRenderer::DrawSoft(SDL_Texture* tex) {
         }
     }
     if (prev[0] != -1) triangle(prev);
-    if (tex) SDL_UnlockTexture(tex);
 }
 
 // Appends a quad clipped to the output (Sutherland-Hodgman; colours and texture coordinates

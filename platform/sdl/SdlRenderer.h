@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/sdl/SoftRaster.h"
 
 class SdlRenderer final : public Renderer {
 public:
@@ -23,7 +24,7 @@ public:
 
     /// Draw triangles and fills with SoftRaster into `frame` (SDL_PIXELFORMAT_RGBA32, the
     /// surface `sdl` was made on with SDL_CreateSoftwareRenderer); nullptr: through SDL.
-    /// Pictures made after this are streaming textures, whose pixels the raster reads.
+    /// Pictures uploaded after this keep a copy of their pixels for the raster.
     void SetSoftwareFrame(SDL_Surface* frame) { soft_ = frame; }
 
     Vec2 Size() const override { return {float(w), float(h)}; }
@@ -45,9 +46,10 @@ public:
 
 private:
     bool CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1);
-    void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv);
+    void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv,
+                  const softraster::Texels* texels);
     void AddClipped(const SDL_Vertex (&quad)[4]);
-    void DrawSoft(SDL_Texture* tex);
+    void DrawSoft(SDL_Texture* tex, const softraster::Texels* texels);
 
     SDL_Surface* soft_ = nullptr;
 

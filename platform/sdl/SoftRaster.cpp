@@ -73,7 +73,33 @@ bool Span(const Setup& s, const int64_t (&w)[3], int& lo, int& hi) {
 
 inline uint32_t Div255(uint32_t v) { return v / 255; }
 
+int TilesAcross(int w) { return (w + TILE - 1) >> TILE_SHIFT; }
+
+inline size_t TileIndex(int tilesAcross, int u, int v) {
+    return ((size_t(v >> TILE_SHIFT) * tilesAcross + (u >> TILE_SHIFT)) << (2 * TILE_SHIFT)) +
+           (size_t(v & (TILE - 1)) << TILE_SHIFT) + (u & (TILE - 1));
+}
+
 }  // namespace
+
+int BlocksAcross(int w) { return (w + BLOCK - 1) >> BLOCK_SHIFT; }
+
+void Tile(const uint32_t* px, int w, int h, std::vector<uint32_t>& out, std::vector<uint8_t>& clear) {
+    int across = TilesAcross(w), down = TilesAcross(h);
+    out.assign(size_t(across) * down * TILE * TILE, 0);
+    int bx = BlocksAcross(w);
+    clear.assign(size_t(bx) * BlocksAcross(h), 1);
+    for (int v = 0; v < h; ++v) {
+        const uint32_t* row = px + size_t(v) * w;
+        for (int u0 = 0; u0 < w; u0 += TILE) {
+            int n = std::min(TILE, w - u0);
+            std::copy(row + u0, row + u0 + n, out.data() + TileIndex(across, u0, v));
+        }
+        uint8_t* marks = clear.data() + size_t(v >> BLOCK_SHIFT) * bx;
+        for (int u = 0; u < w; ++u)
+            if (row[u] >> 24) marks[u >> BLOCK_SHIFT] = 0;
+    }
+}
 
 void BlitTriangle(const Frame& f, const Texels& tex, Corner c0, Corner c1, Corner c2, Rgba tint) {
     if (!f.px || !tex.px || tex.w <= 0 || tex.h <= 0) return;
@@ -102,6 +128,7 @@ void BlitTriangle(const Frame& f, const Texels& tex, Corner c0, Corner c1, Corne
     split(dnv, qdv, rdv);
     const uint32_t mr = tint.r, mg = tint.g, mb = tint.b, ma = tint.a;
     const bool plain = mr == 255 && mg == 255 && mb == 255 && ma == 255;
+    const int across = TilesAcross(tex.w), blocks = BlocksAcross(tex.w);
     int64_t w[3] = {s.row[0], s.row[1], s.row[2]};
     for (int y = 0; y < s.h; ++y) {
         int lo, hi;
@@ -113,7 +140,9 @@ void BlitTriangle(const Frame& f, const Texels& tex, Corner c0, Corner c1, Corne
             uint32_t* d = f.px + size_t(s.y0 + y) * f.pitch + s.x0;
             for (int x = lo; x <= hi; ++x) {
                 int tu = int(std::clamp<int64_t>(qu, 0, tex.w - 1)), tv = int(std::clamp<int64_t>(qv, 0, tex.h - 1));
-                uint32_t t = tex.px[size_t(tv) * tex.pitch + tu];
+                uint32_t t = tex.clear && tex.clear[size_t(tv >> BLOCK_SHIFT) * blocks + (tu >> BLOCK_SHIFT)]
+                                 ? 0
+                                 : tex.px[TileIndex(across, tu, tv)];
                 uint32_t sr = t & 0xff, sg = (t >> 8) & 0xff, sb = (t >> 16) & 0xff, sa = t >> 24;
                 if (!plain) {
                     sr = Div255(sr * mr), sg = Div255(sg * mg), sb = Div255(sb * mb), sa = Div255(sa * ma);

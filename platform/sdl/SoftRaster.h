@@ -15,6 +15,7 @@
 // - a filled triangle: SDL's per-pixel-alpha blit of the colour (the >> 8 blend, opaque copied);
 // - a filled rectangle: colour times alpha, plus (255 - alpha) * destination / 255.
 #include <cstdint>
+#include <vector>
 
 namespace softraster {
 
@@ -24,11 +25,23 @@ struct Frame {
     int pitch = 0;  // in pixels
 };
 
+/// A picture's pixels in tiles of TILE x TILE (each tile's rows one after another, the tiles of a
+/// row of tiles one after another, the last ones padded): a turned quad walks its texture
+/// slantwise, and in plain rows every few pixels would land on another page of memory.
+/// Beside them, a byte for each block of BLOCK x BLOCK texels (rows of blocks): 1 when every
+/// texel of the block is fully clear, so the walk skips it without touching its texels (a
+/// picture of thin rings is mostly clear).
 struct Texels {
     const uint32_t* px = nullptr;
     int w = 0, h = 0;
-    int pitch = 0;  // in pixels
+    const uint8_t* clear = nullptr;
 };
+constexpr int TILE_SHIFT = 5, TILE = 1 << TILE_SHIFT;
+constexpr int BLOCK_SHIFT = 3, BLOCK = 1 << BLOCK_SHIFT;
+
+/// Lays `w` x `h` pixels (rows of `w`) out in tiles into `out`, and marks the clear blocks in
+/// `clear`.
+void Tile(const uint32_t* px, int w, int h, std::vector<uint32_t>& out, std::vector<uint8_t>& clear);
 
 struct Rgba {
     uint8_t r = 255, g = 255, b = 255, a = 255;
