@@ -242,7 +242,7 @@ void SdlRenderer::DrawSoft(SDL_Texture* tex, const softraster::Texels* texels) {
         return softraster::Corner{int(v.position.x) * 2, int(v.position.y) * 2, tex ? int(v.tex_coord.x * tw) : 0,
                                   tex ? int(v.tex_coord.y * th) : 0};
     };
-    auto triangle = [&](const int (&k)[3]) {
+    auto triangle = [&](const int(&k)[3]) {
         const SDL_Color& c = verts_[size_t(k[0])].color;
         softraster::Rgba col{c.r, c.g, c.b, c.a};
         if (tex)

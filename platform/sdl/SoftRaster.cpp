@@ -77,7 +77,7 @@ int TilesAcross(int w) { return (w + TILE - 1) >> TILE_SHIFT; }
 
 inline size_t TileIndex(int tilesAcross, int u, int v) {
     return ((size_t(v >> TILE_SHIFT) * tilesAcross + (u >> TILE_SHIFT)) << (2 * TILE_SHIFT)) +
-           (size_t(v & (TILE - 1)) << TILE_SHIFT) + (u & (TILE - 1));
+        (size_t(v & (TILE - 1)) << TILE_SHIFT) + (u & (TILE - 1));
 }
 
 }  // namespace
@@ -141,8 +141,8 @@ void BlitTriangle(const Frame& f, const Texels& tex, Corner c0, Corner c1, Corne
             for (int x = lo; x <= hi; ++x) {
                 int tu = int(std::clamp<int64_t>(qu, 0, tex.w - 1)), tv = int(std::clamp<int64_t>(qv, 0, tex.h - 1));
                 uint32_t t = tex.clear && tex.clear[size_t(tv >> BLOCK_SHIFT) * blocks + (tu >> BLOCK_SHIFT)]
-                                 ? 0
-                                 : tex.px[TileIndex(across, tu, tv)];
+                    ? 0
+                    : tex.px[TileIndex(across, tu, tv)];
                 uint32_t sr = t & 0xff, sg = (t >> 8) & 0xff, sb = (t >> 16) & 0xff, sa = t >> 24;
                 if (!plain) {
                     sr = Div255(sr * mr), sg = Div255(sg * mg), sb = Div255(sb * mb), sa = Div255(sa * ma);
