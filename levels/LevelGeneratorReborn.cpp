@@ -330,8 +330,10 @@ Task LevelGeneratorReborn::MakeAhead() {
         Job job(n, *heading, nullptr, currentWorldData ? currentWorldData->id : 0, *this);
         double deadline = sliceEnd;
         makingAhead_ = true;
+        FrameTimes::Mark("ahead");
         while (!Advance(job, deadline, aheadSliceSteps)) {
             co_await NextFrame();
+            FrameTimes::Mark("ahead");
             deadline = Now() + SLICE_SECONDS;
         }
         if (!job.made) {
@@ -344,6 +346,7 @@ Task LevelGeneratorReborn::MakeAhead() {
         // The text and the record are written in a slice of their own.
         if (aheadSliceSteps <= 0 && Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
         currentTileMapJsonData = job.level;
+        FrameTimes::Mark("ahead");
         WriteLevel(currentTileMapJsonData);  // when it fails, the level is run from memory
         makingAhead_ = false;
         if (n == knownReady_ + 1) knownReady_ = n;

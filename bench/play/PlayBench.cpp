@@ -113,9 +113,11 @@ void BM_FiveHundredLevelsFrameTimes(benchmark::State& state) {
         std::vector<double> all, making, won, other;
         all.reserve(1 << 21);
         int losses = 0;
+        Ref<MainGameController> controller;  // looked for again only once a scene load dropped it
         for (int64_t frame = 0; frame < 4'000'000; ++frame) {
             if (world.udc->currentLoadedData.loadedLevel > 500) break;
-            MainGameController* gc = Engine::FindObjectOfType<MainGameController>();
+            MainGameController* gc = controller.Get();
+            if (!gc || gc->isDestroying()) controller = gc = Engine::FindObjectOfType<MainGameController>();
             if (gc && gc->gameStateMachine && gc->gameStateMachine->currentState == gc->endGameState.get()) {
                 ++losses;  // the perfect player lost: play the level again
                 world.Enter(world.udc->currentLoadedData.loadedLevel);
