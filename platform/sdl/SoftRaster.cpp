@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace softraster {
 namespace {
@@ -138,29 +139,54 @@ void BlitTriangle(const Frame& f, const Texels& tex, Corner c0, Corner c1, Corne
             split(w0 * su0 + w1 * su1 + int64_t(c2.u) * area, qu, ru);
             split(w0 * sv0 + w1 * sv1 + int64_t(c2.v) * area, qv, rv);
             uint32_t* d = f.px + size_t(s.y0 + y) * f.pitch + s.x0;
-            for (int x = lo; x <= hi; ++x) {
-                int tu = int(std::clamp<int64_t>(qu, 0, tex.w - 1)), tv = int(std::clamp<int64_t>(qv, 0, tex.h - 1));
-                uint32_t t = tex.clear && tex.clear[size_t(tv >> BLOCK_SHIFT) * blocks + (tu >> BLOCK_SHIFT)]
-                    ? 0
-                    : tex.px[TileIndex(across, tu, tv)];
-                uint32_t sr = t & 0xff, sg = (t >> 8) & 0xff, sb = (t >> 16) & 0xff, sa = t >> 24;
-                if (!plain) {
-                    sr = Div255(sr * mr), sg = Div255(sg * mg), sb = Div255(sb * mb), sa = Div255(sa * ma);
+            // Texel coordinates move in a straight line along the row: when both ends are on the
+            // texture, every pixel between is, and the walk needs no clamping.
+            const int64_t steps = hi - lo;
+            auto endAt = [&](int64_t q0, int64_t r0, int64_t qd, int64_t rd) {
+                int64_t r = r0 + rd * steps;
+                return q0 + qd * steps + (r >= 0 ? r / area : -((-r + area - 1) / area));
+            };
+            const int64_t qu1 = endAt(qu, ru, qdu, rdu), qv1 = endAt(qv, rv, qdv, rdv);
+            const bool inside = std::min(qu, qu1) >= 0 && std::max(qu, qu1) < tex.w && std::min(qv, qv1) >= 0 &&
+                std::max(qv, qv1) < tex.h;
+            auto walk = [&](auto zero, auto clampTo) {
+                using I = decltype(zero);
+                constexpr bool clamped = decltype(clampTo)::value;
+                I iu = I(qu), iru = I(ru), iv = I(qv), irv = I(rv);
+                const I idu = I(qdu), irdu = I(rdu), idv = I(qdv), irdv = I(rdv), iarea = I(area);
+                for (int x = lo; x <= hi; ++x) {
+                    int tu = int(iu), tv = int(iv);
+                    if constexpr (clamped) tu = std::clamp(tu, 0, tex.w - 1), tv = std::clamp(tv, 0, tex.h - 1);
+                    iu += idu, iru += irdu;
+                    if (iru >= iarea) iru -= iarea, ++iu;
+                    iv += idv, irv += irdv;
+                    if (irv >= iarea) irv -= iarea, ++iv;
+                    if (tex.clear && tex.clear[size_t(tv >> BLOCK_SHIFT) * blocks + (tu >> BLOCK_SHIFT)]) continue;
+                    uint32_t t = tex.px[TileIndex(across, tu, tv)];
+                    uint32_t sr = t & 0xff, sg = (t >> 8) & 0xff, sb = (t >> 16) & 0xff, sa = t >> 24;
+                    if (!plain) {
+                        sr = Div255(sr * mr), sg = Div255(sg * mg), sb = Div255(sb * mb), sa = Div255(sa * ma);
+                    }
+                    if (sa == 255) {
+                        d[x] = sr | sg << 8 | sb << 16 | 0xff000000u;
+                    } else if (sa != 0) {
+                        sr = Div255(sr * sa), sg = Div255(sg * sa), sb = Div255(sb * sa);
+                        uint32_t o = d[x], k = 255 - sa;
+                        uint32_t dr = sr + Div255(k * (o & 0xff)), dg = sg + Div255(k * ((o >> 8) & 0xff));
+                        uint32_t db = sb + Div255(k * ((o >> 16) & 0xff)), da = sa + Div255(k * (o >> 24));
+                        d[x] = dr | dg << 8 | db << 16 | da << 24;
+                    }
                 }
-                if (sa == 255) {
-                    d[x] = sr | sg << 8 | sb << 16 | 0xff000000u;
-                } else if (sa != 0) {
-                    sr = Div255(sr * sa), sg = Div255(sg * sa), sb = Div255(sb * sa);
-                    uint32_t o = d[x], k = 255 - sa;
-                    uint32_t dr = sr + Div255(k * (o & 0xff)), dg = sg + Div255(k * ((o >> 8) & 0xff));
-                    uint32_t db = sb + Div255(k * ((o >> 16) & 0xff)), da = sa + Div255(k * (o >> 24));
-                    d[x] = dr | dg << 8 | db << 16 | da << 24;
-                }
-                qu += qdu, ru += rdu;
-                if (ru >= area) ru -= area, ++qu;
-                qv += qdv, rv += rdv;
-                if (rv >= area) rv -= area, ++qv;
-            }
+            };
+            // 32-bit steps whenever the triangle's numbers fit (any quad of a screen's size does).
+            const bool small = area < (int64_t(1) << 30) && std::abs(qu) < (1 << 20) && std::abs(qv) < (1 << 20) &&
+                std::abs(qu1) < (1 << 20) && std::abs(qv1) < (1 << 20);
+            if (small && inside)
+                walk(int32_t(0), std::false_type{});
+            else if (small)
+                walk(int32_t(0), std::true_type{});
+            else
+                walk(int64_t(0), std::true_type{});
         }
         for (int i = 0; i < 3; ++i) w[i] += s.dy[i];
     }
