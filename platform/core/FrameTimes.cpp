@@ -89,7 +89,6 @@ double CpuMicros() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-
 void WriteOut() {
     Recorder& r = R();
     size_t done = 0;
