@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -77,6 +78,7 @@ struct Recorder {
     bool writeFailed = false;
     timespec cpu0{};
     std::chrono::steady_clock::time_point wall0;
+    double costMicros = 0;  // what recording a frame costs, measured at the start
 };
 Recorder& R() {
     static Recorder r;
@@ -182,6 +184,17 @@ bool FrameTimes::Start(const std::string& file, std::string& error) {
     r.afterLoad = false;
     r.writeFailed = false;
     Put("frame,level,cpu_us,wall_us,events\n");
+    // What a frame's recording costs (its clock reads), which its own figures cannot show.
+    {
+        constexpr int N = 64;
+        auto t0 = std::chrono::steady_clock::now();
+        timespec t{};
+        for (int i = 0; i < N; ++i) {
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            (void)std::chrono::steady_clock::now();
+        }
+        r.costMicros = 2 * std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / N;
+    }
     on_ = true;
     return true;
 }
@@ -281,6 +294,10 @@ void FrameTimes::Finish() {
         Log::Info(std::string_view(summary).substr(start, end - start));
         start = end + 1;
     }
+    char cost[96];
+    std::snprintf(cost, sizeof cost, "frame times: recording cost about %.1f us a frame, outside the figures",
+                  r.costMicros);
+    Log::Info(cost);
     Log::Info("frame times written to " + r.file);
     r.buffer.reset();
     r.records.reset();
