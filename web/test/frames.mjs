@@ -6,7 +6,7 @@
 // requestAnimationFrame) and the main thread's time inside the game's frame callback, each as a
 // median, a 95th percentile and a count of frames over the budget (see stats).
 //
-//   node frames.mjs SITE_DIR OUT_DIR        (SECONDS_EACH: the seconds measured at each rate, default 6)
+//   node frames.mjs SITE_DIR OUT_DIR        (SECONDS_EACH: the seconds measured at each rate, default 4)
 //
 // CHROMIUM names the browser (default: chromium on PATH). Writes OUT_DIR/frames.json and prints
 // a table.
@@ -23,7 +23,7 @@ if (!site || !out) {
 fs.mkdirSync(out, { recursive: true });
 const here = path.dirname(new URL(import.meta.url).pathname);
 const serveScript = process.env.SERVE_PY || path.join(here, '..', '..', 'tools', 'web', 'serve.py');
-const seconds = Number(process.env.SECONDS_EACH || 6);
+const seconds = Number(process.env.SECONDS_EACH || 4);
 const RATES = [1, 4, 6];
 const BUDGET_MS = 1000 / 60;
 
