@@ -391,8 +391,10 @@ Task LevelGeneratorReborn::MakeAhead() {
         const int n = job.fileNumber;
         double deadline = sliceEnd;
         makingAhead_ = true;
+        FrameTimes::Mark("ahead");
         while (!Work(job, true, deadline)) {
             co_await NextFrame();
+            FrameTimes::Mark("ahead");
             deadline = Now() + SLICE_SECONDS;
         }
         if (!Landed(job)) {
@@ -406,6 +408,7 @@ Task LevelGeneratorReborn::MakeAhead() {
         ++madeAheadCount;
         // The text and the record are written in a slice of their own.
         if (aheadSliceSteps <= 0 && Now() > deadline - SLICE_SECONDS / 3) co_await NextFrame();
+        FrameTimes::Mark("ahead");
         WriteLevel(currentTileMapJsonData);  // when it fails, the level is run from memory
         makingAhead_ = false;
         if (n == knownReady_ + 1) knownReady_ = n;

@@ -56,13 +56,25 @@ public:
             Vec3 at = spawn->Position() - Vec3{std::cos(rad), std::sin(rad), 0} * BEHIND;
             self->SetPosition(at);
         }
+        placed_ = false;  // a copy turns itself once, whatever its template did
         Update();
     }
     void Update() override {
+        // Turned only when the camera turned (or another camera took over).
         Camera* cam = Camera::main();
-        float z = cam ? cam->gameObject()->EulerAngles().z : 0.f;
+        Quat turn = cam ? cam->gameObject()->Rotation() : Quat{};
+        if (cam == lastCamera_ && turn.x == lastTurn_.x && turn.y == lastTurn_.y && turn.z == lastTurn_.z &&
+            turn.w == lastTurn_.w && placed_)
+            return;
+        lastCamera_ = cam, lastTurn_ = turn, placed_ = true;
+        float z = cam ? turn.ToEuler().z : 0.f;
         gameObject()->SetEulerAngles({0, 0, z});
     }
+
+private:
+    Camera* lastCamera_ = nullptr;
+    Quat lastTurn_{};
+    bool placed_ = false;
 };
 
 std::shared_ptr<TileBase> Kind(const char* name, const char* picture, TileBase::ColliderType shape) {

@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -40,7 +42,10 @@ BenchGameOptions PlayGame(const std::filesystem::path& reuse) {
     o.folder = "switchback-bench-play";
     o.reuse = reuse;
     o.seed = 7;
-    o.physics = false;
+    // The game's own physics step, as in a run: without it the broad phase never takes in the
+    // colliders made, and every level's destroyed tiles search an ever longer list (the won
+    // frames grew to 20-230 ms over 500 levels from that alone).
+    o.physics = true;
     return o;
 }
 
@@ -59,6 +64,16 @@ struct PlayWorld : BenchGame {
         Engine::Frame(1.0 / 60);  // the controller's start: the chain to the waiting state
     }
 };
+
+// Resident memory in kB (what the kernel counts for the process now).
+double ResidentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
 
 double MadeAhead() {
     LevelGeneratorReborn* gen = Engine::FindObjectOfType<LevelGeneratorReborn>();
@@ -110,12 +125,24 @@ void BM_FiveHundredLevelsFrameTimes(benchmark::State& state) {
         if (!makeAhead) w->generatedLevel = 500;
         world.Enter(1);
         Autoplay player;
-        std::vector<double> all, making, won, other;
-        all.reserve(1 << 21);
+        std::vector<double> all, making, won, other, early,
+            late;  // early/late: running frames of levels 1-100, 401-500
+        // Room for every frame, touched now: the resident memory read below is the game's.
+        for (auto* v : {&all, &making, &won, &other, &early, &late}) {
+            v->resize(1300000);
+            v->clear();
+        }
         int losses = 0;
+        Ref<MainGameController> controller;        // looked for again only once a scene load dropped it
+        double rss50 = 0, rss200 = 0, rss500 = 0;  // resident kB on reaching levels 50, 200, 500
         for (int64_t frame = 0; frame < 4'000'000; ++frame) {
-            if (world.udc->currentLoadedData.loadedLevel > 500) break;
-            MainGameController* gc = Engine::FindObjectOfType<MainGameController>();
+            const int at = world.udc->currentLoadedData.loadedLevel;
+            if (at >= 50 && rss50 == 0) rss50 = ResidentKb();
+            if (at >= 200 && rss200 == 0) rss200 = ResidentKb();
+            if (at >= 500 && rss500 == 0) rss500 = ResidentKb();
+            if (at > 500) break;
+            MainGameController* gc = controller.Get();
+            if (!gc || gc->isDestroying()) controller = gc = Engine::FindObjectOfType<MainGameController>();
             if (gc && gc->gameStateMachine && gc->gameStateMachine->currentState == gc->endGameState.get()) {
                 ++losses;  // the perfect player lost: play the level again
                 world.Enter(world.udc->currentLoadedData.loadedLevel);
@@ -137,8 +164,11 @@ void BM_FiveHundredLevelsFrameTimes(benchmark::State& state) {
                 won.push_back(ms);
             else if (gen && (makingBefore || gen->MakingAhead() || gen->laidCount + gen->relaidCount != laidBefore))
                 making.push_back(ms);
-            else
+            else {
                 other.push_back(ms);
+                if (levelBefore <= 100) early.push_back(ms);
+                if (levelBefore > 400) late.push_back(ms);
+            }
         }
         auto quantile = [](std::vector<double> v, double q) {
             if (v.empty()) return 0.0;
@@ -157,9 +187,15 @@ void BM_FiveHundredLevelsFrameTimes(benchmark::State& state) {
         state.counters["won_max_ms"] = won.empty() ? 0 : *std::max_element(won.begin(), won.end());
         state.counters["other_median_ms"] = quantile(other, 0.5);
         state.counters["other_max_ms"] = other.empty() ? 0 : *std::max_element(other.begin(), other.end());
+        state.counters["p99_ms_levels_1_100"] = quantile(early, 0.99);
+        state.counters["p99_ms_levels_401_500"] = quantile(late, 0.99);
         state.counters["over_4ms"] = double(std::count_if(all.begin(), all.end(), [](double ms) { return ms > 4; }));
         state.counters["levels"] = double(world.udc->currentLoadedData.loadedLevel - 1);
         state.counters["losses"] = losses;
+        // Memory that stays with the levels played: kB a level from 50 to 200 and from 200 to 500.
+        state.counters["rss_kb_per_level_50_200"] = (rss200 - rss50) / 150;
+        state.counters["rss_kb_per_level_200_500"] = (rss500 - rss200) / 300;
+        state.counters["rss_mb_at_500"] = rss500 / 1024;
         if (makeAhead) {
             state.counters["made_ahead"] = MadeAhead();
             kept = world.KeepData();

@@ -110,8 +110,12 @@ void BM_GeneratorRunOfTenLevels(benchmark::State& state) {
         state.SkipWithError("no generator");
         return;
     }
-    // The files before `first`, so its predecessor exists.
+    // The files before `first`, so its predecessor exists; none from `first` on.
     GenerateUpTo(*gen, first - 1);
+    Storage::WaitForWrites();
+    Storage::DeliverFinished();
+    for (int n = first; n < first + 10; ++n)
+        if (Storage::Exists(GeneratedLevelPath(BIG_WORLD, n))) Storage::Remove(GeneratedLevelPath(BIG_WORLD, n));
     int written = 0;
     double userSeconds = 0, kernelSeconds = 0;
     for (auto _ : state) {
@@ -120,9 +124,17 @@ void BM_GeneratorRunOfTenLevels(benchmark::State& state) {
         CpuSplit after = CpuNow();
         userSeconds += after.user - before.user;
         kernelSeconds += after.kernel - before.kernel;
-        written += gen->minLevel - first;
         state.PauseTiming();
         Engine::Frame(0);
+        // The run made the files it counts; they go again, so the next run makes them too (the
+        // generator keeps a file that exists).
+        Storage::WaitForWrites();
+        Storage::DeliverFinished();
+        for (int n = first; n < first + 10; ++n)
+            if (Storage::Exists(GeneratedLevelPath(BIG_WORLD, n))) {
+                ++written;
+                Storage::Remove(GeneratedLevelPath(BIG_WORLD, n));
+            }
         state.ResumeTiming();
     }
     // A run that meets four blocked headings ends early, as in the game.

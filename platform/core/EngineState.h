@@ -40,6 +40,13 @@ State& EngineState();
 /// What the update list holds may have changed: an object made, copied, destroyed, (de)activated,
 /// moved in the tree or among its siblings, or a component added, enabled, disabled or destroyed.
 inline void UpdateListChanged() { EngineState().updateListStale = true; }
+/// Whether `o` or anything under it has a component with an Update (what the list can hold).
+bool HasUpdates(const GameObject* o);
+/// A change to `o`'s subtree only: the list changes only when something there updates (a tile,
+/// a coin's picture, a label made, moved or destroyed leaves it as it is).
+inline void UpdateListChangedBy(const GameObject* o) {
+    if (HasUpdates(o)) UpdateListChanged();
+}
 Scene* TargetSceneForNewRoot();
 /// Makes the kept-alive scene and an empty active scene when there are none yet.
 void EnsureActiveScene();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -51,13 +52,24 @@ struct Kind {
     Histogram cpu, wall;
 };
 
-constexpr size_t MAX_KINDS = 16, MAX_EVENTS = 8, BUFFER = 1 << 18, LONGEST_LINE = 256;
+constexpr size_t MAX_KINDS = 16, MAX_EVENTS = 8, BUFFER = 1 << 18, LONGEST_LINE = 256, RECORDS = 1 << 14;
+
+// A frame as measured: its line is written only when the records are written out.
+struct Record {
+    int64_t frame = 0;
+    int32_t level = 0;
+    float cpu = 0, wall = 0;
+    uint8_t eventCount = 0;
+    uint8_t events[MAX_EVENTS]{};  // kinds' indexes, in the order marked
+};
 
 struct Recorder {
     int fd = -1;
     std::string file;
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
+    std::unique_ptr<Record[]> records;
+    size_t recorded = 0;
     std::vector<std::unique_ptr<Kind>> kinds;  // 0 "running", 1 "first", then events by first use
     std::function<int()> level;
     std::array<const char*, MAX_EVENTS> events{};
@@ -66,6 +78,7 @@ struct Recorder {
     bool writeFailed = false;
     timespec cpu0{};
     std::chrono::steady_clock::time_point wall0;
+    double costMicros = 0;  // what recording a frame costs, measured at the start
 };
 Recorder& R() {
     static Recorder r;
@@ -78,14 +91,7 @@ double CpuMicros() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-Kind* KindNamed(const char* name) {
-    Recorder& r = R();
-    for (auto& k : r.kinds)
-        if (std::strcmp(k->name, name) == 0) return k.get();
-    return nullptr;
-}
-
-void Flush() {
+void WriteOut() {
     Recorder& r = R();
     size_t done = 0;
     while (done < r.used && !r.writeFailed) {
@@ -124,6 +130,31 @@ void PutInt(long long v) {
     r.used = size_t(std::to_chars(p, p + 24, v).ptr - r.buffer.get());
 }
 
+// The recorded frames' lines, written out in pieces of the text buffer.
+void Flush() {
+    Recorder& r = R();
+    for (size_t i = 0; i < r.recorded; ++i) {
+        const Record& rec = r.records[i];
+        PutInt(rec.frame);
+        Put(",");
+        PutInt(rec.level);
+        Put(",");
+        PutMicros(rec.cpu);
+        Put(",");
+        PutMicros(rec.wall);
+        Put(",");
+        for (size_t e = 0; e < rec.eventCount; ++e) {
+            if (e) Put(";");
+            const char* name = r.kinds[rec.events[e]]->name;
+            Put(std::string_view(name, std::min(std::strlen(name), size_t(32))));
+        }
+        Put("\n");
+        if (r.used + LONGEST_LINE * 2 > BUFFER) WriteOut();
+    }
+    r.recorded = 0;
+    WriteOut();
+}
+
 std::string Micros(double us) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.0f", us);
@@ -142,6 +173,8 @@ bool FrameTimes::Start(const std::string& file, std::string& error) {
     r.file = file;
     r.buffer = std::make_unique<char[]>(BUFFER);
     r.used = 0;
+    r.records = std::make_unique<Record[]>(RECORDS);
+    r.recorded = 0;
     r.kinds.clear();
     for (const char* name : {"running", "first"}) {
         r.kinds.push_back(std::make_unique<Kind>());
@@ -151,6 +184,17 @@ bool FrameTimes::Start(const std::string& file, std::string& error) {
     r.afterLoad = false;
     r.writeFailed = false;
     Put("frame,level,cpu_us,wall_us,events\n");
+    // What a frame's recording costs (its clock reads), which its own figures cannot show.
+    {
+        constexpr int N = 64;
+        auto t0 = std::chrono::steady_clock::now();
+        timespec t{};
+        for (int i = 0; i < N; ++i) {
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            (void)std::chrono::steady_clock::now();
+        }
+        r.costMicros = 2 * std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / N;
+    }
     on_ = true;
     return true;
 }
@@ -184,33 +228,31 @@ void FrameTimes::EndSlow() {
         }
     }
 
-    PutInt((long long)Time::frameCount());
-    Put(",");
-    PutInt(level);
-    Put(",");
-    PutMicros(cpu);
-    Put(",");
-    PutMicros(wall);
-    Put(",");
+    // Only numbers are kept here; the line is made when the records are written out.
+    Record& rec = r.records[r.recorded++];
+    rec.frame = int64_t(Time::frameCount());
+    rec.level = level;
+    rec.cpu = float(cpu);
+    rec.wall = float(wall);
+    rec.eventCount = 0;
     bool loaded = false;
     for (size_t i = 0; i < r.eventCount; ++i) {
-        if (i) Put(";");
-        size_t n = std::min(std::strlen(r.events[i]), size_t(32));
-        Put(std::string_view(r.events[i], n));
         if (std::strcmp(r.events[i], "load") == 0) loaded = true;
-        Kind* k = KindNamed(r.events[i]);
-        if (!k && r.kinds.size() < MAX_KINDS) {
+        size_t index = MAX_KINDS;
+        for (size_t k = 0; k < r.kinds.size(); ++k)
+            if (std::strcmp(r.kinds[k]->name, r.events[i]) == 0) index = k;
+        if (index == MAX_KINDS && r.kinds.size() < MAX_KINDS) {
             // A new kind of event: its histograms are made once, the first time it is seen.
             r.kinds.push_back(std::make_unique<Kind>());
             r.kinds.back()->name = r.events[i];
-            k = r.kinds.back().get();
+            index = r.kinds.size() - 1;
         }
-        if (k) {
-            k->cpu.Add(cpu);
-            k->wall.Add(wall);
+        if (index < MAX_KINDS) {
+            rec.events[rec.eventCount++] = uint8_t(index);
+            r.kinds[index]->cpu.Add(cpu);
+            r.kinds[index]->wall.Add(wall);
         }
     }
-    Put("\n");
     if (r.eventCount == 0) {
         Kind& k = *r.kinds[r.afterLoad ? 1 : 0];
         k.cpu.Add(cpu);
@@ -221,7 +263,7 @@ void FrameTimes::EndSlow() {
     }
     r.afterLoad = loaded;
     r.eventCount = 0;
-    if (r.used + LONGEST_LINE * 2 > BUFFER) Flush();
+    if (r.recorded == RECORDS) Flush();
 }
 
 std::string FrameTimes::Summary() {
@@ -252,6 +294,11 @@ void FrameTimes::Finish() {
         Log::Info(std::string_view(summary).substr(start, end - start));
         start = end + 1;
     }
+    char cost[96];
+    std::snprintf(cost, sizeof cost, "frame times: recording cost about %.1f us a frame, outside the figures",
+                  r.costMicros);
+    Log::Info(cost);
     Log::Info("frame times written to " + r.file);
     r.buffer.reset();
+    r.records.reset();
 }

@@ -8,15 +8,17 @@
 // `cpu_us` is the main thread's CPU time from the start of Engine::Frame to its end, `wall_us` the
 // clock time of the same span; `level` comes from the level source the game sets; `events` lists
 // the marks made during the frame, separated by ';'. The engine marks "load" in the frame in which
-// a scene is built; the game marks its own ("chain", "make", "save").
+// a scene is built; the game marks its own ("chain", "make", "ahead" for a frame with a slice of
+// a level made ahead of the runner, "save").
 //
 // Kinds of frame in the summary: "first" (the frame after a load, where the new scene starts),
 // one kind per event (a frame with two events counts under both), and "running" for every other
 // frame. Each kind gets its count, median, 99th percentile and maximum of CPU and wall time.
 //
-// Off (the default) it costs one test per mark and two per frame. On, nothing is allocated while
-// frames run: lines go into a preallocated buffer that is written out when it fills (between
-// frames, outside the timed span), and the summary counts into fixed histograms.
+// Off (the default) it costs one test per mark and two per frame. On, nothing is allocated or
+// formatted while frames run: each frame's numbers go into preallocated records (two clock reads
+// and a few stores), whose lines are made and written out every 16384 frames and at the end
+// (between frames, outside the timed span); the summary counts into fixed histograms.
 #include <functional>
 #include <string>
 

@@ -33,7 +33,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         Scene* s = TargetSceneForNewRoot();
         raw->scene_ = s;
         s->roots_.push_back(std::move(obj));
-        UpdateListChanged();
+        UpdateListChangedBy(raw);
     }
     return raw;
 }
@@ -47,7 +47,7 @@ GameObject::~GameObject() {
 void GameObject::SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
-    UpdateListChanged();
+    UpdateListChangedBy(this);
     // Every flag of the subtree is right before the first OnEnable/OnDisable runs.
     if (RefreshHierarchyActive()) PropagateActive(hierarchyActive_);
 }
@@ -93,7 +93,7 @@ void GameObject::PropagateActive(bool becameActive) {
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
-    UpdateListChanged();
+    if (HasUpdate()) UpdateListChanged();
     if (!owner_ || !owner_->activeInHierarchy()) return;
     if (on)
         GameObject::CallEnable(this);
@@ -115,7 +115,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    UpdateListChanged();
+    if (raw->HasUpdate()) UpdateListChanged();
     raw->awoken_ = true;
     Engine::Guard("Awake", [&] { raw->Awake(); });
     if (raw->enabled_ && activeInHierarchy()) CallEnable(raw);
@@ -131,8 +131,9 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child, GameObject* self)
     child->SetScene(self->scene_);
     child->localStamp_ = 0;  // a new chain of parents
     child->RefreshHierarchyActive();
+    const GameObject* raw = child.get();
     children_.push_back(std::move(child));
-    UpdateListChanged();
+    UpdateListChangedBy(raw);
     NextTransformRound();
 }
 
@@ -161,7 +162,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         localStamp_ = 0;
         RefreshHierarchyActive();
         s->roots_.push_back(std::move(self));
-        UpdateListChanged();
+        UpdateListChangedBy(this);
         NextTransformRound();
     }
     if (worldPositionStays) {
@@ -202,7 +203,7 @@ void GameObject::SetAsLastSibling() {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
     std::rotate(it, it + 1, list.end());
-    UpdateListChanged();
+    UpdateListChangedBy(this);
 }
 
 void GameObject::SetSiblingIndex(size_t index) {
@@ -214,7 +215,7 @@ void GameObject::SetSiblingIndex(size_t index) {
         std::rotate(list.begin() + long(from), list.begin() + long(from) + 1, list.begin() + long(index) + 1);
     else if (from > index)
         std::rotate(list.begin() + long(index), list.begin() + long(from), list.begin() + long(from) + 1);
-    UpdateListChanged();
+    UpdateListChangedBy(this);
 }
 
 std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
@@ -311,7 +312,7 @@ GameObject* GameObject::Clone(const GameObject& source, GameObject* parent) {
         raw->SetScene(s);
         raw->RefreshHierarchyActive();
         s->roots_.push_back(std::move(copy));
-        UpdateListChanged();
+        UpdateListChangedBy(raw);
     }
     raw->AwakeTree();
     if (raw->activeInHierarchy()) raw->PropagateActive(true);
@@ -337,14 +338,14 @@ void GameObject::Destroy(GameObject* obj) {
         for (auto& ch : g->children_) stack.push_back(ch.get());
     }
     EngineState().pendingDestroy.push_back(Ref<Object>(obj));
-    UpdateListChanged();
+    UpdateListChangedBy(obj);
 }
 
 void GameObject::Destroy(Component* c) {
     if (!c || c->destroying_) return;
     c->destroying_ = true;
     EngineState().pendingDestroy.push_back(Ref<Object>(c));
-    UpdateListChanged();
+    if (c->HasUpdate()) UpdateListChanged();
 }
 
 void GameObject::KeepAlive() {
@@ -361,5 +362,5 @@ void GameObject::KeepAlive() {
     SetScene(keep);
     keep->roots_.push_back(std::move(self));
     keepAlive_ = true;
-    UpdateListChanged();
+    UpdateListChangedBy(this);
 }

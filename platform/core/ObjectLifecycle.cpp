@@ -21,6 +21,14 @@ void Engine::RunStarts() {
     s.pendingStart.clear();
 }
 
+bool engine_internal::HasUpdates(const GameObject* o) {
+    for (auto& c : o->components())
+        if (c->HasUpdate()) return true;
+    for (size_t i = 0; i < o->childCount(); ++i)
+        if (HasUpdates(o->GetChild(i))) return true;
+    return false;
+}
+
 namespace {
 void CollectUpdates(GameObject* o, std::vector<Component*>& out) {
     if (!o->activeSelf() || o->IsDestroyed()) return;
@@ -70,11 +78,13 @@ void Engine::RunDestroys() {
         Object* o = s.pendingDestroy[i].Get();
         if (!o) continue;
         if (auto* g = dynamic_cast<GameObject*>(o)) {
+            if (HasUpdates(g)) UpdateListChanged();
             TearDown(g);
             // OnDestroy may have destroyed other things, but not freed this object.
             std::unique_ptr<GameObject> dead = g->Detach();
             dead.reset();
         } else if (auto* c = static_cast<Component*>(o)) {
+            if (c->HasUpdate()) UpdateListChanged();
             TearDown(c);
             GameObject* owner = c->owner_;
             auto& list = owner->components_;
@@ -82,6 +92,5 @@ void Engine::RunDestroys() {
             if (it != list.end()) list.erase(it);
         }
     }
-    if (!s.pendingDestroy.empty()) UpdateListChanged();
     s.pendingDestroy.clear();
 }

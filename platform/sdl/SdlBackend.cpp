@@ -28,8 +28,13 @@ struct SdlBackend::Impl {
     SdlOptions opt;
     SDL_Window* window = nullptr;
     SdlRenderer r;
-    SDL_Texture* frame = nullptr;  // every frame is drawn here, so it can be read back at any time
+    // Offscreen, the software renderer draws into this plain frame (never shown, read back for
+    // screenshots). With a window, every frame is drawn straight into the screen's back buffer,
+    // and a screenshot reads it back before it is presented.
+    SDL_Surface* softFrame = nullptr;
     bool hasFrame = false;
+    bool rendering = false;  // inside Render, before the frame is presented
+    bool shotSaved = false;  // the last screenshot taken in Render was written
     bool paused = false;
     bool windowShown = false;  // a window is hidden before it is first shown: that is no pause
     std::string pendingShot;
@@ -39,20 +44,14 @@ struct SdlBackend::Impl {
     Uint64 last = 0;     // performance counter at the last frame (0: none yet)
     int64_t frames = 0;  // frames run
 
-    void MakeFrameTexture() {
-        if (frame) SDL_DestroyTexture(frame);
-        frame = SDL_CreateTexture(r.sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
-        hasFrame = false;
-    }
-
     void UpdateSize() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(r.sdl, &w, &h);
         if (w <= 0 || h <= 0) return;
-        if (frame && w == r.w && h == r.h) return;
+        if (w == r.w && h == r.h) return;
         r.w = w;
         r.h = h;
-        MakeFrameTexture();
+        hasFrame = false;
         Input::SetScreenSize(w, h);
         // Pictures rasterised from now on match the screen's density against the 1080x1920 reference.
         Picture::SetRasterScale(std::max(w / 1080.f, h / 1920.f));
@@ -73,10 +72,10 @@ struct SdlBackend::Impl {
     }
 
     // The graphics device was lost (a phone's GL context): every texture is gone. Pictures make
-    // theirs again when next drawn; the frame texture is made again now.
+    // theirs again when next drawn.
     void DeviceReset() {
         size_t n = SdlRenderer::DestroyTextures();
-        MakeFrameTexture();
+        hasFrame = false;
         Log::Info(Format("render device reset: {0} textures to make again", n));
     }
 
@@ -96,8 +95,8 @@ struct SdlBackend::Impl {
             case SDL_APP_TERMINATING: Application::Terminate(); break;
             case SDL_APP_LOWMEMORY: Application::LowMemory(); break;
             case SDL_RENDER_TARGETS_RESET:
-                // Target textures lost their contents (the next frame draws the whole frame again).
-                hasFrame = false;
+                // The back buffer lost its contents (the next frame draws the whole frame again).
+                if (!softFrame) hasFrame = false;
                 break;
             case SDL_RENDER_DEVICE_RESET: DeviceReset(); break;
             case SDL_WINDOWEVENT:
@@ -123,8 +122,9 @@ struct SdlBackend::Impl {
     }
 
     void Render() {
-        if (paused || !frame) return;
-        SDL_SetRenderTarget(r.sdl, frame);
+        if (paused || !r.sdl) return;
+        rendering = true;
+        SDL_SetRenderTarget(r.sdl, nullptr);
         SDL_RenderSetClipRect(r.sdl, nullptr);
         Color c{0, 0, 0, 1};
         if (Camera* cam = Camera::main()) c = cam->backgroundColor;
@@ -137,11 +137,11 @@ struct SdlBackend::Impl {
         if (!pendingShot.empty()) {
             std::string path = std::move(pendingShot);
             pendingShot.clear();
-            Save(path);
+            shotSaved = Save(path);
         }
-        SDL_SetRenderTarget(r.sdl, nullptr);
-        SDL_RenderCopy(r.sdl, frame, nullptr, nullptr);
-        SDL_RenderPresent(r.sdl);
+        rendering = false;
+        // The offscreen frame is shown to nobody.
+        if (!softFrame) SDL_RenderPresent(r.sdl);
     }
 
     bool Save(const std::string& path) {
@@ -149,11 +149,16 @@ struct SdlBackend::Impl {
             Log::Info(Format("screenshot: no frame drawn yet for {0}", path));
             return false;
         }
-        SDL_Texture* old = SDL_GetRenderTarget(r.sdl);
-        SDL_SetRenderTarget(r.sdl, frame);
+        if (!rendering && !softFrame) {
+            // A presented back buffer is gone: the same frame is drawn again and read before it
+            // is presented (drawing changes nothing in the game).
+            pendingShot = path;
+            shotSaved = false;
+            Render();
+            return shotSaved;
+        }
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32);
         bool ok = s && SDL_RenderReadPixels(r.sdl, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-        SDL_SetRenderTarget(r.sdl, old);
         if (ok) {
             // Opaque: the frame's alpha is whatever the blending left.
             SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
@@ -202,9 +207,6 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     // Offscreen wins over an SDL_VIDEODRIVER in the environment; a window uses whatever is there.
     if (options.offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        // Present into the driver's plain memory frame, not through an emulated GL texture
-        // (which cost about as much as the drawing itself).
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     } else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     const char* noDisplay = "no display: run with --offscreen or --headless";
@@ -225,11 +227,18 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error(noDisplay);
     }
-    Uint32 rflags = options.offscreen ? SDL_RENDERER_SOFTWARE : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    m.r.sdl = SDL_CreateRenderer(m.window, -1, rflags);
-    if (!m.r.sdl && !options.offscreen) m.r.sdl = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    if (options.offscreen) {
+        // The software renderer on a frame of our own, which the game's own raster draws into too.
+        m.softFrame = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (m.softFrame) m.r.sdl = SDL_CreateSoftwareRenderer(m.softFrame);
+        if (m.r.sdl) m.r.SetSoftwareFrame(m.softFrame);
+    } else {
+        m.r.sdl = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!m.r.sdl) m.r.sdl = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!m.r.sdl) {
         std::string err = SDL_GetError();
+        if (m.softFrame) SDL_FreeSurface(m.softFrame);
         SDL_DestroyWindow(m.window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot create a renderer: " + err);
@@ -253,8 +262,8 @@ SdlBackend::~SdlBackend() {
     if (g_instance == this) g_instance = nullptr;
     SDL_EnableScreenSaver();
     SdlRenderer::DestroyTextures();
-    if (m.frame) SDL_DestroyTexture(m.frame);
     if (m.r.sdl) SDL_DestroyRenderer(m.r.sdl);
+    if (m.softFrame) SDL_FreeSurface(m.softFrame);
     if (m.window) SDL_DestroyWindow(m.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }

@@ -7,10 +7,18 @@
 
 #include "platform/render/Picture.h"
 #include "platform/sdl/SdlResample.h"
+#include "platform/sdl/SoftRaster.h"
 
 namespace {
+struct TextureEntry {
+    SDL_Texture* tex = nullptr;
+    // The software renderer's copy of the pixels in tiles of 32 x 32 (see softraster::Texels).
+    std::vector<uint32_t> tiled;
+    std::vector<uint8_t> clear;
+    int w = 0, h = 0;
+};
 struct TextureTable {
-    std::unordered_map<uintptr_t, SDL_Texture*> byId;
+    std::unordered_map<uintptr_t, TextureEntry> byId;
     uintptr_t nextId = 1;
     size_t made = 0;
 };
@@ -24,7 +32,7 @@ void ReleaseTexture(void* handle) {
     auto& t = textures();
     auto it = t.byId.find(reinterpret_cast<uintptr_t>(handle));
     if (it == t.byId.end()) return;
-    SDL_DestroyTexture(it->second);
+    SDL_DestroyTexture(it->second.tex);
     t.byId.erase(it);
 }
 
@@ -42,7 +50,7 @@ SDL_Color SdlRenderer::ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To
 size_t SdlRenderer::DestroyTextures() {
     auto& t = textures();
     size_t n = t.byId.size();
-    for (auto& [id, tex] : t.byId) SDL_DestroyTexture(tex);
+    for (auto& [id, e] : t.byId) SDL_DestroyTexture(e.tex);
     t.byId.clear();
     return n;
 }
@@ -53,7 +61,7 @@ SDL_Texture* SdlRenderer::TextureFor(Picture& p) {
     auto& bd = p.backendData();
     auto& t = textures();
     auto it = bd.handle ? t.byId.find(reinterpret_cast<uintptr_t>(bd.handle)) : t.byId.end();
-    SDL_Texture* tex = it != t.byId.end() ? it->second : nullptr;
+    SDL_Texture* tex = it != t.byId.end() ? it->second.tex : nullptr;
     if (tex && bd.version == p.version()) return tex;
     const std::vector<uint8_t>* px = p.Pixels();
     if (!px) return nullptr;
@@ -73,11 +81,16 @@ SDL_Texture* SdlRenderer::TextureFor(Picture& p) {
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         ++t.made;
         uintptr_t id = t.nextId++;
-        t.byId[id] = tex;
+        t.byId[id].tex = tex;
         bd.handle = reinterpret_cast<void*>(id);
         bd.release = &ReleaseTexture;
     }
     SDL_UpdateTexture(tex, nullptr, px->data(), pw * 4);
+    if (soft_) {
+        TextureEntry& e = t.byId[reinterpret_cast<uintptr_t>(bd.handle)];
+        e.w = pw, e.h = ph;
+        softraster::Tile(reinterpret_cast<const uint32_t*>(px->data()), pw, ph, e.tiled, e.clear);
+    }
     bd.version = p.version();
     return tex;
 }
@@ -104,7 +117,14 @@ void SdlRenderer::DrawPicture(Picture& picture, const Quad& q, Color tint, const
         v1 = (source->y + source->h) / picture.height();
     }
     if (CopyUpright(tex, q, ToSdl(tint), u0, v0, u1, v1)) return;
-    Geometry(tex, q, ToSdl(tint), {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}});
+    softraster::Texels texels;
+    if (soft_) {
+        auto& t = textures();
+        auto it = t.byId.find(reinterpret_cast<uintptr_t>(picture.backendData().handle));
+        if (it == t.byId.end() || it->second.tiled.empty()) return;
+        texels = {it->second.tiled.data(), it->second.w, it->second.h, it->second.clear.data()};
+    }
+    Geometry(tex, q, ToSdl(tint), {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}}, &texels);
 }
 
 // An upright quad whose top edge runs along x (flips allowed) is copied as a rectangle:
@@ -140,10 +160,11 @@ bool SdlRenderer::CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, fl
 
 void SdlRenderer::FillQuad(const Quad& q, Color c) {
     if (c.a <= 0) return;
-    Geometry(nullptr, q, ToSdl(c), {});
+    Geometry(nullptr, q, ToSdl(c), {}, nullptr);
 }
 
-void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv) {
+void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv,
+                           const softraster::Texels* texels) {
     // The software renderer reads outside its texture (stripes of other pictures, or a
     // crash) when a textured triangle is big for its texture's size: the product of its area
     // and its texture coordinates overflows inside it (seen from about 5e8 px x texels). That
@@ -196,8 +217,98 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::
             SDL_Vertex poly[4] = {corner(u0, v0), corner(u1, v0), corner(u1, v1), corner(u0, v1)};
             AddClipped(poly);
         }
-    if (!indices_.empty())
+    if (indices_.empty()) return;
+    if (soft_)
+        DrawSoft(tex, texels);
+    else
         SDL_RenderGeometry(sdl, tex, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
+}
+
+// The triangles of verts_ and indices_, drawn as SDL's software renderer draws them: two triangles
+// in a row that make an upright rectangle are a rectangle copy or fill, the rest are triangles
+// (positions truncated to whole pixels, texture coordinates to whole texels).
+void SdlRenderer::DrawSoft(SDL_Texture* tex, const softraster::Texels* texels) {
+    int tw = 0, th = 0;
+    if (tex) {
+        if (!texels || !texels->px) return;
+        for (const SDL_Vertex& v : verts_)
+            if (v.tex_coord.x < 0 || v.tex_coord.y < 0 || v.tex_coord.x > 1 || v.tex_coord.y > 1) return;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    }
+    SDL_RenderFlush(sdl);  // what SDL has queued lands first
+    softraster::Frame frame{static_cast<uint32_t*>(soft_->pixels), soft_->w, soft_->h, soft_->pitch / 4};
+    auto corner = [&](int k) {
+        const SDL_Vertex& v = verts_[size_t(k)];
+        return softraster::Corner{int(v.position.x) * 2, int(v.position.y) * 2, tex ? int(v.tex_coord.x * tw) : 0,
+                                  tex ? int(v.tex_coord.y * th) : 0};
+    };
+    auto triangle = [&](const int(&k)[3]) {
+        const SDL_Color& c = verts_[size_t(k[0])].color;
+        softraster::Rgba col{c.r, c.g, c.b, c.a};
+        if (tex)
+            softraster::BlitTriangle(frame, *texels, corner(k[0]), corner(k[1]), corner(k[2]), col);
+        else
+            softraster::FillTriangle(frame, corner(k[0]), corner(k[1]), corner(k[2]), col);
+    };
+    auto pos = [&](int k) { return verts_[size_t(k)].position; };
+    int prev[3] = {-1, -1, -1};
+    for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        int k[3] = {indices_[i], indices_[i + 1], indices_[i + 2]};
+        if (prev[0] == -1) {
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        int shared = 0;
+        for (int p : prev) shared += (p == k[0] || p == k[1] || p == k[2]);
+        bool rect = shared == 2;
+        int A = -1, B = -1, C = -1, C2 = -1;
+        if (rect) {
+            SDL_FPoint p0 = pos(k[0]), p1 = pos(k[1]), p2 = pos(k[2]);
+            if (p0.x <= p1.x && p0.y <= p1.y)
+                A = (p0.x <= p2.x && p0.y <= p2.y) ? k[0] : k[2];
+            else
+                A = (p1.x <= p2.x && p1.y <= p2.y) ? k[1] : k[2];
+            if (p0.x >= p1.x && p0.y >= p1.y)
+                B = (p0.x >= p2.x && p0.y >= p2.y) ? k[0] : k[2];
+            else
+                B = (p1.x >= p2.x && p1.y >= p2.y) ? k[1] : k[2];
+            C = (k[0] != A && k[0] != B) ? k[0] : (k[1] != A && k[1] != B) ? k[1] : k[2];
+            C2 = (prev[0] != A && prev[0] != B) ? prev[0] : (prev[1] != A && prev[1] != B) ? prev[1] : prev[2];
+            SDL_FPoint a = pos(A), b = pos(B), c = pos(C), c2 = pos(C2);
+            if (!((a.x == c.x && b.y == c.y) || (a.y == c.y && b.x == c.x))) rect = false;
+            if (!((a.x == c2.x && b.y == c2.y) || (a.y == c2.y && b.x == c2.x))) rect = false;
+        }
+        if (rect) {
+            const SDL_Color c = verts_[size_t(k[0])].color;
+            SDL_FPoint a = pos(A), b = pos(B);
+            SDL_FRect d{a.x, a.y, b.x - a.x, b.y - a.y};
+            if (tex) {
+                const SDL_FPoint ua = verts_[size_t(A)].tex_coord, ub = verts_[size_t(B)].tex_coord;
+                SDL_Rect s{int(ua.x * tw), int(ua.y * th), 0, 0};
+                s.w = int(ub.x * tw - s.x), s.h = int(ub.y * th - s.y);
+                if (s.w != 0 && s.h != 0) {
+                    int flip = SDL_FLIP_NONE;
+                    if (s.w < 0) flip |= SDL_FLIP_HORIZONTAL, s.w = -s.w, s.x -= s.w;
+                    if (s.h < 0) flip |= SDL_FLIP_VERTICAL, s.h = -s.h, s.y -= s.h;
+                    // SDL's own rectangle copy.
+                    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(tex, c.a);
+                    SDL_RenderCopyExF(sdl, tex, &s, &d, 0, nullptr, SDL_RendererFlip(flip));
+                    SDL_RenderFlush(sdl);
+                    SDL_SetTextureColorMod(tex, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(tex, 255);
+                }
+            } else if (d.w != 0 && d.h != 0) {
+                softraster::FillRect(frame, int(d.x), int(d.y), std::max(int(d.w), 1), std::max(int(d.h), 1),
+                                     {c.r, c.g, c.b, c.a});
+            }
+            prev[0] = -1;
+        } else {
+            triangle(prev);
+            std::copy(k, k + 3, prev);
+        }
+    }
+    if (prev[0] != -1) triangle(prev);
 }
 
 // Appends a quad clipped to the output (Sutherland-Hodgman; colours and texture coordinates

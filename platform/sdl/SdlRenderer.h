@@ -1,7 +1,8 @@
 #pragma once
-// The Renderer over an SDL_Renderer, drawing into the backend's frame texture: pictures become
-// textures when first drawn (and again when they change), quads are copied or cut into clipped
-// triangles.
+// The Renderer over an SDL_Renderer, drawing straight into the screen's back buffer (or, in the
+// software renderer, the backend's frame surface): pictures become textures when first drawn (and
+// again when they change), quads are copied or cut into clipped triangles. In the software
+// renderer the triangles and fills are drawn by SoftRaster into the frame surface.
 //
 // Every picture texture sits in one table by id; a picture keeps only the id, so a picture that
 // outlives the renderer never frees a texture twice (ids are never reused), and dropping the whole
@@ -14,11 +15,17 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/sdl/SoftRaster.h"
 
 class SdlRenderer final : public Renderer {
 public:
     SDL_Renderer* sdl = nullptr;
     int w = 0, h = 0;
+
+    /// Draw triangles and fills with SoftRaster into `frame` (SDL_PIXELFORMAT_RGBA32, the
+    /// surface `sdl` was made on with SDL_CreateSoftwareRenderer); nullptr: through SDL.
+    /// Pictures uploaded after this keep a copy of their pixels for the raster.
+    void SetSoftwareFrame(SDL_Surface* frame) { soft_ = frame; }
 
     Vec2 Size() const override { return {float(w), float(h)}; }
     void DrawPicture(Picture& picture, const Quad& q, Color tint, const Rect* source) override;
@@ -39,8 +46,12 @@ public:
 
 private:
     bool CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1);
-    void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv);
+    void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv,
+                  const softraster::Texels* texels);
     void AddClipped(const SDL_Vertex (&quad)[4]);
+    void DrawSoft(SDL_Texture* tex, const softraster::Texels* texels);
+
+    SDL_Surface* soft_ = nullptr;
 
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;

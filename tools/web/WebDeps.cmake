@@ -34,11 +34,13 @@ set_target_properties(SDL2_ttf::SDL2_ttf PROPERTIES INTERFACE_LINK_LIBRARIES "SD
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_p}/include")
 
-# The game throws and catches (storage and parse errors): the runtime's exception support.
+# The game throws and catches (storage and parse errors): WebAssembly's own exception handling
+# (the runtime's "-except" libraries), so a call that may throw stays inside the wasm instead of
+# going out to a JavaScript trampoline and back.
 # This Emscripten's libc++ has coroutines only as <experimental/coroutine> (platform/core/Compat.h),
 # which its clang calls deprecated: a warning about the toolchain, not about the game.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 
 # The compiler's JavaScript tools look for acorn among Debian's node modules (package node-acorn);
 # so that a plain "cmake --build" works too, the link gets that setting itself.

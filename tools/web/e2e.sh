@@ -35,3 +35,4 @@ if [ ${#levels[@]} -eq 0 ]; then
 fi
 "$desktop/tools/web/web_level_check" "${levels[@]}"
 echo "web e2e: ${#levels[@]} level files written in the browser read back exactly in the desktop build"
+cp "$root/web/test/frames.mjs" "$driver/" && SERVE_PY="$root/tools/web/serve.py" node "$driver/frames.mjs" "$build/site" "$out"  # the play scene's frame times (web/test/frames.mjs)

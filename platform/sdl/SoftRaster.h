@@ -1,0 +1,63 @@
+#pragma once
+// The software renderer's own drawing of turned quads and blended fills, straight into a frame of
+// 32-bit pixels with the byte order R, G, B, A in memory (SDL_PIXELFORMAT_RGBA32 on a
+// little-endian machine). SDL's generic software triangles (a bounding box walked pixel by pixel,
+// two 64-bit divisions and a format lookup per pixel, and a temporary surface per blended fill)
+// cost most of an offscreen frame; these make the same pixels with the same rules, row spans
+// solved from the edges and texture coordinates stepped without dividing:
+//
+// - positions are whole pixels (SDL truncates them towards zero) in units of half a pixel;
+//   a pixel is drawn when its centre is inside, or on a top or left edge;
+// - texels are picked (nearest) by interpolating whole texel coordinates over the triangle and
+//   truncating, the largest coordinate of a triangle pulled in by one;
+// - a textured pixel: the texel times the tint (x * m / 255), its colour times its alpha,
+//   then source + (255 - alpha) * destination / 255;
+// - a filled triangle: SDL's per-pixel-alpha blit of the colour (the >> 8 blend, opaque copied);
+// - a filled rectangle: colour times alpha, plus (255 - alpha) * destination / 255.
+#include <cstdint>
+#include <vector>
+
+namespace softraster {
+
+struct Frame {
+    uint32_t* px = nullptr;
+    int w = 0, h = 0;
+    int pitch = 0;  // in pixels
+};
+
+/// A picture's pixels in tiles of TILE x TILE (each tile's rows one after another, the tiles of a
+/// row of tiles one after another, the last ones padded): a turned quad walks its texture
+/// slantwise, and in plain rows every few pixels would land on another page of memory.
+/// Beside them, a byte for each block of BLOCK x BLOCK texels (rows of blocks): 1 when every
+/// texel of the block is fully clear, so the walk skips it without touching its texels (a
+/// picture of thin rings is mostly clear).
+struct Texels {
+    const uint32_t* px = nullptr;
+    int w = 0, h = 0;
+    const uint8_t* clear = nullptr;
+};
+constexpr int TILE_SHIFT = 5, TILE = 1 << TILE_SHIFT;
+constexpr int BLOCK_SHIFT = 3, BLOCK = 1 << BLOCK_SHIFT;
+
+/// Lays `w` x `h` pixels (rows of `w`) out in tiles into `out`, and marks the clear blocks in
+/// `clear`.
+void Tile(const uint32_t* px, int w, int h, std::vector<uint32_t>& out, std::vector<uint8_t>& clear);
+
+struct Rgba {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+/// A triangle's corner: the position in half pixels (whole pixels times 2), the texel.
+struct Corner {
+    int x = 0, y = 0;
+    int u = 0, v = 0;
+};
+
+/// Blends the texels of `tex` mapped over the triangle, tinted by `tint`.
+void BlitTriangle(const Frame& f, const Texels& tex, Corner c0, Corner c1, Corner c2, Rgba tint);
+/// Blends a triangle of one colour.
+void FillTriangle(const Frame& f, Corner c0, Corner c1, Corner c2, Rgba colour);
+/// Blends a rectangle of one colour (clipped to the frame).
+void FillRect(const Frame& f, int x, int y, int w, int h, Rgba colour);
+
+}  // namespace softraster
