@@ -25,13 +25,6 @@
 #include "runner/PlayerManager.h"
 #include "runner/PlayerMovement.h"
 
-namespace {
-Vec3 Step(int angle) {
-    double a = angle * 0.017453292;
-    return {float(4 * std::round(std::cos(a))), float(4 * std::round(std::sin(a))), 0};
-}
-}  // namespace
-
 void LevelController::PutUnder(GameObject* obj, GameObject* parent) {
     if (obj && parent) obj->SetParent(parent, true);
 }
@@ -202,8 +195,8 @@ GameObject* LevelController::CreateTileMapFromJsonData(const TileMapJsonData& da
 
     GameObject* end = GameObject::Create("LastPos", root);
     end->localEulerAngles = {0, 0, float(last.angle)};
-    end->localPosition =
-        Vec3(float(last.position.x), float(last.position.y), float(last.position.z)) + Step(last.angle) * 2;
+    const Vec3Int past = last.position + headings::Step(last.angle) * 2;  // two tiles past the last
+    end->localPosition = Vec3(float(past.x), float(past.y), float(past.z));
 
     if (BoxCollider2D* box = root->GetComponent<BoxCollider2D>()) {
         Vec3 a = spawn->Position(), b = end->Position();

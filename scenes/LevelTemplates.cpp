@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "runner/Actions.h"
+#include "runner/Heading.h"
 #include "scenes/RunnerTemplates.h"
 
 namespace scenes {
@@ -52,7 +53,7 @@ public:
         GameObject* spawn = self->parent();
         const Actions* start = spawn ? spawn->GetComponent<Actions>() : nullptr;
         if (spawn && start) {
-            float rad = float(start->angle) * 0.017453292f;
+            float rad = headings::Radians(float(start->angle));
             Vec3 at = spawn->Position() - Vec3{std::cos(rad), std::sin(rad), 0} * BEHIND;
             self->SetPosition(at);
         }
