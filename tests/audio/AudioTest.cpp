@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,6 +58,13 @@ protected:
 // The same cases run against real SDL_mixer output (the dummy driver in CI).
 class RealAudioTest : public AudioTest {
 protected:
+    void SetUp() override {
+        // SDL's dummy driver opens on every machine (no sound device needed); a machine's own
+        // choice of driver is kept.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        AudioTest::SetUp();
+        ASSERT_TRUE(AudioSystem::IsReal()) << "no audio driver could open";
+    }
     bool Real() const override { return true; }
 };
 
@@ -239,7 +247,6 @@ TEST_F(AudioTest, CopyOfATemplatePlaysItsOwnLoop) {
 }
 
 TEST_F(RealAudioTest, MixerOutputRecordsAndMixesOverlappingPlays) {
-    if (!AudioSystem::IsReal()) GTEST_SKIP() << "no audio driver could open";
     auto click = AudioClip::Load("Sounds/long");
     auto* fx = MakeSource("Effects", 0.5f);
     // More one-shots than channels: the oldest make room, nothing fails.
@@ -263,7 +270,6 @@ TEST_F(RealAudioTest, MixerOutputRecordsAndMixesOverlappingPlays) {
 }
 
 TEST_F(RealAudioTest, ABrokenClipIsLoggedAndPlaysNothing) {
-    if (!AudioSystem::IsReal()) GTEST_SKIP() << "no audio driver could open";
     std::ofstream(root + "/Sounds/broken.wav", std::ios::binary) << "RIFF not really";
     auto* fx = MakeSource("Effects");
     fx->PlayOneShot(AudioClip::Load("Sounds/broken"));

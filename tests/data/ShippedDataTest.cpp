@@ -58,8 +58,7 @@ TEST_F(ShippedDataTest, WorldsFollowTheRules) {
 }
 
 TEST_F(ShippedDataTest, TheLevelBeforeEachWorldsFirstGeneratedLevelShips) {
-    if (!std::filesystem::is_directory(Resources::Root() + "/Kits/Levels"))
-        GTEST_SKIP() << "no shipped level files yet";
+    ASSERT_TRUE(std::filesystem::is_directory(Resources::Root() + "/Kits/Levels")) << "no shipped level files";
     for (const Json& j : Load("DefaultData")) {
         WorldData w = WorldDataFromJson(j);
         for (int n = 0; n < w.generatedLevel; ++n) {
