@@ -3,6 +3,8 @@
 // after a world's last level, and files that are missing or not levels.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -346,6 +348,46 @@ TEST_F(LevelControllerTest, ABadGeneratedFileIsMadeAgainByteForByteAndPlayedPast
         EXPECT_NE(DataFile("user.json"), record) << "the wins were saved";
         GameObject::Destroy(udc->gameObject());
         Storage::WaitForWrites();  // the files made ahead land before their folder goes
+        std::filesystem::remove_all(Storage::PathOf(WorldFolderPath(WORLD)));
+        Step(1);
+    }
+}
+
+TEST_F(LevelControllerTest, AReadThatFailsOnceIsTriedAgainAndOneThatKeepsFailingIsMadeAgain) {
+    // The disk refuses to read generated file 3 (EIO), once or every time until the level is in
+    // place. Once: the file is read again and played as it is. Every time: it is made again in
+    // memory, the unreadable file is set aside, and play goes on in the same scene.
+    struct Case {
+        const char* what;
+        int failures;  ///< reads refused before the disk answers again
+        bool remade;
+    };
+    const Case cases[] = {{"once", 1, false}, {"until the level is in place", 1 << 20, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::ClearCapture();
+        MakePlayer({.progress = 3, .levelCount = 10, .generatedLevel = 9}, Range(0, 10));
+        const std::string text = DataFile(GeneratedLevelPath(WORLD, 3));
+        const std::string file = Storage::PathOf(GeneratedLevelPath(WORLD, 3));
+        std::atomic<int> refused{0};
+        Storage::SetFaults([&](Storage::Step step, const std::string& path) {
+            if (step != Storage::Step::ReadOpen || path != file || refused >= c.failures) return 0;
+            ++refused;
+            return EIO;
+        });
+        EnterPlay(3);
+        ASSERT_TRUE(StepUntil([&] { return State() && State() == Controller()->waitForStarState.get(); }, 60 * 5));
+        Storage::SetFaults(nullptr);
+        EXPECT_GE(refused, 1);
+        EXPECT_EQ(Levels()->nextTilemap->name, "level_3");
+        EXPECT_EQ(Logged(", made it again"), c.remade);
+        EXPECT_EQ(Storage::Exists(GeneratedLevelPath(WORLD, 3) + ".corrupt-1"), c.remade);
+        if (c.remade) EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3) + ".corrupt-1"), text);
+        ASSERT_TRUE(WinUntil(5));
+        EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
+        EXPECT_EQ(CountLogged("load scene MainPlay"), 1u);
+        GameObject::Destroy(udc->gameObject());
+        Storage::WaitForWrites();
         std::filesystem::remove_all(Storage::PathOf(WorldFolderPath(WORLD)));
         Step(1);
     }
