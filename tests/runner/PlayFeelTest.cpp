@@ -95,7 +95,7 @@ TEST_F(PlayFeelTest, TheEndPanelShowsTheRunsLevelsAndCoinsAndBackLeavesIt) {
     PanelEndGame* end = Ui(Controller())->panelEndGame.Get();
     ASSERT_TRUE(end->gameObject()->activeSelf());
     ASSERT_TRUE(end->textStats);
-    EXPECT_EQ(end->textStats->text, "Levels won  0      Coins  7");
+    EXPECT_EQ(end->textStats->text, "Levels won  0    Coins this run  7");
     PressBack();
     Step(3);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "MainScreen");
