@@ -340,7 +340,7 @@ TEST_F(ContrastTest, EveryTextOfTheMenusReadsAtFourAndAHalfToOne) {
             s.w, s.h, [](Options&) {},
             // A tap ends the splash.
             "frames 5\ntap 540 960\nwait 1.2\nscreenshot title.png\ntap Panel_MainTitle/ButtonPlay\nwait 1\n"
-            "screenshot worlds.png\n"
+            "screenshot worlds.png\ntap settingBtn\nwait 1\nscreenshot settings.png\ntap closeBtn\nwait 1\n"
             "tap Panel_SelectWorld/WorldCell_1\nwait 1\nscreenshot map.png\ntap buttonSelectCharacter\nwait 1.5\n"
             "screenshot chars.png\ntap CharacterCell_1\nwait 1\nscreenshot buy.png\nquit\n",
             [&](const std::string& file) { CheckTexts(file, &read); });
@@ -352,7 +352,7 @@ TEST_F(ContrastTest, EveryTextOfTheMenusReadsAtFourAndAHalfToOne) {
     std::printf("menus: the lowest text contrast is %.2f:1\n", lowest);
 }
 
-TEST_F(ContrastTest, EveryTextOfTheTutorialAndTheEndPanelReadsAtFourAndAHalfToOne) {
+TEST_F(ContrastTest, EveryTextOfTheTutorialTheEndPanelAndThePauseReadsAtFourAndAHalfToOne) {
     for (Size s : SIZES) {
         int read = 0;
         // A new player: the tutorial's first message and its OK.
@@ -369,11 +369,21 @@ TEST_F(ContrastTest, EveryTextOfTheTutorialAndTheEndPanelReadsAtFourAndAHalfToOn
             },
             "wait-log gameover 60\nwait 2.5\nscreenshot end.png\nquit\n",
             [&](const std::string& file) { CheckTexts(file, &read); });
-        EXPECT_GE(read, 8) << s.w << "x" << s.h;
+        // A run paused with the back key.
+        SeedRecord(0, "#2E86AB");
+        Run(
+            s.w, s.h,
+            [](Options& o) {
+                o.playWorld = 1, o.playLevel = 1;
+                o.autoplay = true;
+            },
+            "wait 1.5\nback\nwait 1\nscreenshot pause.png\nquit\n",
+            [&](const std::string& file) { CheckTexts(file, &read); });
+        EXPECT_GE(read, 11) << s.w << "x" << s.h;
         fs::remove_all(data);
         fs::create_directories(data);
     }
-    std::printf("tutorial and end panel: the lowest text contrast is %.2f:1\n", lowest);
+    std::printf("tutorial, end panel and pause: the lowest text contrast is %.2f:1\n", lowest);
 }
 
 TEST_F(ContrastTest, TheLitIndicatorStandsOutFromTheTrackAndItsSymbolFromItsDisc) {
