@@ -6,6 +6,7 @@
 // ways, which between them run every heading and turn every way.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -256,7 +258,6 @@ protected:
     /// A player record whose tutorial is done, with `character` chosen and coins to show.
     void SeedRecord(int character, const std::string& colour) {
         static const char* names[] = {"Pip", "Mossy", "Ember", "Violet", "Sunny", "Frost"};
-        std::ostringstream chars;
         std::ifstream in(fs::path(SWITCHBACK_RESOURCES_DIR) / "Characters.json");
         std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ifstream win(fs::path(SWITCHBACK_RESOURCES_DIR) / "DefaultData.json");
