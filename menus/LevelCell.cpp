@@ -73,7 +73,7 @@ void LevelCell::SetAchieve() {
     if (Button* b = TheButton()) b->interactable = true;
     Show(img_lock, false);
     Show(img_crown, true);
-    if (Text* t = txt_levelLabel.Get()) t->color = Rgba(224, 70, 114, 255);
+    if (Text* t = txt_levelLabel.Get()) t->color = Rgba(178, 48, 90, 255);
     if (Image* bg = img_background.Get()) bg->color = Rgba(255, 255, 255, 255);
 }
 
@@ -88,7 +88,7 @@ void LevelCell::SetUnlock() {
         face->gameObject()->SetActive(true);
         if (MainUIManager* ui = uIManager.Get()) face->picture = ui->GetCharFace();
     }
-    if (Text* t = txt_levelLabel.Get()) t->color = Rgba(224, 70, 114, 255);
+    if (Text* t = txt_levelLabel.Get()) t->color = Rgba(178, 48, 90, 255);
     if (Image* bg = img_background.Get()) bg->color = Rgba(255, 255, 255, 255);
 }
 
@@ -96,11 +96,15 @@ void LevelCell::SetLock() {
     SetPicture(img_background, lockedPicture);
     look = Look::Lock;
     ShowNumberOnFace(false);
-    if (Button* b = TheButton()) b->interactable = false;
+    if (Button* b = TheButton()) {
+        b->interactable = false;
+        // The locked look is the picture's own: the button's grey wash would sink the number.
+        b->disabledColor = {1, 1, 1, 1};
+    }
     Show(img_lock, true);
     Show(img_crown, false);
-    // Locked, but still readable: a dark slate number on the disc (about 5:1 against it), so the
-    // player can count how far the world goes.
+    // Locked, but still readable: a dark slate number on the disc (about 5:1 against it over the
+    // menus' backdrop), so the player can count how far the world goes.
     if (Text* t = txt_levelLabel.Get()) t->color = Rgba(30, 38, 48, 255);
-    if (Image* bg = img_background.Get()) bg->color = Rgba(255, 255, 255, 155);
+    if (Image* bg = img_background.Get()) bg->color = Rgba(255, 255, 255, 220);
 }

@@ -3,6 +3,7 @@
 #include "ads/GoogleMobileAdManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
 #include "play/GameStateMachine.h"
 #include "play/MainGameController.h"
 #include "play/UIManager.h"
@@ -17,7 +18,9 @@ void PanelEndGame::Show(MainGameController* controller) {
                     levels = run->LevelsWonInRun();
                     coins = run->runCoins;
                 }
-        t->text = Format("Levels won  {0}      Coins  {1}", levels, coins);
+        // The coins are this run's, not the counter's total: the label says so.
+        t->text = Format("Levels won  {0}    Coins this run  {1}", levels, coins);
+        FitOneLine(t);
     }
     if (Button* b = reviveBtn.Get()) {
         b->onClick.RemoveListener(this, &PanelEndGame::OnReviveBtn);
@@ -34,6 +37,17 @@ void PanelEndGame::Show(MainGameController* controller) {
         ads->eventRewarded.RemoveListener(this, &PanelEndGame::OnRewarded);
         ads->eventRewarded.AddListener(this, &PanelEndGame::OnRewarded);
     }
+}
+
+void PanelEndGame::FitOneLine(Text* t) {
+    if (!statsFontSize) statsFontSize = t->fontSize;
+    const RectTransform* box = t->gameObject()->GetComponent<RectTransform>();
+    // Advances of the bold face in ems, a little over: spaces 0.35, digits 0.72, letters 0.66.
+    float ems = 0;
+    for (char c : t->text) ems += c == ' ' ? 0.35f : (c >= '0' && c <= '9') ? 0.72f : 0.66f;
+    float width = ems * statsFontSize;
+    t->wrap = false;
+    t->fontSize = box && width > box->sizeDelta.x ? statsFontSize * box->sizeDelta.x / width : statsFontSize;
 }
 
 void PanelEndGame::OnReviveBtn() {

@@ -15,6 +15,7 @@
 #include "play/GameStateMachine.h"
 #include "play/MainGameController.h"
 #include "play/UIManager.h"
+#include "runner/CoinTheme.h"
 #include "runner/PlayerManager.h"
 
 void PanelRunningGame::Show(MainGameController* controller) {
@@ -32,6 +33,20 @@ void PanelRunningGame::Show(MainGameController* controller) {
     if (runStartLevel < 0 && currentLoadedData) runStartLevel = currentLoadedData->loadedLevel;
     SetCounter(textScore.Get(), std::to_string(udc ? udc->GetUserData().coins : 0));
     UpdateLevelText();
+    UpdateCoinIcon();
+}
+
+void PanelRunningGame::UpdateCoinIcon() {
+    if (!coinIcon)
+        if (Text* t = textScore.Get())
+            if (GameObject* pill = t->gameObject()->parent())
+                if (GameObject* icon = pill->Find("Icon")) coinIcon = icon->GetComponent<Image>();
+    Image* image = coinIcon.Get();
+    MainGameController* gc = gameController.Get();
+    CoinTheme* theme = gc ? gc->coinTheme.Get() : nullptr;
+    if (!image || !theme) return;
+    std::shared_ptr<Picture> look = theme->collectedTheme ? theme->collectedTheme : theme->currentTheme;
+    if (look) image->picture = look;
 }
 
 int PanelRunningGame::LevelsWonInRun() const {
@@ -143,6 +158,7 @@ void PanelRunningGame::OnScoreEvent() {
     scoreBump_ = 0;
     UserDataController* udc = userDataController.Get();
     SetCounter(textScore.Get(), std::to_string(udc ? udc->GetUserData().coins : 0));
+    UpdateCoinIcon();
 }
 
 void PanelRunningGame::UpdateLevelText() {

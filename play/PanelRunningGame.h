@@ -3,6 +3,7 @@
 // level-generation tooltips.
 #include <string>
 
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/LoadingTooltip.h"
 #include "play/Panel.h"
@@ -19,6 +20,7 @@ public:
     Ref<Tooltip> tooltip;                ///< the tutorial's tooltip
     Ref<LoadingTooltip> tooltipLoading;  ///< the level generation tooltip
     Ref<Text> textScore;
+    Ref<Image> coinIcon;  ///< the counter's icon: the look of the coins being collected
     Ref<Text> textProgress;
     Ref<MainGameController> gameController;
     Ref<UserDataController> userDataController;
@@ -51,6 +53,9 @@ public:
     /// Levels won since the play scene opened.
     int LevelsWonInRun() const;
     void OnScoreEvent();
+    /// The counter's icon takes the picture of the coin collected last, or before the first
+    /// one the picture the coins of this scene were laid with.
+    void UpdateCoinIcon();
     /// "{0}/{1}": the loaded level and the world's level count.
     void UpdateLevelText();
     void ShowLoadingTooltip();

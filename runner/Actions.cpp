@@ -1,8 +1,10 @@
 #include "runner/Actions.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/Tween.h"
 #include "platform/render/Sprite.h"
 
@@ -22,15 +24,29 @@ void Actions::SetAction(int initAngle, bool initJump) {
 }
 
 void Actions::HideAnimation(bool destroy) {
+    lit_ = false;
     Ref<GameObject> self(gameObject());
     Tween::Alpha(gameObject(), 0, 0.5f).SetEase(Ease::InOutQuad).OnComplete([self, destroy] {
         if (destroy && self) GameObject::Destroy(self.Get());
     });
 }
 
+void Actions::Update() {
+    if (!lit_) return;
+    GameObject* holder = gameObject()->Find("ActionSprite");
+    if (!holder) return;
+    beatClock_ = std::fmod(beatClock_ + Time::deltaTime(), BEAT_SECONDS);
+    float k = LIT_SCALE * (1 + BEAT * std::sin(6.2831853f * beatClock_ / BEAT_SECONDS));
+    holder->localScale = {k, k, 1};
+}
+
 void Actions::ActiveColor() {
     GameObject* holder = gameObject()->Find("ActionSprite");
     if (!holder) return;
+    // Larger at once, so the next move stands out in the frame it becomes the next one.
+    lit_ = true;
+    beatClock_ = 0;
+    holder->localScale = {LIT_SCALE, LIT_SCALE, 1};
     if (GameObject* circle = holder->Find("circle")) {
         colorSprite = circle->GetComponent<Sprite>();
         // Lit in the frame the move before it was taken: the player reads the next move at once.

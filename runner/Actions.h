@@ -29,6 +29,19 @@ public:
 
     /// Sets the move and turns the indicator to face its heading.
     void SetAction(int initAngle, bool initJump);
-    /// Lights the indicator up as the next move (ring and symbol colours, drawn on top).
+    /// Lights the indicator up as the next move (ring and symbol colours, drawn on top); it then
+    /// stands larger than the waiting ones and beats gently until it is taken.
     void ActiveColor();
+    /// The beat of a lit indicator.
+    void Update() override;
+
+    /// The lit indicator's size over a waiting one's, and its beat (share of that size, seconds).
+    static constexpr float LIT_SCALE = 1.3f;
+    static constexpr float BEAT = 0.06f;
+    static constexpr float BEAT_SECONDS = 0.9f;
+    bool Lit() const { return lit_; }
+
+private:
+    bool lit_ = false;
+    float beatClock_ = 0;
 };

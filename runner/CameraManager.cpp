@@ -21,8 +21,6 @@
 namespace {
 // An indicator further than this from the line the runner will be on is not on its way.
 constexpr float LINE_TOLERANCE = 1.5f;
-// The runner's own size around its position, kept in view.
-constexpr float RUNNER_RADIUS = 2.5f;
 // Before the run starts the runner is still: the view needs no lead, only the track ahead.
 constexpr int NO_HEADING = headings::NOT_SET_OFF;
 
@@ -30,53 +28,42 @@ Vec2 Dir(int degrees) { return headings::Direction(float(degrees)); }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
-/// A box along the screen's axes at a given camera angle, grown point by point.
-struct ScreenBox {
-    float cs, sn;
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    explicit ScreenBox(float cameraDegrees)
-        : cs(std::cos(headings::Radians(cameraDegrees))), sn(std::sin(headings::Radians(cameraDegrees))) {}
-    void Add(Vec2 p, float radius = 0) {
-        // World to screen axes: turned back by the camera's angle.
-        float x = p.x * cs + p.y * sn, y = -p.x * sn + p.y * cs;
-        minX = std::min(minX, x - radius);
-        maxX = std::max(maxX, x + radius);
-        minY = std::min(minY, y - radius);
-        maxY = std::max(maxY, y + radius);
-    }
-    Vec2 Centre() const {
-        float x = (minX + maxX) / 2, y = (minY + maxY) / 2;
-        return {x * cs - y * sn, x * sn + y * cs};
-    }
+/// The smallest circle around a handful of points (the runner and the corners of the track
+/// ahead): every point of the polyline through them lies inside it too.
+struct Circle {
+    Vec2 c;
+    float r = -1;
+    bool Holds(Vec2 p) const { return (p - c).Length() <= r + 1e-3f; }
 };
-
-/// Walks `length` units along a polyline made of `from` then the turns, adding the points passed.
-class PathWalk {
-public:
-    PathWalk(ScreenBox& box, Vec2 from, float length) : box_(box), at_(from), left_(length) { box_.Add(from); }
-    bool Done() const { return left_ <= 0; }
-    /// Goes straight to `to` (or as far as the length left allows).
-    void To(Vec2 to) {
-        if (Done()) return;
-        Vec2 d = to - at_;
-        float len = d.Length();
-        if (len > left_) {
-            to = at_ + d * (left_ / len);
-            len = left_;
+Circle Around(Vec2 a, Vec2 b) { return {(a + b) * 0.5f, (a - b).Length() / 2}; }
+Circle Around(Vec2 a, Vec2 b, Vec2 c) {
+    Vec2 ab = b - a, ac = c - a;
+    float d = 2 * Cross(ab, ac);
+    if (std::abs(d) < 1e-6f) {
+        // In a line: the two points furthest apart.
+        Circle best = Around(a, b);
+        for (Circle o : {Around(a, c), Around(b, c)})
+            if (o.r > best.r) best = o;
+        return best;
+    }
+    float ab2 = Dot(ab, ab), ac2 = Dot(ac, ac);
+    Vec2 o{(ac.y * ab2 - ab.y * ac2) / d, (ab.x * ac2 - ac.x * ab2) / d};
+    return {a + o, o.Length()};
+}
+Circle SmallestCircle(const Vec2* pts, int n) {
+    Circle c;
+    for (int i = 0; i < n; ++i) {
+        if (c.Holds(pts[i])) continue;
+        c = {pts[i], 0};
+        for (int j = 0; j < i; ++j) {
+            if (c.Holds(pts[j])) continue;
+            c = Around(pts[i], pts[j]);
+            for (int k = 0; k < j; ++k)
+                if (!c.Holds(pts[k])) c = Around(pts[i], pts[j], pts[k]);
         }
-        box_.Add(to);
-        at_ = to;
-        left_ -= len;
     }
-    /// Goes straight along `dir` for whatever length is left.
-    void Rest(Vec2 dir) { To(at_ + dir * left_); }
-    Vec2 At() const { return at_; }
-
-private:
-    ScreenBox& box_;
-    Vec2 at_;
-    float left_;
-};
+    return c;
+}
 }  // namespace
 
 void CameraManager::Init() {
@@ -85,7 +72,6 @@ void CameraManager::Init() {
         playerMovement = pm->movement;
         followThis = pm->character;
     }
-    trailCount_ = 0;
     framed_ = false;
     SetEnabled(true);
     if (UserDataController* data = UserDataController::Instance) {
@@ -114,8 +100,10 @@ int CameraManager::CameraAngleFor(int heading) {
 }
 
 float CameraManager::ViewExtentFor(float speed) {
-    float ahead = std::max(speed, 0.f) * LOOK_SECONDS;
-    return ahead * (1 + BEHIND_SHARE) + 2 * VIEW_MARGIN;
+    // The way ahead fits a circle as wide as the run ahead is long, at worst (a straight); round
+    // it the runner's size and the easing's slack. Never so wide that the runner gets small.
+    float ahead = std::max(speed, 0.f) * (LOOK_SECONDS + LOOK_SPARE);
+    return std::min(ahead + 2 * VIEW_MARGIN, MAX_VIEW_EXTENT);
 }
 
 float CameraManager::OrthographicSizeFor(float speed, float aspect) {
@@ -126,15 +114,6 @@ float CameraManager::OrthographicSizeFor(float speed, float aspect) {
 
 void CameraManager::RotateCamera(int angle) {
     if (Log::Verbose()) Log::Debug(Format("rotate angle camera {0}", angle));
-    if (GameObject* runner = followThis.Get()) {
-        // Every move starts here: the corner the track behind the runner bends at.
-        Vec2 at = runner->Position().xy();
-        if (trailCount_ == 0 || (trail_[0] - at).Length() > 0.01f) {
-            for (int i = TRAIL - 1; i > 0; --i) trail_[i] = trail_[i - 1];
-            trail_[0] = at;
-            trailCount_ = std::min(trailCount_ + 1, TRAIL);
-        }
-    }
     int a = angle == 0 ? 90 : angle;
     if (a == lastAngle) return;
     Camera* cam = targetCamera.Get();
@@ -155,28 +134,35 @@ int CameraManager::Heading() const {
     return own ? own->angle : NO_HEADING;
 }
 
-Vec2 CameraManager::FramedCentre(float cameraDegrees) const {
+Vec2 CameraManager::AheadCentre() const {
     const GameObject* runner = followThis.Get();
     const PlayerMovement* movement = playerMovement.Get();
     Vec2 p = runner->Position().xy();
-    ScreenBox box(cameraDegrees);
-    box.Add(p, RUNNER_RADIUS);
     int heading = Heading();
-    if (heading == NO_HEADING) return box.Centre();
-    float ahead = std::max(movement->speed, 0.f) * LOOK_SECONDS;
+    if (heading == NO_HEADING) return p;
+    float left = std::max(movement->speed, 0.f) * (LOOK_SECONDS + LOOK_SPARE);
 
-    // Ahead: along the heading to each waiting move in turn, the current level's queue first,
-    // then the level attached after it; past the last known move, straight on.
-    PathWalk walk(box, p, ahead);
-    Vec2 dir = Dir(heading);
+    // The runner, then each corner of the way ahead: along the heading to each waiting move in
+    // turn, the current level's queue first, then the level attached after it; past the last
+    // known move, straight on.
+    Vec2 pts[MAX_CORNERS + 2];
+    int n = 0;
+    pts[n++] = p;
+    Vec2 at = p, dir = Dir(heading);
+    auto go = [&](float length) {
+        length = std::min(length, left);
+        at = at + dir * length;
+        left -= length;
+        pts[n++] = at;
+    };
     auto follow = [&](const GameObject* group) {
         if (!group) return true;
-        for (size_t i = 0; i < group->childCount() && !walk.Done(); ++i) {
+        for (size_t i = 0; i < group->childCount() && left > 0 && n < MAX_CORNERS + 1; ++i) {
             const Actions* move = group->GetChild(i)->GetComponent<Actions>();
             if (!move) continue;
-            Vec2 d = move->gameObject()->Position().xy() - walk.At();
+            Vec2 d = move->gameObject()->Position().xy() - at;
             if (Dot(d, dir) < -LINE_TOLERANCE || std::abs(Cross(dir, d)) > LINE_TOLERANCE) return false;
-            walk.To(walk.At() + dir * std::max(Dot(d, dir), 0.f));
+            go(std::max(Dot(d, dir), 0.f));
             dir = Dir(move->angle);
         }
         return true;
@@ -187,27 +173,17 @@ Vec2 CameraManager::FramedCentre(float cameraDegrees) const {
     if (onWay && queue)
         if (const GameObject* maps = queue->tileMapGroup.Get())
             if (const GameObject* next = maps->GetChild(1)) follow(next->Find("Actions"));
-    walk.Rest(dir);
-
-    // Behind: back along the corners the runner turned at, newest first.
-    PathWalk back(box, p, ahead * BEHIND_SHARE);
-    for (int i = 0; i < trailCount_ && !back.Done(); ++i) back.To(trail_[i]);
-    Vec2 last = back.At();
-    Vec2 from = trailCount_ > 0 && (p - last).Length() > 0.01f ? last - p : Dir(heading) * -1.f;
-    float len = from.Length();
-    if (!back.Done() && len > 0) back.Rest(from * (1 / len));
-    return box.Centre();
+    if (left > 0) go(left);
+    // The middle of the smallest circle round them: the view holds that circle at every slant
+    // of the camera, so the track ahead stays in sight while the camera turns.
+    return SmallestCircle(pts, n).c;
 }
 
 Vec3 CameraManager::FollowTarget() {
     Camera* cam = targetCamera.Get();
     const PlayerMovement* movement = playerMovement.Get();
     if (!cam || !followThis || !movement) return {};
-    // The slant the camera is turning to, not the one it passes through, so the framing holds
-    // still while it turns.
-    int heading = lastAngle != 0 ? lastAngle : Heading();
-    float cameraDegrees = heading != NO_HEADING ? float(CameraAngleFor(heading)) : cam->gameObject()->EulerAngles().z;
-    Vec2 centre = FramedCentre(cameraDegrees);
+    Vec2 centre = AheadCentre();
     Vec2 lead{};
     float dt = Time::deltaTime();
     float t = math::Clamp01(dt * movement->speed / 5);

@@ -1,10 +1,11 @@
 #pragma once
-// The play camera. It frames the stretch of track the runner will cover in the next LOOK_SECONDS
-// (along the waiting moves) and a third of that behind it, easing towards that framing faster
-// the faster the runner goes, and turns by half the runner's heading so the track keeps a steady
-// slant on screen. The view's size follows the speed, so a faster level shows more track and
-// every move is in sight long enough to react to. Its clear colour and one sprite seen with it
-// follow the chosen character.
+// The play camera. It leads the runner along the way it will run in the next LOOK_SECONDS (along
+// the waiting moves): it aims at the middle of the smallest circle round that stretch, so the
+// runner sits behind the middle of the screen, on the side it comes from, and the stretch stays
+// in view at every slant the camera turns through. It eases towards that aim faster the faster
+// the runner goes and turns by half the runner's heading, so the track keeps a steady slant on
+// screen. The view widens with the speed up to a bound that keeps the runner large. Its clear
+// colour and one sprite seen with it follow the chosen character.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -17,13 +18,18 @@ class UserData;
 
 class CameraManager : public Cloneable<CameraManager> {
 public:
-    /// Seconds of running ahead that stay in view, and the share of that behind the runner.
+    /// Seconds of running ahead that stay in view, and the spare framed beyond them.
     static constexpr float LOOK_SECONDS = 1.2f;
-    static constexpr float BEHIND_SHARE = 1.f / 3.f;
-    /// World units kept free around the framed track: the runner's own size and the easing's slack.
-    static constexpr float VIEW_MARGIN = 2.f;
-    /// Corners remembered behind the runner (the track it came along).
-    static constexpr int TRAIL = 8;
+    static constexpr float LOOK_SPARE = 0.1f;
+    /// World units kept free round the framed way: the runner's own size and the easing's slack.
+    static constexpr float VIEW_MARGIN = 3.f;
+    /// The runner's height in world units (its 54-pixel pictures at scale 4) and the least share
+    /// of the screen's narrower side it keeps: the bound on the view's width.
+    static constexpr float RUNNER_HEIGHT = 2.16f;
+    static constexpr float MIN_RUNNER_SHARE = 0.04f;
+    static constexpr float MAX_VIEW_EXTENT = RUNNER_HEIGHT / MIN_RUNNER_SHARE;
+    /// Corners of the way ahead the framing follows at most.
+    static constexpr int MAX_CORNERS = 16;
     /// The view size the pictures under the camera (backdrop, background) are made for.
     static constexpr float PICTURE_VIEW_SIZE = 20.f;
 
@@ -42,33 +48,30 @@ public:
     /// Shows "Sprites/Skins/<character id>/<sprite object name>" in spriteRenderer.
     void SetCamSprite(const UserData& userData);
     /// Turns the camera to heading / 2 (heading 0 counts as 90) over 0.5 s; an unchanged heading
-    /// leaves it alone. Also remembers where the runner turned, for the view behind it.
+    /// leaves it alone.
     void RotateCamera(int angle);
     /// One frame of easing towards FollowTarget() and the view size for the speed, at z = -10.
     /// The first call after Init puts the camera there at once.
     void FollowChar();
 
-    /// The point the camera eases towards this frame: the centre of the track ahead and behind,
-    /// as seen at the camera's slant, led by the easing's lag.
+    /// The point the camera eases towards this frame: the middle of the way ahead, led by the
+    /// easing's lag.
     Vec3 FollowTarget();
 
     /// The camera angle for a heading, as RotateCamera turns it.
     static int CameraAngleFor(int heading);
-    /// World units the view must show across its narrower side at `speed`: the track ahead and
-    /// behind can lie side by side across the screen at a right angle to the heading.
+    /// World units the view shows across its narrower side at `speed`: a straight run of
+    /// LOOK_SECONDS and the spare, and the margin round it, at most MAX_VIEW_EXTENT.
     static float ViewExtentFor(float speed);
     /// Half the view's height for `speed` on an output `aspect` (height / width) tall.
     static float OrthographicSizeFor(float speed, float aspect);
 
 private:
-    /// The centre, in world terms, of the box that holds the runner and the track ahead and
-    /// behind it, the box's sides along the screen at camera angle `cameraDegrees`.
-    Vec2 FramedCentre(float cameraDegrees) const;
+    /// The middle of the smallest circle round the runner and the way it runs next.
+    Vec2 AheadCentre() const;
     int Heading() const;
     void FitPictures();
 
-    Vec2 trail_[TRAIL] = {};  ///< where the runner last turned, newest first
-    int trailCount_ = 0;
     bool framed_ = false;  ///< the camera has been put on its framing since Init
     Vec2 lastCentre_;
 };

@@ -25,6 +25,8 @@ void Coin::OnTriggerEnter2D(GameObject& other) {
     BoxCollider2D* area = triggerArea.Get();
     // Contacts that began in the same physics step arrive together: only the first one counts.
     if (!area || !area->enabled()) return;
+    if (CoinTheme* theme = context.owner ? context.coinTheme.Get() : nullptr)
+        if (Sprite* sprite = coinSprite.Get()) theme->collectedTheme = sprite->picture;
     if (RunEvents* e = context.Events()) e->scoredEvent.Invoke();
     area->SetEnabled(false);
     Ref<GameObject> self(gameObject());

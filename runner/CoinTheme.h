@@ -13,6 +13,9 @@ public:
     std::vector<std::shared_ptr<Picture>> coinThemes;
     std::shared_ptr<Picture> currentTheme;  ///< first value set with the scene
     int currentSpriteIndex = 0;
+    /// The picture of the coin collected last (none before the first): the coin counter shows
+    /// the coin the player is picking up.
+    std::shared_ptr<Picture> collectedTheme;
 
     /// The next picture of the cycle, wrapping to the first after the last.
     void ChangeTheme();

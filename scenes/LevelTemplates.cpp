@@ -24,11 +24,11 @@
 namespace scenes {
 namespace {
 
-const Color LABEL_COLOR = Color::RGBA8(224, 70, 114);  // the accent of level numbers
-// An indicator before it is the next move: a slate ring that reads on the cream track (about
-// 4.7:1) but stays quieter than the lit one, and a soft symbol.
-const Color RING_IDLE = Color::RGBA8(90, 107, 125, 255);
-const Color SYMBOL_IDLE = Color::RGBA8(255, 255, 255, 215);
+const Color LABEL_COLOR = Color::RGBA8(178, 48, 90);  // the accent of level numbers (5:1 on cream)
+// An indicator before it is the next move: a half-transparent slate, so over the cream track its
+// ring and disc read lighter than the lit one's deep disc, with a white symbol on it.
+const Color RING_IDLE = Color::RGBA8(90, 107, 125, 130);
+const Color SYMBOL_IDLE = Color::RGBA8(255, 255, 255, 235);
 
 /// Shows the move an indicator holds: an arrow for a turn, a leap for a jump. The indicator is
 /// turned to the move's heading, so both point the way the runner will go.

@@ -96,7 +96,8 @@ GameObject* BuildCellTemplate(GameObject* holder) {
     boughtImage->color = {1, 1, 1, 0};  // a holder: only its children draw
     boughtImage->raycastTarget = false;
     cell->imageBought = boughtImage;
-    GameObject* shade = Element("Shade", bought, {0.5f, 0}, {0, 0}, {300 * s, 300 * s});
+    // Over the picture only: the name under it keeps its full contrast.
+    GameObject* shade = Element("Shade", bought, {0.5f, 0}, {0, 0}, {300 * s, 250 * s});
     Rect(shade)->pivot = {0.5f, 0};
     auto* shadeImage = shade->AddComponent<Image>();
     ui_shapes::MakeRounded(*shadeImage, int(40 * s));

@@ -15,8 +15,8 @@ namespace scenes::ui {
 inline const Color INK = Color::RGBA8(30, 43, 56);       // dark text on light cards
 inline const Color INK_SOFT = Color::RGBA8(58, 74, 92);  // secondary text
 inline const Color WHITE{1, 1, 1, 1};
-inline const Color CORAL = Color::RGBA8(224, 70, 114);   // titles
-inline const Color SKY = Color::RGBA8(46, 134, 171);     // the menus' backdrop
+inline const Color CORAL = Color::RGBA8(178, 48, 90);    // titles and figures (5.6:1 on cream)
+inline const Color SKY = Color::RGBA8(30, 104, 138);     // the menus' backdrop (white text 5:1 on it)
 inline const Color MINT = Color::RGBA8(22, 122, 92);     // owned, confirmed (white on it reads at 5:1)
 inline const Color SLATE = Color::RGBA8(140, 155, 171);  // locked, off
 

@@ -78,7 +78,7 @@ std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r
 
 // The characters' colours, the camera's clear colour of the play scene for each (in id order).
 const Rgb CHARACTER_COLOURS[] = {{0x2E, 0x86, 0xAB}, {0x3B, 0x8B, 0x5A}, {0xC8, 0x55, 0x3D},
-                                 {0x6C, 0x4B, 0xA6}, {0xD9, 0x9A, 0x1E}, {0x2A, 0x9D, 0x8F}};
+                                 {0x6C, 0x4B, 0xA6}, {0xA6, 0x6A, 0x0C}, {0x1F, 0x82, 0x76}};
 
 int Distance(Rgb a, Rgb b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 
@@ -180,7 +180,7 @@ TEST_F(CharsE2E, CoinsFromTheTitleCounterBuyACharacterWhoseLookAndColourThePlayS
     Shot purchase(s + "purchase.png");
     ASSERT_TRUE(purchase.ok());
     Rgb header = purchase.At(540, 960 - 440 + 40);
-    EXPECT_GT(header.r, 200) << header;
+    EXPECT_GT(header.r, 170) << header;
     EXPECT_LT(header.g, 140) << header;
 }
 

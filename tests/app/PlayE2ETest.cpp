@@ -113,9 +113,9 @@ TEST_F(PlayE2E, LeavingOutTheThirdMoveLosesThereAndTheEndPanelIsShownTwoSecondsL
         EXPECT_GT(c[1], 230) << fy;
         EXPECT_GT(c[2], 215) << fy;
     }
-    // The replay button's coral.
+    // The replay button's coral (deep enough for its white label).
     std::vector<int> b = pixel(0.75f, 0.58f);
-    EXPECT_GT(b[0], 200);
+    EXPECT_GT(b[0], 170);
     EXPECT_LT(b[1], 140);
     SDL_FreeSurface(rgba);
 }

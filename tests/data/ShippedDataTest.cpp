@@ -73,7 +73,7 @@ TEST_F(ShippedDataTest, CharactersFollowTheRules) {
     ASSERT_TRUE(chars.is_array());
     const std::vector<std::pair<std::string, std::string>> expected = {{"Pip", "#2E86AB"},   {"Mossy", "#3B8B5A"},
                                                                        {"Ember", "#C8553D"}, {"Violet", "#6C4BA6"},
-                                                                       {"Sunny", "#D99A1E"}, {"Frost", "#2A9D8F"}};
+                                                                       {"Sunny", "#A66A0C"}, {"Frost", "#1F8276"}};
     ASSERT_EQ(chars.size(), expected.size());
     const std::vector<std::string> keys = {"id", "charName", "unlockedStatus", "price", "color"};
     int lastPrice = -1;

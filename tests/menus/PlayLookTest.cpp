@@ -85,6 +85,6 @@ TEST_F(PlayLook, AChoiceMadeAfterAPlaySceneShowsAtTheNextOne) {
     ASSERT_TRUE(pm && pm->skin);
     EXPECT_EQ(PictureOf(pm->skin->body), "Sprites/Skins/5/body");
     Color frost;
-    ASSERT_TRUE(ColorUtility::TryParseHtmlString("#2A9D8F", frost));
+    ASSERT_TRUE(ColorUtility::TryParseHtmlString("#1F8276", frost));
     EXPECT_EQ(Camera::main()->backgroundColor, frost);
 }

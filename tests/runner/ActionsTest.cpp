@@ -1,4 +1,6 @@
 // The queue of indicators: joining after Init, lighting the next move, taking, re-adding, dropping.
+#include <algorithm>
+
 #include "platform/render/Sprite.h"
 #include "runner/Actions.h"
 #include "runner/ActionsController.h"
@@ -95,6 +97,28 @@ TEST_F(ActionsTest, TakingTheFirstLightsTheNextAndFadesTheTakenOneOutWhereItStan
     actions->RemoveAction(0);
     EXPECT_EQ(actions->GetNextAction(), nullptr);
     EXPECT_EQ(actions->actionToRemove->childCount(), 3u);
+}
+
+TEST_F(ActionsTest, TheLitOneStandsLargerAndBeatsWhileTheWaitingOnesKeepTheirSize) {
+    MakeThree();
+    actions->Init();
+    actions->AddAction(0);
+    Step();
+    auto size = [](Actions* a) { return a->gameObject()->Find("ActionSprite")->localScale.x; };
+    float least = 1e9f, most = 0;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        least = std::min(least, size(made[0]));
+        most = std::max(most, size(made[0]));
+        EXPECT_FLOAT_EQ(size(made[1]), 1);
+    }
+    EXPECT_GE(least, Actions::LIT_SCALE * (1 - Actions::BEAT) - 1e-4f);
+    EXPECT_GT(most - least, Actions::LIT_SCALE * Actions::BEAT);  // it moves
+    actions->RemoveAction(0);
+    Step();
+    EXPECT_FALSE(made[0]->Lit());
+    EXPECT_TRUE(made[1]->Lit());
+    EXPECT_GE(size(made[1]), Actions::LIT_SCALE * (1 - Actions::BEAT) - 1e-4f);
 }
 
 TEST_F(ActionsTest, AppendingALevelRelightsTheFirstEvenIfItWasLit) {

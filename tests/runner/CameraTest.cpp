@@ -140,8 +140,8 @@ TEST_F(CameraManagerTest, TheGoalLiesAheadOfTheRunnerAlongEachHeading) {
         Vec3 goal = cameraManager->followGoal;
         float along = (goal.x - runner.x) * c.dir.x + (goal.y - runner.y) * c.dir.y;
         float across = (goal.x - runner.x) * c.dir.y - (goal.y - runner.y) * c.dir.x;
-        // Half the 1.2 s ahead less the 0.4 s behind: the runner sits behind the middle.
-        EXPECT_NEAR(along, 12 * 1.2f * (1 - 1 / 3.f) / 2, 0.5f) << c.heading;
+        // The middle of the way ahead: the runner sits behind the middle, on the side it comes from.
+        EXPECT_NEAR(along, 12 * (CameraManager::LOOK_SECONDS + CameraManager::LOOK_SPARE) / 2, 0.5f) << c.heading;
         EXPECT_NEAR(across, 0, 0.5f) << c.heading;
         GameObject::Destroy(players->character.Get());
         GameObject::Destroy(currentLevel);

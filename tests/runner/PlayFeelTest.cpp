@@ -2,13 +2,16 @@
 // figures, the HUD's counters at extreme numbers on every screen shape, the returning player's
 // prompt, the world's celebration, and the buzzes of moves and losses.
 #include <string>
+#include <vector>
 
 #include "data/UserDataController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Picture.h"
+#include "platform/render/Sprite.h"
 #include "platform/services/Haptics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -19,6 +22,8 @@
 #include "play/PanelPause.h"
 #include "play/PanelWorldComplete.h"
 #include "play/UIManager.h"
+#include "runner/Coin.h"
+#include "runner/CoinTheme.h"
 #include "runner/PlayerMovement.h"
 #include "tests/play/PlayFixture.h"
 
@@ -94,10 +99,39 @@ TEST_F(PlayFeelTest, TheEndPanelShowsTheRunsLevelsAndCoinsAndBackLeavesIt) {
     PanelEndGame* end = Ui(Controller())->panelEndGame.Get();
     ASSERT_TRUE(end->gameObject()->activeSelf());
     ASSERT_TRUE(end->textStats);
-    EXPECT_EQ(end->textStats->text, "Levels won  0      Coins  7");
+    EXPECT_EQ(end->textStats->text, "Levels won  0    Coins this run  7");
     PressBack();
     Step(3);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "MainScreen");
+}
+
+TEST_F(PlayFeelTest, TheCoinCounterShowsTheLookOfTheCoinsBeingCollected) {
+    StartRunPastFirstTap(false);
+    MainGameController* gc = Controller();
+    PanelRunningGame* run = Ui(gc)->panelRunningGame.Get();
+    CoinTheme* theme = gc->coinTheme.Get();
+    ASSERT_TRUE(run->coinIcon && theme && theme->coinThemes.size() >= 3);
+    // Before the first coin: the look the scene's coins were laid with.
+    EXPECT_EQ(run->coinIcon->picture, theme->currentTheme);
+    // A coin of another look is collected: the counter takes that look.
+    Coin* coin = nullptr;
+    auto laid = [&] {
+        Engine::ForEachRoot([&](GameObject* root) {
+            std::vector<Coin*> coins;
+            root->GetComponentsInChildren(coins, false);
+            for (Coin* c : coins)
+                if (c->coinSprite && c->gameObject()->activeInHierarchy()) coin = c;
+            return coin == nullptr;
+        });
+        return coin != nullptr;
+    };
+    ASSERT_TRUE(StepUntil(laid, 600));
+    std::shared_ptr<Picture> other =
+        theme->coinThemes[2] == theme->currentTheme ? theme->coinThemes[1] : theme->coinThemes[2];
+    coin->coinSprite->picture = other;
+    coin->OnTriggerEnter2D(*Movement()->gameObject());
+    EXPECT_EQ(run->coinIcon->picture, other);
+    EXPECT_NE(run->coinIcon->picture, theme->currentTheme);
 }
 
 TEST_F(PlayFeelTest, AReturningPlayerSeesTapToStartUntilTheFirstTap) {

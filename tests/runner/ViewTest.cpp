@@ -1,10 +1,12 @@
 // The play camera's view is fair: at every speed of levels 1-200 and every portrait shape from
-// 9:16 to 9:21, the point the runner reaches 1.2 s later along the track, the runner itself and
-// the track a third of that behind it are on screen, clear of the top and bottom bands the HUD
-// and the phone's corners take. Played by a perfect player on tracks of long straights, tight
-// staircases, switchbacks and spirals.
+// 9:16 to 9:21, in every frame (the camera's turns included), the runner and the whole way it
+// runs in the next 1.2 s are on screen, clear of the top and bottom bands the HUD and the
+// phone's corners take, and the runner stays at least 3% of the screen's width tall. Played by a
+// perfect player on tracks of long straights, tight staircases, switchbacks and spirals both
+// ways, which between them run every heading and turn every way.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -71,7 +73,8 @@ const std::vector<Track>& Tracks() {
         {"long-short-long", Repeat({{90, 8}, {180, 1}, {90, 8}, {0, 1}}, 5)},
         {"switchback", Repeat({{0, 6}, {90, 1}, {180, 6}, {90, 1}}, 6)},
         {"downhill", Repeat({{0, 3}, {270, 3}}, 12, {{0, 6}})},
-        {"spiral", {{90, 6}, {180, 5}, {270, 5}, {0, 7}, {90, 8}, {180, 9}, {270, 10}, {0, 11}, {90, 12}}},
+        {"spiral left", {{90, 6}, {180, 5}, {270, 5}, {0, 7}, {90, 8}, {180, 9}, {270, 10}, {0, 11}, {90, 12}}},
+        {"spiral right", {{180, 6}, {90, 5}, {0, 5}, {270, 7}, {180, 8}, {90, 9}, {0, 10}, {270, 11}, {180, 12}}},
     };
     return tracks;
 }
@@ -91,9 +94,15 @@ protected:
         RunnerTest::TearDown();
     }
 
-    /// Plays `track` at `level`'s speed on a `shape` screen; returns a description of the worst
-    /// stretch of frames with something out of view (empty when the view was fair throughout).
-    std::string Play(const Track& track, int level, const Shape& shape, int* longestOut) {
+    struct Result {
+        int framesOut = 0;      ///< frames with part of the runner or of the way 1.2 s ahead out of view
+        std::string worst;      ///< what was out, where, in the first such frame
+        float minAhead = 1e9;   ///< the least seconds of the way ahead in view, over all frames
+        float runnerShare = 0;  ///< the runner's height over the screen's width (the least)
+    };
+
+    /// Plays `track` at `level`'s speed on a `shape` screen, frame by frame.
+    Result Play(const Track& track, int level, const Shape& shape) {
         Input::SetScreenSize(shape.w, shape.h);
         std::vector<Vec2> pts = Corners(track);
         std::vector<Move> moves;
@@ -114,8 +123,8 @@ protected:
         movement->StartMove();
         size_t nextCorner = 1;
         float travelled = 0;
-        int outRun = 0, longest = 0;
-        std::string worst;
+        Result r;
+        r.runnerShare = 1;
         Vec2 last = RunnerPos().xy();
         while (travelled + ahead < total && travelled < MAX_RUN) {
             // The perfect player taps on the frame closest to the corner.
@@ -133,23 +142,25 @@ protected:
             Vec2 now = RunnerPos().xy();
             travelled += (now - last).Length();
             last = now;
-            std::vector<std::pair<const char*, Vec2>> checks = {
-                {"1.2 s ahead", Along(pts, travelled + ahead)}, {"runner left", now + Vec2{-1.5f, 0}},
-                {"runner right", now + Vec2{1.5f, 0}},          {"runner top", now + Vec2{0, 1.5f}},
-                {"runner bottom", now + Vec2{0, -1.5f}},
-            };
-            if (travelled >= ahead * CameraManager::BEHIND_SHARE)
-                checks.push_back({"0.4 s behind", Along(pts, travelled - ahead * CameraManager::BEHIND_SHARE)});
+            // How far along the track from the runner the view reaches.
+            float seen = 0;
+            while (seen < total - travelled && inView(Along(pts, travelled + seen))) seen += 0.25f;
+            r.minAhead = std::min(r.minAhead, seen / speed);
+            r.runnerShare =
+                std::min(r.runnerShare, CameraManager::RUNNER_HEIGHT * shape.h / (2 * cam->orthographicSize) / shape.w);
             std::string missing;
-            for (auto& [what, p] : checks)
-                if (!inView(p)) missing += std::string(missing.empty() ? "" : ", ") + what;
-            outRun = missing.empty() ? 0 : outRun + 1;
-            if (outRun > longest) {
-                longest = outRun;
+            for (Vec2 side : {Vec2{-1.5f, 0}, Vec2{1.5f, 0}, Vec2{0, 1.5f}, Vec2{0, -1.5f}})
+                if (!inView(now + side)) missing = "the runner";
+            if (seen < ahead) {
                 std::ostringstream s;
-                s << track.name << " level " << level << " " << shape.name << ": " << missing << " out of view for "
-                  << outRun << " frames at " << travelled << " units";
-                worst = s.str();
+                s << (missing.empty() ? "" : " and ") << "the way ahead past " << seen / speed << " s";
+                missing += s.str();
+            }
+            if (!missing.empty() && r.framesOut++ == 0) {
+                std::ostringstream s;
+                s << track.name << " level " << level << " " << shape.name << ": " << missing << " out of view at "
+                  << travelled << " units, camera at " << camera->EulerAngles().z << " degrees";
+                r.worst = s.str();
             }
         }
         GameObject::Destroy(players->character.Get());
@@ -158,34 +169,29 @@ protected:
         if (GameObject* queue = actions->actionGroup.Get())
             for (size_t i = 0; i < queue->childCount(); ++i) GameObject::Destroy(queue->GetChild(i));
         Step();
-        *longestOut = longest;
-        return worst;
+        return r;
     }
 };
 
-TEST_F(ViewTest, TheTrackAheadBehindAndTheRunnerStayInViewAtEverySpeedAndShape) {
-    const Shape shapes[] = {{"9:16", 1080, 1920}, {"9:19.5", 1080, 2340}, {"9:21", 1080, 2520}};
-    // A turn of the view may hide part of it for a few frames, never longer.
-    constexpr int FEW_FRAMES = 6;
-    int worstFrames = 0;
-    std::string worst;
+TEST_F(ViewTest, TheRunnerAndTheWayAheadStayInViewInEveryFrameAtEverySpeedAndShape) {
+    const Shape shapes[] = {{"9:16", 1080, 1920}, {"9:19.5", 1080, 2340}, {"9:20", 1080, 2400}, {"9:21", 1080, 2520}};
     const char* only = std::getenv("VIEW_LEVEL");
     for (int level = 1; level <= 200; level += (level == 1 ? 9 : 10)) {
         if (only && std::atoi(only) != level) continue;
+        float minAhead = 1e9, minShare = 1;
         for (const Shape& shape : shapes) {
             for (const Track& track : Tracks()) {
-                int frames = 0;
-                std::string what = Play(track, level, shape, &frames);
-                if (frames > worstFrames) {
-                    worstFrames = frames;
-                    worst = what;
-                }
-                EXPECT_LE(frames, FEW_FRAMES) << what;
+                Result r = Play(track, level, shape);
+                EXPECT_EQ(r.framesOut, 0) << r.worst;
+                EXPECT_GE(r.runnerShare, 0.03f) << track.name << " level " << level << " " << shape.name;
+                minAhead = std::min(minAhead, r.minAhead);
+                minShare = std::min(minShare, r.runnerShare);
             }
         }
+        if (level == 1 || level == 100 || level == 200)
+            std::printf("level %d: runner %.1f%% of the width, least look-ahead %.2f s\n", level, minShare * 100,
+                        minAhead);
     }
-    RecordProperty("worst", worst);
-    std::printf("worst: %s\n", worst.empty() ? "none" : worst.c_str());
 }
 
 TEST_F(ViewTest, TheViewGrowsWithTheSpeedAndKeepsItsWidthOnTallerScreens) {
@@ -193,7 +199,8 @@ TEST_F(ViewTest, TheViewGrowsWithTheSpeedAndKeepsItsWidthOnTallerScreens) {
     for (int speed = 12; speed <= 32; ++speed) {
         float extent = CameraManager::ViewExtentFor(float(speed));
         EXPECT_GT(extent, previous);
-        EXPECT_GE(extent, speed * CameraManager::LOOK_SECONDS * (1 + CameraManager::BEHIND_SHARE));
+        EXPECT_GE(extent, speed * CameraManager::LOOK_SECONDS);
+        EXPECT_LE(extent, CameraManager::MAX_VIEW_EXTENT);
         previous = extent;
         for (float aspect : {16.f / 9, 19.5f / 9, 21.f / 9})
             EXPECT_NEAR(2 * CameraManager::OrthographicSizeFor(float(speed), aspect) / aspect, extent, 1e-3);

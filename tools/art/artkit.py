@@ -15,7 +15,8 @@ TRACK_DOT = "#E4D7C6"  # the dotted centre line on the track
 WHITE = "#FFFFFF"
 CORAL = "#E04672"      # primary accent (buttons, level numbers)
 CORAL_DARK = "#B2305A"
-RING = "#B76E62"       # lit indicator ring
+ACCENT = "#C2345F"     # coral deep enough under white text for 4.5:1 (buttons, ribbons, headers)
+RING = "#B76E62"       # lit indicator ring (the game's tint; the pictures are white and grey)
 GOLD = "#F6BE3B"
 GOLD_DARK = "#C98A12"
 GOLD_LIGHT = "#FFE08A"
@@ -25,7 +26,8 @@ MINT = "#3DBE9C"       # "on" state
 MINT_DEEP = "#167A5C"  # confirm buttons: white text on it reads at 5:1
 
 # Character colours, by character id (the camera's background colour for that character).
-CHAR_COLORS = ["#2E86AB", "#3B8B5A", "#C8553D", "#6C4BA6", "#D99A1E", "#2A9D8F"]
+# Each is dark enough that the cream track stands out from it at 3:1 or more, its glow included.
+CHAR_COLORS = ["#2E86AB", "#3B8B5A", "#C8553D", "#6C4BA6", "#A66A0C", "#1F8276"]
 CHAR_NAMES = ["Pip", "Mossy", "Ember", "Violet", "Sunny", "Frost"]
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))

@@ -284,7 +284,8 @@ def make_portrait(cid):
 def make_backdrop(cid):
     col = CHAR_COLORS[cid]
     s = Svg(2000, 2000)
-    g = s.radial([(0, lighten(col, 0.35), 0.55), (0.45, lighten(col, 0.15), 0.25), (1, col, 0)],
+    # Soft enough that the track over its middle keeps its contrast with the world.
+    g = s.radial([(0, lighten(col, 0.25), 0.45), (0.45, lighten(col, 0.12), 0.2), (1, col, 0)],
                  cx=0.5, cy=0.5, r=0.5)
     s.add(rect(0, 0, 2000, 2000, fill=g))
     import random
@@ -293,7 +294,7 @@ def make_backdrop(cid):
         a = rnd.uniform(0, math.tau)
         d = rnd.uniform(150, 950) ** 1.0
         x, y = 1000 + math.cos(a) * d, 1000 + math.sin(a) * d
-        op = 0.16 * max(0.0, 1 - d / 1000)
+        op = 0.12 * max(0.0, 1 - d / 1000)
         s.add(motif(cid, x, y, rnd.uniform(14, 34), WHITE, op))
     s.save("Sprites/Skins/%d/backdrop" % cid)
 

@@ -76,37 +76,36 @@ def make_tiles():
 # --- indicators -------------------------------------------------------------------------------------
 
 def make_indicators():
-    # The ring is white so the game can tint it; its inner disc is half transparent so a white
-    # symbol stays readable on the light track once the ring takes its colour.
+    # The ring is white and its inner disc a dark grey, both opaque, so the game's tint colours
+    # the ring and darkens the disc behind the symbol: lit (coral), the ring stands out from the
+    # cream track and the white symbol from the deep disc. A waiting indicator's tint is pale and
+    # half transparent, so it reads as a lighter, quieter ghost of the lit one.
     s = Svg(100, 100)
-    s.add(circle(50, 50, 36, fill=WHITE, fill_opacity=0.45))
+    s.add(circle(50, 50, 37, fill="#6E6E6E"))
     s.add(circle(50, 50, 41, fill="none", stroke=WHITE, stroke_width=9))
-    s.add(circle(50, 50, 45.5, fill="none", stroke="#D9D9D9", stroke_width=1.5))
+    s.add(circle(50, 50, 45.5, fill="none", stroke=INK, stroke_width=1.5, stroke_opacity=0.35))
     s.save("Sprites/Indicators/circle")
 
     s = Svg(100, 100)
     glow = s.radial([(0.6, RING, 0.0), (0.78, RING, 0.55), (1, RING, 0)], cx=0.5, cy=0.5, r=0.5)
     s.add(circle(50, 50, 50, fill=glow))
-    s.add(circle(50, 50, 36, fill=RING, fill_opacity=0.85))
-    s.add(circle(50, 50, 40, fill="none", stroke=lighten(RING, 0.25), stroke_width=8))
-    s.add(path("M24 38 A28 28 0 0 1 46 22", fill="none", stroke=WHITE, stroke_width=4, stroke_opacity=0.55,
-               stroke_linecap="round"))
+    s.add(circle(50, 50, 37, fill=darken(RING, 0.57)))
+    s.add(circle(50, 50, 41, fill="none", stroke=RING, stroke_width=9))
     s.save("Sprites/Indicators/circle_lit")
 
     # Turn: one bold arrow to +x.
     s = Svg(100, 100)
-    d = "M24 43 L52 43 L52 30 L78 50 L52 70 L52 57 L24 57 Z"
     s.add(path(rounded_poly_path([(24, 43), (52, 43), (52, 29), (79, 50), (52, 71), (52, 57), (24, 57)], 3),
                fill=WHITE, stroke=INK, stroke_width=2.5, stroke_opacity=0.28, stroke_linejoin="round"))
     s.save("Sprites/Indicators/turn")
 
-    # Jump: a leap arc over a broken line, landing to +x.
+    # Jump: a hop over a gap, not an arrow. Two blocks of ground with the gap between them and a
+    # bold arch from one to the other; it has no head, so it never reads as a turn.
     s = Svg(100, 100)
-    s.add(path("M22 62 Q46 16 72 50", fill="none", stroke=INK, stroke_width=12, stroke_opacity=0.2, stroke_linecap="round"))
-    s.add(path("M22 62 Q46 16 72 50", fill="none", stroke=WHITE, stroke_width=8, stroke_linecap="round"))
-    s.add(path(rounded_poly_path([(62, 48), (82, 44), (76, 64)], 2.5), fill=WHITE, stroke=INK, stroke_width=2,
-               stroke_opacity=0.25, stroke_linejoin="round"))
-    s.add(path("M16 76 L34 76 M66 76 L84 76", stroke=WHITE, stroke_width=7, stroke_linecap="round"))
+    s.add(path("M18 72 L36 72 M64 72 L82 72", stroke=WHITE, stroke_width=8, stroke_linecap="round"))
+    arch = "M28 62 A22 22 0 0 1 72 62"
+    s.add(path(arch, fill="none", stroke=INK, stroke_width=13, stroke_opacity=0.18, stroke_linecap="round"))
+    s.add(path(arch, fill="none", stroke=WHITE, stroke_width=9, stroke_linecap="round"))
     s.save("Sprites/Indicators/jump")
 
 
@@ -212,8 +211,9 @@ def candy_button(name, w, h, top, bottom, lip, rx=None, stroke=None):
     lipd = h * 0.09
     s.add(rect(0, lipd, w, h - lipd, rx=rx, fill=lip))
     s.add(rect(0, 0, w, h - lipd, rx=rx, fill=s.linear([(0, top), (1, bottom)])))
-    s.add(rect(h * 0.18, h * 0.08, w - h * 0.36, (h - lipd) * 0.34, rx=(h - lipd) * 0.17, fill=WHITE,
-               fill_opacity=0.22))
+    # The shine stays above the label's line, so white text keeps its contrast.
+    s.add(rect(h * 0.18, h * 0.06, w - h * 0.36, (h - lipd) * 0.2, rx=(h - lipd) * 0.1, fill=WHITE,
+               fill_opacity=0.18))
     if stroke:
         s.add(rect(1.5, 1.5, w - 3, h - 3, rx=rx, fill="none", stroke=stroke, stroke_width=3, stroke_opacity=0.5))
     s.save(name)
@@ -230,13 +230,13 @@ def round_button(name, d, top, bottom, lip):
 
 
 def make_buttons():
-    candy_button("Sprites/UI/button_primary", 600, 170, lighten(CORAL, 0.18), CORAL, CORAL_DARK)
+    candy_button("Sprites/UI/button_primary", 600, 170, ACCENT, darken(ACCENT, 0.08), darken(ACCENT, 0.35))
     candy_button("Sprites/UI/button_secondary", 600, 170, WHITE, "#F1E8DC", "#CDBFAE")
     # Deep enough under white text for 4.5:1 (the light mint stays for switches and frames).
     candy_button("Sprites/UI/button_green", 600, 170, lighten(MINT_DEEP, 0.08), MINT_DEEP, darken(MINT_DEEP, 0.3))
     candy_button("Sprites/UI/pill", 260, 90, lighten(INK, 0.2), INK, darken(INK, 0.4))
     candy_button("Sprites/UI/pill_light", 260, 90, WHITE, CREAM, "#CDBFAE")
-    round_button("Sprites/UI/button_round", 170, lighten(CORAL, 0.18), CORAL, CORAL_DARK)
+    round_button("Sprites/UI/button_round", 170, ACCENT, darken(ACCENT, 0.08), darken(ACCENT, 0.35))
     round_button("Sprites/UI/button_round_light", 170, WHITE, "#F1E8DC", "#CDBFAE")
     round_button("Sprites/UI/button_round_dark", 170, lighten(INK, 0.22), INK, darken(INK, 0.4))
 
@@ -254,9 +254,9 @@ def make_panels():
     s.add(rect(0, 16, W, H - 16, rx=56, fill=INK, fill_opacity=0.35))
     s.add(rect(0, 0, W, H - 16, rx=56, fill=CREAM))
     s.add(path("M0 56 A56 56 0 0 1 56 0 L%d 0 A56 56 0 0 1 %d 56 L%d %d L0 %d Z" % (W - 56, W, W, hb, hb),
-               fill=s.linear([(0, lighten(CORAL, 0.15)), (1, CORAL)])))
+               fill=s.linear([(0, ACCENT), (1, darken(ACCENT, 0.08))])))
     s.add(rect(0, hb, W, 8, fill=CORAL_DARK, fill_opacity=0.6))
-    s.add(rect(40, 24, W - 80, 40, rx=20, fill=WHITE, fill_opacity=0.18))
+    s.add(rect(40, 16, W - 80, 22, rx=11, fill=WHITE, fill_opacity=0.15))
     s.save("Sprites/UI/popup_frame")
 
     # Dimming veil behind pop-ups (stretched to the screen).
@@ -278,8 +278,8 @@ def make_panels():
     s = Svg(W, H)
     s.add(path("M0 30 L70 30 L70 130 L0 130 L30 80 Z", fill=CORAL_DARK))
     s.add(path("M%d 30 L%d 30 L%d 130 L%d 130 L%d 80 Z" % (W, W - 70, W - 70, W, W - 30), fill=CORAL_DARK))
-    s.add(rect(50, 10, W - 100, 110, rx=22, fill=s.linear([(0, lighten(CORAL, 0.15)), (1, CORAL)])))
-    s.add(rect(70, 20, W - 140, 30, rx=15, fill=WHITE, fill_opacity=0.2))
+    s.add(rect(50, 10, W - 100, 110, rx=22, fill=s.linear([(0, ACCENT), (1, darken(ACCENT, 0.08))])))
+    s.add(rect(70, 16, W - 140, 16, rx=8, fill=WHITE, fill_opacity=0.16))
     s.save("Sprites/UI/ribbon")
 
     # World cell background.
@@ -287,7 +287,7 @@ def make_panels():
     s = Svg(W, H)
     s.add(rect(0, 14, W, H - 14, rx=48, fill=INK, fill_opacity=0.3))
     s.add(rect(0, 0, W, H - 14, rx=48, fill=s.linear([(0, WHITE), (1, "#F3EADF")])))
-    s.add(rect(24, 24, 240, H - 62, rx=32, fill=s.linear([(0, lighten(CORAL, 0.2)), (1, CORAL)])))
+    s.add(rect(24, 24, 240, H - 62, rx=32, fill=s.linear([(0, ACCENT), (1, darken(ACCENT, 0.08))])))
     s.save("Sprites/UI/world_cell")
 
     # Character cell frame and the "chosen" badge.

@@ -156,7 +156,7 @@ SDL_Color Hex(const std::string& h) {
     return SDL_Color{static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v), 255};
 }
 
-const std::vector<std::string> kCharColors = {"#2E86AB", "#3B8B5A", "#C8553D", "#6C4BA6", "#D99A1E", "#2A9D8F"};
+const std::vector<std::string> kCharColors = {"#2E86AB", "#3B8B5A", "#C8553D", "#6C4BA6", "#A66A0C", "#1F8276"};
 
 // ---- contact sheet ----------------------------------------------------------------------------
 
