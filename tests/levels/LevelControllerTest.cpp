@@ -382,7 +382,9 @@ TEST_F(LevelControllerTest, AReadThatFailsOnceIsTriedAgainAndOneThatKeepsFailing
         EXPECT_EQ(Levels()->nextTilemap->name, "level_3");
         EXPECT_EQ(Logged(", made it again"), c.remade);
         EXPECT_EQ(Storage::Exists(GeneratedLevelPath(WORLD, 3) + ".corrupt-1"), c.remade);
-        if (c.remade) EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3) + ".corrupt-1"), text);
+        if (c.remade) {
+            EXPECT_EQ(DataFile(GeneratedLevelPath(WORLD, 3) + ".corrupt-1"), text);
+        }
         ASSERT_TRUE(WinUntil(5));
         EXPECT_EQ(SceneManager::ActiveSceneName(), scenes::MAIN_PLAY);
         EXPECT_EQ(CountLogged("load scene MainPlay"), 1u);
