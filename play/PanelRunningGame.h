@@ -3,6 +3,7 @@
 // level-generation tooltips.
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "play/LoadingTooltip.h"
 #include "play/Panel.h"
@@ -18,6 +19,9 @@ public:
 
     Ref<Tooltip> tooltip;                ///< the tutorial's tooltip
     Ref<LoadingTooltip> tooltipLoading;  ///< the level generation tooltip
+    /// Pauses a run (shown while one goes on or a revive waits: a phone's browser has no back key
+    /// the page can keep).
+    Ref<Button> buttonPause;
     Ref<Text> textScore;
     Ref<Text> textProgress;
     Ref<MainGameController> gameController;
@@ -51,6 +55,8 @@ public:
     /// Levels won since the play scene opened.
     int LevelsWonInRun() const;
     void OnScoreEvent();
+    /// The pause button: the same pause as the back key's.
+    void ButtonPause();
     /// "{0}/{1}": the loaded level and the world's level count.
     void UpdateLevelText();
     void ShowLoadingTooltip();

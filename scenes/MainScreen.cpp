@@ -108,6 +108,10 @@ GameObject* BuildTitle(GameObject* canvas, PanelMainTitleController*& controller
     Button* quit = IconButton("ButtonQuit", panel, {0.5f, 1}, {0, -200}, {640, 170}, "Sprites/UI/button_secondary",
                               "Sprites/UI/Icons/quit", "Quit", INK);
     quit->onClick.AddPersistentListener(controller, &PanelMainTitleController::ButtonQuit);
+#ifdef __EMSCRIPTEN__
+    // A page cannot close itself, and a Quit that goes back to the title reads as nothing done.
+    quit->gameObject()->SetActive(false);
+#endif
     return panel;
 }
 
