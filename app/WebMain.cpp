@@ -85,8 +85,7 @@ EMSCRIPTEN_KEEPALIVE void switchback_leave() {
     AudioSystem::PauseAll(true);
     Application::SetPaused(true);
 }
-/// The page came back from the browser's page cache (pagehide without a hidden page before it,
-/// so SDL has no shown event to send): the game goes on.
+/// The page shows the game again after pausing it itself (the phone turned upright): it goes on.
 EMSCRIPTEN_KEEPALIVE void switchback_return() {
     if (!Application::paused()) return;
     AudioSystem::PauseAll(false);

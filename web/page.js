@@ -18,10 +18,10 @@
     }
     window.addEventListener('error', (e) => keep('pageerror', [e.message || String(e.error)]));
     window.addEventListener('unhandledrejection', (e) => keep('pageerror', ['unhandled rejection: ' + e.reason]));
-    const unload = (how) => {
+    const unload = (how, persisted) => {
       const M = window.Module;
       const record = {
-        how, t: Math.round(performance.now()),
+        how, persisted, t: Math.round(performance.now()),
         coins: M && M._switchback_coins ? M._switchback_coins() : -1,
         saves: M ? M.savesMirrored || 0 : 0,
         paused: lines.some((l) => l.text === 'application paused'),
@@ -61,7 +61,7 @@
     onAbort: (what) => fail('Switchback stopped: ' + what + '. Reload the page to play again.'),
     // Called by the game once its first frame is on screen.
     // Called when the page is hidden or left, after the game has paused and saved.
-    onLeft: (how) => { if (window.switchbackTestLeft) window.switchbackTestLeft(how); },
+    onLeft: (how, persisted) => { if (window.switchbackTestLeft) window.switchbackTestLeft(how, persisted); },
     onGameShown: () => {
       cover.classList.add('gone');
       canvas.focus();
@@ -182,13 +182,21 @@
   }
 
   // Two tabs playing at once would each write the saves over the other's: the second one waits
-  // until the first is closed, and says so.
+  // until the first is closed, and says so. The lock is held for as long as the page lives, and
+  // let go as it is left: a browser may keep a left page in its back-forward cache, lock and all
+  // (WebKit does), and the game opened again in its place would wait for it for ever. A page
+  // that comes back from that cache starts again (its game saved as it was left).
+  function held() {
+    return new Promise((release) => window.addEventListener('pagehide', () => release(), { once: true }));
+  }
+  window.addEventListener('pageshow', (e) => { if (e.persisted) location.reload(); });
+  window.addEventListener('unload', () => {});
   if (navigator.locks && navigator.locks.request) {
     let waiting = false;
     navigator.locks.request('switchback-game', { ifAvailable: true }, (lock) => {
       if (lock) {
         start();
-        return new Promise(() => {}); // held for as long as the page lives
+        return held();
       }
       waiting = true;
       return null;
@@ -199,7 +207,7 @@
       navigator.locks.request('switchback-game', () => {
         cover.classList.remove('error');
         start();
-        return new Promise(() => {});
+        return held();
       });
     });
   } else {

@@ -22,9 +22,15 @@ Module['preRun'].push(function () {
   var dirty = false, syncing = false, scheduled = false;
   var inData = function (path) { return typeof path === 'string' && (path === DATA || path.indexOf(DATA + '/') === 0); };
 
-  function writeBack() {
+  // No write-back starts in a hidden page, unless it is being unloaded for good: a browser may
+  // freeze a hidden page, or keep a left one in its back-forward cache, with the IndexedDB write
+  // half done, and its open transaction then holds up every later page of the game at its
+  // start (WebKit does). While hidden the record is safe in the mirror; the rest is written
+  // back as the page shows again.
+  function writeBack(force) {
     scheduled = false;
     if (syncing || !dirty) return;
+    if (!force && document.visibilityState === 'hidden') return;
     dirty = false;
     syncing = true;
     FS.syncfs(false, function (err) {
@@ -87,25 +93,28 @@ Module['preRun'].push(function () {
     }
   }
 
-  // Leaving the page: the game pauses and saves now (not in a frame that may never come), and
-  // the saves are written back at once.
+  // Leaving the page: the game pauses and saves now (not in a frame that may never come), which
+  // lands in the mirror at once.
   var flush = function () { if (dirty) writeBack(); };
-  function leave(how) {
+  function leave(how, persisted) {
     if (Module['calledRun'] && Module['_switchback_leave']) {
       try { Module['_switchback_leave'](); } catch (e) { console.error('saves: the pause on leaving failed: ' + e); }
     }
-    flush();
-    if (Module['onLeft']) Module['onLeft'](how);
+    // A page unloaded for good may still finish the write; one kept in the cache must not start
+    // it, and lets its database connection go: WebKit holds up every transaction of another page
+    // on the same database while a cached page keeps one open (the page reloads if it comes back).
+    if (how === 'pagehide' && !persisted && dirty) writeBack(true);
+    if (how === 'pagehide' && persisted && IDBFS.dbs && IDBFS.dbs[DATA]) {
+      IDBFS.dbs[DATA].close();
+      delete IDBFS.dbs[DATA];
+    }
+    if (Module['onLeft']) Module['onLeft'](how, !!persisted);
   }
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') leave('hidden');
     else flush();
   });
-  window.addEventListener('pagehide', function () { leave('pagehide'); });
-  window.addEventListener('pageshow', function (e) {
-    // Back from the browser's page cache while shown: SDL has no event for that.
-    if (e.persisted && document.visibilityState === 'visible' && Module['_switchback_return']) Module['_switchback_return']();
-  });
+  window.addEventListener('pagehide', function (e) { leave('pagehide', e.persisted); });
   Module['flushSaves'] = flush;
   Module['savesPending'] = function () { return dirty || syncing; };
 

@@ -99,11 +99,7 @@ void SetCrashHandlers(LogFile& f) {
 #ifdef __EMSCRIPTEN__
 // In a browser the lines go to the page's console at their level (stderr would make every line a
 // warning there): failures as errors, the rest as info.
-EM_JS(void, ConsoleLine, (const char* text, int error), {
-    const line = UTF8ToString(text);
-    if (error) console.error(line);
-    else console.info(line);
-});
+EM_JS(void, ConsoleLine, (const char* text, int error), { console[error ? 'error' : 'info'](UTF8ToString(text)); });
 #endif
 
 void Write(std::string_view line, bool error) {

@@ -111,7 +111,10 @@ const moves = (d) => d.eval(() => Module.ccall('switchback_autoplay_moves', 'num
 async function start(d, log, url, { timed = false, navigate = true } = {}) {
   log.restart();
   if (navigate) await d.goto(url);
-  const splash = await log.wait('load scene Splash', 30000);
+  const splash = await log.wait('load scene Splash', 30000).catch(async (e) => {
+    const status = await d.eval(() => document.getElementById('status').textContent).catch(() => '?');
+    throw new Error(e.message + ' (the page says: "' + status + '")');
+  });
   if (!timed) {
     const c = await d.eval(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; });
     await d.tap(c.x, c.y);
@@ -403,6 +406,7 @@ async function runEngine(name) {
               .filter((e) => e.errorId !== 'in-incognito');
             check(installability.length === 0, 'installable' + (installability.length ? ': ' + installability.map((e) => e.errorId).join(', ') : ''));
             await cdp.detach();
+            await offline(dd, log, url, server, saved);
             // A second tab waits for the first instead of playing (and saving) beside it.
             const second = await d.context.newPage();
             await second.goto(url + '?testlog', { waitUntil: 'load' });
@@ -410,7 +414,6 @@ async function runEngine(name) {
             const waiting = await second.textContent('#status');
             const started = () => second.evaluate(() => (window.switchbackTestLog || []).some((l) => l.text.includes('load scene MainScreen')));
             check(/already open/.test(waiting) && !(await started()), 'a second tab waits: "' + waiting + '"');
-            await offline(dd, log, url, server, saved);
             await d.page.close();
             const startBy = Date.now() + 30000;
             while (!(await started()) && Date.now() < startBy) await second.waitForTimeout(200);
