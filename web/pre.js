@@ -84,6 +84,7 @@ Module['preRun'].push(function () {
     try { stored = parseInt(FS.readFile(COUNT, { encoding: 'utf8' }), 10) || 0; } catch (e) { /* none */ }
     var m = readMirror();
     saves = Math.max(stored, m ? m.count : 0);
+    Module['savesMirrored'] = saves;
     if (m && m.count > stored) {
       FS.writeFile(RECORD, m.text);
       FS.writeFile(COUNT, String(m.count));

@@ -42,7 +42,11 @@ function startServer(port) {
     });
   });
 }
-const stopServer = (child) => new Promise((r) => { child.once('exit', r); child.kill(); });
+const stopServer = (child) => new Promise((r) => {
+  if (child.exitCode !== null || child.signalCode !== null) return r();
+  child.once('exit', r);
+  child.kill();
+});
 
 let failures = 0, passes = 0;
 const pageLog = [];
@@ -323,18 +327,24 @@ async function play(d, url, { main }) {
     await coinsKept(d, log, url + '?testlog', 'close', () => d.reopen(url + '?testlog'));
     await coinsKept(d, log, url + '?testlog', 'navigation away', () => d.goto('about:blank'));
 
-    // 5. The saves across a reload, read with the game held still (paused) on both sides, so no
-    // save can come between: what the game last saved is what the next start reads.
+    // 5. The saves across a reload, read with the game held still (on the title, where nothing
+    // is saved) on both sides, so no save can come between: what the game last saved is what
+    // the next start reads.
     await sleep(1500);
-    const held = await hide(d);
-    check(held.paused || held.alreadyPaused, 'the game is held still (paused) before its saves are read');
+    await log.poll();
+    const scenes = log.lines.filter((l) => l.text.startsWith('load scene '));
+    check(scenes.length > 0 && scenes[scenes.length - 1].text === 'load scene MainScreen',
+          'the game is held still (on the title) before its saves are read');
     await d.eval(() => new Promise((r) => { const t = () => (Module.savesPending() ? setTimeout(t, 50) : r()); t(); }));
+    const savesBefore = await d.eval(() => Module.savesMirrored || 0);
     const saved = await readData(d);
     check('user.json' in saved, 'the record is saved: ' + Object.keys(saved).sort().join(', '));
     await d.reload();
     await start(d, log, url, { navigate: false });
     const reloaded = await readData(d);
-    check(reloaded['user.json'] === saved['user.json'], 'the record survived the reload');
+    const savedAgain = (await d.eval(() => Module.savesMirrored || 0)) > savesBefore;
+    check(reloaded['user.json'] === saved['user.json'],
+          'the record survived the reload' + (savedAgain ? ' (the start saved it again, unchanged)' : ''));
     // (A start may save the same record again: its backup and the save counter move on.)
     const moving = new Set(['.saves-count', 'user.json.bak']);
     const lost = Object.keys(saved).filter((k) => !(k in reloaded) || (!moving.has(k) && reloaded[k] !== saved[k]));
@@ -423,10 +433,12 @@ async function runEngine(name) {
         check(errors.length === 0, 'no uncaught error in the page' + (errors.length ? ': ' + errors.join('; ') : ''));
         await d.close();
         // Without WebGL (SDL's 2D canvas) at four pixel ratios: drawn full size, taps land.
+        // (The offline start stopped the server: a new one, on a new origin.)
+        server = await startServer(await freePort());
         for (const dpr of [1, 2, 2.625, 3]) {
           const n = await chromiumDriver(browser, { dpr, noWebGL: true });
           engineName = n.name;
-          await play(n, url, { main: null });
+          await play(n, server.url, { main: null });
           await n.close();
         }
         engineName = name;
@@ -444,7 +456,7 @@ async function runEngine(name) {
   } catch (e) {
     check(false, e.stack || String(e));
   } finally {
-    if (server.child.exitCode === null) await stopServer(server.child);
+    await stopServer(server.child);
   }
   figures[name] = figures[name] || {};
   figures[name].engineSeconds = Math.round((Date.now() - t0) / 100) / 10;
