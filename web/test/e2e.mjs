@@ -416,6 +416,17 @@ async function runEngine(name) {
               .filter((e) => e.errorId !== 'in-incognito');
             check(installability.length === 0, 'installable' + (installability.length ? ': ' + installability.map((e) => e.errorId).join(', ') : ''));
             await cdp.detach();
+            // A phone held sideways: the page asks for it upright over the paused game.
+            let from = log.lines.length;
+            await d.page.setViewportSize({ width: 915, height: 412 });
+            await log.wait('application paused', 5000, from);
+            const asked = await d.page.evaluate(() => !document.getElementById('upright').hidden);
+            fs.writeFileSync(path.join(out, 'chromium-landscape.png'), await d.page.screenshot());
+            from = log.lines.length;
+            await d.page.setViewportSize({ width: 412, height: 915 });
+            await log.wait('application resumed', 5000, from);
+            const gone = await d.page.evaluate(() => document.getElementById('upright').hidden);
+            check(asked && gone, 'a phone held sideways is asked to turn upright over the paused game, and goes on upright');
             await offline(dd, log, url, server, saved);
             // A second tab waits for the first instead of playing (and saving) beside it.
             const second = await d.context.newPage();
