@@ -32,13 +32,21 @@ const PAGE_BACKGROUND = [0x1e, 0x2b, 0x38];
 // The site's own server on a port of this machine (a new one each engine: its own origin).
 function startServer(port) {
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', [serveScript, site, '--port', String(port), '--quiet'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const child = spawn('python3', [serveScript, site, '--port', String(port), '--quiet', '--bytes'], { stdio: ['ignore', 'pipe', 'inherit'] });
     child.once('error', reject);
     child.stdout.setEncoding('utf8');
-    child.stdout.once('data', (line) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(line);
-      if (!m) reject(new Error('server said: ' + line));
-      else resolve({ child, url: m[0] });
+    // The bytes it has sent, and in how many answers.
+    const server = { child, url: null, sent: 0, answers: 0 };
+    let rest = '';
+    child.stdout.on('data', (text) => {
+      const lines = (rest + text).split('\n');
+      rest = lines.pop();
+      for (const line of lines) {
+        const sent = /^sent (\d+)$/.exec(line);
+        if (sent) { server.sent += Number(sent[1]); server.answers++; continue; }
+        const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(line);
+        if (m && !server.url) { server.url = m[0]; resolve(server); } else if (!server.url) reject(new Error('server said: ' + line));
+      }
     });
   });
 }
@@ -229,7 +237,7 @@ async function pauseChecks(d, log) {
   await log.wait(/^resume$/, 5000, from);
 }
 
-async function play(d, url, { main }) {
+async function play(d, url, { main, afterTitle }) {
   const t0 = Date.now();
   const log = new PageLog(d);
   const fig = (figures[d.name] = {});
@@ -261,6 +269,7 @@ async function play(d, url, { main }) {
     const png = decodePng(shot);
     const right = shareNotColour(png, PAGE_BACKGROUND, { x0: 0.5, y0: 0, x1: 1, y1: 1 });
     check(right > 0.5, `the title fills the screen: ${(right * 100).toFixed(0)}% of the right half is not the page's background`);
+    if (afterTitle) await afterTitle();
     if (!main) {
       // The no-WebGL pass: the visible Play opens the world list.
       const from = log.lines.length;
@@ -400,16 +409,19 @@ async function runEngine(name) {
             p.on('crash', () => errors.push('the page crashed'));
           },
         });
-        // Bytes over the wire as the browser counts them (the page's own requests).
-        let wire = 0, requests = 0;
-        d.page.on('requestfinished', async (r) => {
-          const s = await r.sizes().catch(() => null);
-          if (s) { wire += s.responseBodySize + s.responseHeadersSize; requests++; }
-        });
         await play(d, url, {
-          main: async (dd, log, saved) => {
-            figures.chromium.firstVisitBytes = wire;
+          // What the first visit took over the wire (gzipped where the server had a gzipped
+          // copy, headers included), as the server counts it: the page's requests and the
+          // service worker's together.
+          afterTitle: async () => {
+            await sleep(1500);
+            const bytes = server.sent, requests = server.answers;
+            figures.chromium.firstVisitBytes = bytes;
             figures.chromium.firstVisitRequests = requests;
+            check(bytes > 1024 * 1024 && bytes <= 3 * 1024 * 1024,
+                  `first visit transferred ${(bytes / 1048576).toFixed(2)} MiB in ${requests} requests (more than 1, at most 3)`);
+          },
+          main: async (dd, log, saved) => {
             const cdp = await d.context.newCDPSession(d.page);
             // (A test browser's profile is a private one, which Chromium never installs from.)
             const installability = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
@@ -481,6 +493,6 @@ try {
 }
 fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
 fs.writeFileSync(path.join(out, 'page-log.txt'), pageLog.join('\n') + '\n');
-console.log(`web e2e: ${passes} passed, ${failures} failed`);
+console.log(`browser: ${passes} passed, ${failures} failed`);
 console.log(failures === 0 ? 'web e2e: passed' : `web e2e: failed (the pages' log: ${path.join(out, 'page-log.txt')})`);
 process.exit(failures === 0 ? 0 : 1);
