@@ -88,8 +88,8 @@ void PanelRunningGame::Update() {
         MainGameController* gc = gameController.Get();
         const GameState* state = gc && gc->gameStateMachine ? gc->gameStateMachine->currentState : nullptr;
         const PanelPause* pause = gc && gc->uIManager ? gc->uIManager->panelPause.Get() : nullptr;
-        const bool canPause = state && (state == gc->runningState.get() || state == gc->reviveState.get()) &&
-                              !(pause && pause->paused);
+        const bool canPause =
+            state && (state == gc->runningState.get() || state == gc->reviveState.get()) && !(pause && pause->paused);
         if (Button* b = buttonPause.Get(); b && b->gameObject()->activeSelf() != canPause)
             b->gameObject()->SetActive(canPause);
     }
