@@ -220,6 +220,7 @@ async function pauseChecks(d, log) {
   if (check(!!pauseAt, 'the running panel has a pause button')) {
     await d.tap(pauseAt.x, pauseAt.y);
     await log.wait(/^pause$/, 5000, from);
+    await sleep(700); // the pause panel's fade
     fs.writeFileSync(path.join(out, `${d.name}-paused.png`), await d.screenshot());
     from = log.lines.length;
     await d.eval(() => history.back());
