@@ -13,12 +13,14 @@
 #include <memory>
 
 #include "app/Game.h"
+#include "data/UserDataController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/script/Script.h"
 #include "platform/services/Haptics.h"
+#include "platform/ui/SafeArea.h"
 #include "play/Autoplay.h"
 #include "scenes/Scenes.h"
 
@@ -38,21 +40,6 @@ EM_JS(void, TellPageFailed, (int code), {
 namespace {
 bool g_shown = false;
 std::unique_ptr<Autoplay> g_autoplay;  // the perfect player, when the page has asked for it
-
-// A page that goes to another tab gets no more frames until it comes back, so the pause (and
-// the saves made on it) cannot wait for the next frame's events: it happens as SDL hears of it.
-// The backend sees the same event on return and finds the game paused already.
-// (SDL says the canvas is hidden once before it first shows it: that is no trip away.)
-int OnEventAtOnce(void*, SDL_Event* e) {
-    static bool shown = false;
-    if (e->type != SDL_WINDOWEVENT) return 0;
-    if (e->window.event == SDL_WINDOWEVENT_SHOWN) shown = true;
-    if (e->window.event == SDL_WINDOWEVENT_HIDDEN && shown && !Application::paused()) {
-        AudioSystem::PauseAll(true);
-        Application::SetPaused(true);
-    }
-    return 0;
-}
 
 void Frame() {
     // A page cannot close itself: Quit (the button, or back twice on the title) goes back to
@@ -88,6 +75,45 @@ EMSCRIPTEN_KEEPALIVE void switchback_autoplay(int on) {
     if (on && !g_autoplay) g_autoplay = std::make_unique<Autoplay>();
     if (!on) g_autoplay.reset();
 }
+/// The page is being hidden or left (web/pre.js calls this inside the browser's visibilitychange
+/// and pagehide handlers): the game pauses, and so saves, here and now. A page that goes to
+/// another tab gets no more frames until it comes back, and a closed one none at all, so this
+/// cannot wait for SDL's events in a later frame. SDL's own hidden/shown pair then finds the game
+/// paused already, and its shown event resumes it on return.
+EMSCRIPTEN_KEEPALIVE void switchback_leave() {
+    if (Application::paused()) return;
+    AudioSystem::PauseAll(true);
+    Application::SetPaused(true);
+}
+/// The page shows the game again after pausing it itself (the phone turned upright): it goes on.
+EMSCRIPTEN_KEEPALIVE void switchback_return() {
+    if (!Application::paused()) return;
+    AudioSystem::PauseAll(false);
+    Application::SetPaused(false);
+}
+/// The page's back (the back gesture, the browser's back button): the game's back key, as on a
+/// phone, read in the next frame.
+EMSCRIPTEN_KEEPALIVE void switchback_back() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+/// The insets a notch or a status bar cover, in the canvas's pixels (the page reads them from
+/// env(safe-area-inset-*)).
+EMSCRIPTEN_KEEPALIVE void switchback_safe_area(float topPixels, float bottomPixels) {
+    SafeArea::SetInsets(topPixels, bottomPixels);
+}
+/// The player's coins as the record holds them (-1 before the record is there).
+EMSCRIPTEN_KEEPALIVE int switchback_coins() {
+    UserDataController* u = UserDataController::Instance;
+    return u ? u->GetUserData().coins : -1;
+}
 /// Moves the perfect player has made since it started.
 EMSCRIPTEN_KEEPALIVE int switchback_autoplay_moves() { return g_autoplay ? g_autoplay->movesTaken() : 0; }
 }
@@ -102,7 +128,6 @@ int main() {
     }
     // SDL has no vibrator in a browser: the page's vibrate call stands in for it.
     Haptics::SetPlayer([](int milliseconds, float) { VibrateInPage(milliseconds); });
-    SDL_AddEventWatch(&OnEventAtOnce, nullptr);
     emscripten_set_main_loop(&Frame, 0, false);
     return 0;
 }

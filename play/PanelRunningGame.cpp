@@ -98,6 +98,16 @@ void PanelRunningGame::Update() {
         }
     }
 
+    {
+        // The pause button, while there is a run to pause and the pause is not up.
+        MainGameController* gc = gameController.Get();
+        const GameState* state = gc && gc->gameStateMachine ? gc->gameStateMachine->currentState : nullptr;
+        const PanelPause* pause = gc && gc->uIManager ? gc->uIManager->panelPause.Get() : nullptr;
+        const bool canPause =
+            state && (state == gc->runningState.get() || state == gc->reviveState.get()) && !(pause && pause->paused);
+        if (Button* b = buttonPause.Get(); b && b->gameObject()->activeSelf() != canPause)
+            b->gameObject()->SetActive(canPause);
+    }
     if (GameObject* prompt = tapToStart.Get()) {
         MainGameController* gc = gameController.Get();
         const GameState* state = gc && gc->gameStateMachine ? gc->gameStateMachine->currentState : nullptr;
@@ -151,6 +161,13 @@ void PanelRunningGame::SetCounter(Text* text, const std::string& value) {
         if (width > box->sizeDelta.x) room = COUNTER_FONT_SIZE * box->sizeDelta.x / width;
     }
     text->fontSize = room;
+}
+
+void PanelRunningGame::ButtonPause() {
+    MainGameController* gc = gameController.Get();
+    const GameState* state = gc && gc->gameStateMachine ? gc->gameStateMachine->currentState : nullptr;
+    if (!state || (state != gc->runningState.get() && state != gc->reviveState.get())) return;
+    if (PanelPause* pause = gc->uIManager ? gc->uIManager->panelPause.Get() : nullptr) pause->Pause(gc);
 }
 
 void PanelRunningGame::OnScoreEvent() {

@@ -3,6 +3,7 @@
 // level-generation tooltips.
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/LoadingTooltip.h"
@@ -19,6 +20,9 @@ public:
 
     Ref<Tooltip> tooltip;                ///< the tutorial's tooltip
     Ref<LoadingTooltip> tooltipLoading;  ///< the level generation tooltip
+    /// Pauses a run (shown while one goes on or a revive waits: a phone's browser has no back key
+    /// the page can keep).
+    Ref<Button> buttonPause;
     Ref<Text> textScore;
     Ref<Image> coinIcon;  ///< the counter's icon: the look of the coins being collected
     Ref<Text> textProgress;
@@ -56,6 +60,8 @@ public:
     /// The counter's icon takes the picture of the coin collected last, or before the first
     /// one the picture the coins of this scene were laid with.
     void UpdateCoinIcon();
+    /// The pause button: the same pause as the back key's.
+    void ButtonPause();
     /// "{0}/{1}": the loaded level and the world's level count.
     void UpdateLevelText();
     void ShowLoadingTooltip();

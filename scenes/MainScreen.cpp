@@ -27,6 +27,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
 #include "scenes/ManagerTemplates.h"
 #include "scenes/UiBuild.h"
@@ -57,6 +58,13 @@ Button* AddRoundButton(const std::string& name, GameObject* parent, Vec2 anchor,
     Image* iconImage = AddImage(ic, icon);
     iconImage->raycastTarget = false;
     iconImage->color = ink;
+    return button;
+}
+
+/// A top corner button kept below the band a notch or a status bar covers (at least 4% of the
+/// screen's height, or the device's inset where it reports one).
+Button* BelowTopBand(Button* button) {
+    button->gameObject()->AddComponent<SafeAreaFit>()->top = true;
     return button;
 }
 
@@ -108,6 +116,10 @@ GameObject* BuildTitle(GameObject* canvas, PanelMainTitleController*& controller
     Button* quit = IconButton("ButtonQuit", panel, {0.5f, 1}, {0, -200}, {640, 170}, "Sprites/UI/button_secondary",
                               "Sprites/UI/Icons/quit", "Quit", INK);
     quit->onClick.AddPersistentListener(controller, &PanelMainTitleController::ButtonQuit);
+#ifdef __EMSCRIPTEN__
+    // A page cannot close itself, and a Quit that goes back to the title reads as nothing done.
+    quit->gameObject()->SetActive(false);
+#endif
     return panel;
 }
 
@@ -144,11 +156,12 @@ GameObject* BuildWorldList(GameObject* canvas, SelectWorldViewController*& contr
     controller = panel->AddComponent<SelectWorldViewController>();
     AddRibbon(panel, "Choose a world", 90);
 
-    Button* back = AddRoundButton("ButtonMainTitle", panel, {0, 0}, {40, 80}, 150, "Sprites/UI/button_round_light",
-                                  "Sprites/UI/Icons/arrow_left", INK);
+    Button* back = BelowTopBand(AddRoundButton("ButtonMainTitle", panel, {0, 0}, {40, 80}, 150,
+                                               "Sprites/UI/button_round_light", "Sprites/UI/Icons/arrow_left", INK));
     back->onClick.AddPersistentListener(controller, &SelectWorldViewController::ButtonMainTitle);
-    controller->settingBtn = AddRoundButton("settingBtn", panel, {1, 0}, {-40, 80}, 150,
-                                            "Sprites/UI/button_round_light", "Sprites/UI/Icons/settings", INK);
+    controller->settingBtn =
+        BelowTopBand(AddRoundButton("settingBtn", panel, {1, 0}, {-40, 80}, 150, "Sprites/UI/button_round_light",
+                                    "Sprites/UI/Icons/settings", INK));
 
     GameObject* holder = Element("WorldHolder", panel, {0.5f, 0.5f}, {0, 80}, {880, 1380});
     auto* layout = holder->AddComponent<LayoutGroup>();
@@ -235,12 +248,12 @@ GameObject* BuildLevelMap(GameObject* canvas, GameObject* templates, SelectMapVi
     GameObject* panel = FullPanel("Panel_SelectMap", canvas);
     controller = panel->AddComponent<SelectMapViewController>();
 
-    Button* home = AddRoundButton("ButtonHome", panel, {0, 0}, {40, 80}, 150, "Sprites/UI/button_round_light",
-                                  "Sprites/UI/Icons/home", INK);
+    Button* home = BelowTopBand(AddRoundButton("ButtonHome", panel, {0, 0}, {40, 80}, 150,
+                                               "Sprites/UI/button_round_light", "Sprites/UI/Icons/home", INK));
     home->onClick.AddPersistentListener(controller, &SelectMapViewController::ButtonHome);
     controller->buttonSelectCharacter =
-        AddRoundButton("buttonSelectCharacter", panel, {1, 0}, {-40, 80}, 150, "Sprites/UI/button_round_light",
-                       "Sprites/UI/Icons/character", INK);
+        BelowTopBand(AddRoundButton("buttonSelectCharacter", panel, {1, 0}, {-40, 80}, 150,
+                                    "Sprites/UI/button_round_light", "Sprites/UI/Icons/character", INK));
 
     // The header: the world's name on the ribbon, the current level and the bar under it.
     GameObject* header = Element("Header", panel, {0.5f, 0}, {0, 250}, {940, 300});

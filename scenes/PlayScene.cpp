@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiShapes.h"
 #include "play/GamePlayLogicInstaller.h"
 #include "play/InGameToolTip.h"
 #include "play/InputManager.h"
@@ -124,6 +125,25 @@ LoadingTooltip* BuildLoadingTooltip(GameObject* panel) {
     return tooltip;
 }
 
+/// The pause button: a dark square with two white bars in the top right corner, under the level
+/// counter (128 units: over 48 dp on any phone), kept clear of the screen's top band.
+Button* BuildPauseButton(GameObject* panel) {
+    GameObject* go = Element("ButtonPause", panel, {1, 0}, {-40, 0}, {128, 128});
+    Rect(go)->pivot = {1, 0};
+    auto* fit = go->AddComponent<SafeAreaFit>();
+    fit->top = true;
+    fit->gap = 16 + 104 + 20;
+    AddImage(go, "Sprites/UI/pill", 40)->borderScale = 128.f / 90.f;
+    for (float x : {-19.f, 19.f}) {
+        GameObject* bar = Element("Bar", go, {0.5f, 0.5f}, {x, 0}, {22, 60});
+        auto* img = bar->AddComponent<Image>();
+        ui_shapes::MakeRounded(*img, 5);
+        img->color = WHITE;
+        img->raycastTarget = false;
+    }
+    return go->AddComponent<Button>();
+}
+
 PanelRunningGame* BuildRunningPanel(GameObject* canvas) {
     GameObject* go = GameObject::Create("PanelRunningGame", canvas);
     go->AddComponent<RectTransform>()->Stretch();
@@ -132,6 +152,8 @@ PanelRunningGame* BuildRunningPanel(GameObject* canvas) {
     Rect(panel->textScore->gameObject()->parent())->pivot = {0, 0};
     panel->textProgress = AddCounter("Progress", go, {1, 0}, -40, 400, "Sprites/UI/Icons/star", "textProgress");
     Rect(panel->textProgress->gameObject()->parent())->pivot = {1, 0};
+    panel->buttonPause = BuildPauseButton(go);
+    panel->buttonPause->onClick.AddPersistentListener(panel, &PanelRunningGame::ButtonPause);
     panel->tooltip = BuildTutorialTooltip(go);
     panel->tooltipLoading = BuildLoadingTooltip(go);
 

@@ -5,7 +5,7 @@
 #
 #   tools/web.sh            build
 #   tools/web.sh --serve    build, then serve it on http://127.0.0.1:8080 (PORT=... for another)
-#   tools/web.sh --test     build, then run the end-to-end test in headless Chromium
+#   tools/web.sh --test     build, then run the end-to-end test in Chromium, Firefox and WebKit
 #
 # WEB_BUILD_DIR chooses the build folder; JOBS the parallel jobs. See docs/WEB.md.
 set -euo pipefail

@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiShapes.h"
@@ -76,6 +77,9 @@ void AdsState::BuildFullScreen(bool rewarded) {
     GameObject* header = Panel("Header", root, {0.5f, 0}, {0, 0}, {0, 170}, HEADER);
     header->GetComponent<RectTransform>()->anchorMin = {0, 0};
     header->GetComponent<RectTransform>()->anchorMax = {1, 0};
+    // The header and its close button sit below the band a notch or a status bar covers, like
+    // every other top control.
+    header->AddComponent<SafeAreaFit>()->top = true;
     GameObject* badge = Panel("Badge", header, {0, 0.5f}, {40, 0}, {230, 84}, BADGE, 20);
     Label("Title", badge, {0.5f, 0.5f}, {0, 0}, {230, 84}, "Test Ad", 40, Color::RGBA8(20, 20, 20), true);
     Label("Advertiser", header, {0, 0.5f}, {300, 0}, {520, 84}, rewarded ? "Rewarded video" : "Interstitial", 38, MUTED)
@@ -83,6 +87,9 @@ void AdsState::BuildFullScreen(bool rewarded) {
 
     GameObject* close = Panel("AdClose", root, {1, 0}, {-30, 25}, {120, 120}, Color{1, 1, 1, 0.16f}, 60);
     Label("X", close, {0.5f, 0.5f}, {0, -4}, {120, 120}, "\xC3\x97", 84, LIGHT);  // multiplication sign
+    auto* fit = close->AddComponent<SafeAreaFit>();
+    fit->top = true;
+    fit->gap = 25;
     auto* closeBtn = close->AddComponent<Button>();
     closeBtn->onClick.AddListener(close, std::function<void()>([] { AdsState::Current().CloseFullScreen(); }));
 

@@ -3,6 +3,10 @@
 
 #include <SDL_log.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -92,6 +96,12 @@ void SetCrashHandlers(LogFile& f) {
     for (size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) sigaction(CRASH_SIGNALS[i], &sa, &f.previous[i]);
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the lines go to the page's console at their level (stderr would make every line a
+// warning there): failures as errors, the rest as info.
+EM_JS(void, ConsoleLine, (const char* text, int error), { console[error ? 'error' : 'info'](UTF8ToString(text)); });
+#endif
+
 void Write(std::string_view line, bool error) {
     if (holdLines) {
         std::lock_guard lock(heldMutex);
@@ -103,8 +113,12 @@ void Write(std::string_view line, bool error) {
     for (char& c : one)
         if (c == '\n' || c == '\r') c = ' ';
     if (s.toStderr) {
+#ifdef __EMSCRIPTEN__
+        ConsoleLine(one.c_str(), error ? 1 : 0);
+#else
         std::fwrite(one.data(), 1, one.size(), stderr);
         std::fputc('\n', stderr);
+#endif
     }
     if constexpr (SYSTEM_LOG) SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", one.c_str());
     if (LogFile& f = s.file; f.fd >= 0) {

@@ -243,6 +243,9 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot create a renderer: " + err);
     }
+    // Which of SDL's renderers drew the game (a browser without WebGL gets the software one).
+    if (SDL_RendererInfo info{}; SDL_GetRendererInfo(m.r.sdl, &info) == 0)
+        Log::Info(Format("renderer: {0}", info.name ? info.name : "unknown"));
     m.UpdateSize();
     g_instance = this;
     WorldRenderer::Install();

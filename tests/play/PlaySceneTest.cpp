@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "play/EventManager.h"
 #include "play/GameStates.h"
+#include "play/PanelPause.h"
 #include "play/TutorState.h"
 #include "play/UIManager.h"
 #include "runner/Actions.h"
@@ -82,6 +83,39 @@ TEST_F(PlayTest, RunningTapOverTheUiDoesNothingAndATrackTapMoves) {
     EXPECT_EQ(QueueLength(gc), 1u);
     Step(30);
     EXPECT_EQ(State(), gc->runningState.get()) << "a well-timed turn stays on the track";
+}
+
+// The pause button (a phone's browser has no back key of its own): hidden until the run goes,
+// a tap on it pauses the run and is no move, hidden while the pause is up, back with the run.
+TEST_F(PlayTest, PauseButtonShowsWhileARunGoesAndPausesItWithoutAMove) {
+    MakePlayer(true);
+    EnterPlay(1);
+    Step(3);
+    MainGameController* gc = Controller();
+    GameObject* button = gc->uIManager->panelRunningGame->buttonPause->gameObject();
+    PanelPause* pause = gc->uIManager->panelPause.Get();
+    ASSERT_TRUE(pause);
+    EXPECT_FALSE(button->activeInHierarchy()) << "before the first tap there is no run to pause";
+    TapTrack();
+    Step(2);
+    ASSERT_EQ(State(), gc->runningState.get());
+    EXPECT_TRUE(button->activeInHierarchy());
+
+    const size_t queued = QueueLength(gc);
+    TapObject(button);
+    Step(1);
+    EXPECT_TRUE(pause->paused);
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(Movement()->lastAngle, 0) << "the tap on the button is no move";
+    EXPECT_EQ(QueueLength(gc), queued);
+    Step(1);
+    EXPECT_FALSE(button->activeInHierarchy()) << "hidden while the pause is up";
+
+    pause->Resume();
+    Step(2);
+    EXPECT_FALSE(pause->paused);
+    EXPECT_TRUE(button->activeInHierarchy());
+    EXPECT_EQ(State(), gc->runningState.get());
 }
 
 TEST_F(PlayTest, AMistimedTapLosesTheRunAndTheEndPanelWaitsOneSecondOfGameTime) {

@@ -166,8 +166,9 @@ TEST_F(UiScreens, RewardedVideoCountdownShowsTheTestAd) {
                         "screenshot ui_test_ad_closed.png\nquit",
                         10),
               0);
-    // The "Test Ad" badge (yellow) in the header's left part; the game canvas is back after close.
-    Color badge = PixelAt(ShotPath("ui_test_ad.png"), 30, 40);
+    // The "Test Ad" badge (yellow) in the header's left part, the header below the top band (4% of
+    // the height: 38 px of this half-size shot); the game canvas is back after close.
+    Color badge = PixelAt(ShotPath("ui_test_ad.png"), 30, 38 + 42);
     EXPECT_GT(badge.r, 0.85f);
     EXPECT_GT(badge.g, 0.65f);
     EXPECT_LT(badge.b, 0.4f);

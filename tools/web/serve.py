@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Serves the browser build's site on this machine only (127.0.0.1).
 
-  serve.py SITE_DIR [--port 8080] [--quiet]
+  serve.py SITE_DIR [--port 8080] [--quiet] [--bytes]
+
+With --bytes it prints "sent N" for every answer: the bytes it put on the wire (headers and
+body), which the browser test adds up.
 
 A file that has a gzipped copy beside it (name.gz) is sent as that copy with
 "Content-Encoding: gzip" to a browser that accepts it, as a web server set up for the game would.
@@ -27,8 +30,35 @@ TYPES = {
 }
 
 
+class CountingWriter:
+    """The connection's writer, counting what goes through it."""
+
+    def __init__(self, inner):
+        self.inner = inner
+        self.sent = 0
+
+    def write(self, data):
+        self.sent += len(data)
+        return self.inner.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.inner, name)
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     quiet = False
+    count_bytes = False
+
+    def setup(self):
+        super().setup()
+        if self.count_bytes:
+            self.wfile = CountingWriter(self.wfile)
+
+    def handle_one_request(self):
+        before = self.wfile.sent if self.count_bytes else 0
+        super().handle_one_request()
+        if self.count_bytes and self.wfile.sent > before:
+            print("sent %d" % (self.wfile.sent - before), flush=True)
 
     def guess_type(self, path):
         return TYPES.get(os.path.splitext(path)[1], "application/octet-stream")
@@ -84,10 +114,12 @@ def main():
     ap.add_argument("site")
     ap.add_argument("--port", type=int, default=8080)
     ap.add_argument("--quiet", action="store_true")
+    ap.add_argument("--bytes", action="store_true")
     args = ap.parse_args()
     if not os.path.isfile(os.path.join(args.site, "index.html")):
         sys.exit("serve: %s has no index.html (build it with tools/web.sh)" % args.site)
     Handler.quiet = args.quiet
+    Handler.count_bytes = args.bytes
     handler = functools.partial(Handler, directory=os.path.abspath(args.site))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
     print("serving %s on http://127.0.0.1:%d/" % (args.site, server.server_address[1]), flush=True)
