@@ -52,7 +52,8 @@ Task SplashScreen::DelaySplash() {
 
 void SplashScreen::Update() {
     if (VideoPlayer* player = videoPlayer.Get()) frame = player->frame();
-    Log::Info(Format("frame splash: {0}", frame));
+    // One line a frame: only with the verbose switch (a quiet start logs nothing per frame).
+    if (Log::Verbose()) Log::Debug(Format("frame splash: {0}", frame));
 
     if (Input::GetTapDown()) touched = true;
 
@@ -81,6 +82,7 @@ void SplashScreen::LoadMainScreen() {
     // The timed ending's tween may finish in the frame the early ending asks, or after it.
     if (loadRequested_) return;
     loadRequested_ = true;
+    Log::Info(Format("splash over at frame {0}", frame));
     SceneManager::LoadScene(MAIN_SCREEN_INDEX);
 }
 

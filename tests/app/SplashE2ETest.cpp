@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(SplashE2E, WithoutInputTheProgramOpensOnTheSplashAndReachesTheMainScreenAboutThreeSecondsLater) {
-    ProgramRun r = Switchback("--headless --frames 240");
+    ProgramRun r = Switchback("--headless --verbose --frames 240");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     ASSERT_FALSE(r.log.empty());
     EXPECT_EQ(r.log.front(), "load scene Splash");
@@ -44,9 +44,17 @@ TEST_F(SplashE2E, WithoutInputTheProgramOpensOnTheSplashAndReachesTheMainScreenA
     EXPECT_EQ(Find(r, "exception"), -1);
 }
 
+TEST_F(SplashE2E, AQuietStartLogsNoLinePerFrameAndOneWhenTheSplashIsOver) {
+    ProgramRun r = Switchback("--headless --frames 240");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Count(r, "frame splash: "), 0);
+    EXPECT_EQ(Count(r, "splash over at frame "), 1);
+    EXPECT_LT(Find(r, "splash over at frame "), Find(r, "load scene MainScreen"));
+}
+
 TEST_F(SplashE2E, ATapAtOneSecondReachesTheMainScreenWithinHalfASecond) {
     std::string script = Script("wait 1\ntap 540 960\nwait-log load scene MainScreen 2\nframes 30\nquit\n");
-    ProgramRun r = Switchback("--headless --script " + script);
+    ProgramRun r = Switchback("--headless --verbose --script " + script);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     long main = Find(r, "load scene MainScreen");
     ASSERT_GE(main, 0);
@@ -65,7 +73,7 @@ TEST_F(SplashE2E, FromTheSplashThroughTheTitleToALevelAndBack) {
         "tap Panel_SelectWorld/WorldCell_1\nwait 1\ntap Panel_SelectMap/LevelCell_1\n"
         "wait-log load scene MainPlay 5\nwait-log gameover 60\nwait 2\ntap ButtonQuit\n"
         "wait-log load scene MainScreen 5\nframes 30\nquit\n");
-    ProgramRun r = Switchback("--headless --autoplay-miss 2 --script " + script);
+    ProgramRun r = Switchback("--headless --verbose --autoplay-miss 2 --script " + script);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<std::string> loads;
     for (const std::string& l : r.log)

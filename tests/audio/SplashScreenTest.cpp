@@ -98,6 +98,7 @@ TEST_F(SplashTest, WithoutATapItFadesInThenToBlackFromTwoSecondsAndOpensTheMainS
 }
 
 TEST_F(SplashTest, PlaysTheSplashClipWithItsSoundAndLogsTheClipFrameEachFrame) {
+    Log::SetVerbose(true);  // the per-frame line is a verbose one
     Open();
     Step(90);
     VideoPlayer* player = splash->videoPlayer.Get();

@@ -246,7 +246,7 @@ async function play(d, url, { main, afterTitle }) {
     // 1. The first start, timed.
     const { splash, title } = await start(d, log, url + '?testlog', { timed: true });
     await log.poll();
-    const lastSplash = [...log.lines].reverse().find((l) => l.text.startsWith('frame splash:'));
+    const lastSplash = [...log.lines].reverse().find((l) => l.text.startsWith('splash over'));
     fig.firstPictureMs = splash.t;
     fig.titleMs = title.t;
     fig.titleAfterSplashMs = lastSplash ? title.t - lastSplash.t : null;
