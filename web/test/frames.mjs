@@ -153,8 +153,8 @@ async function main() {
   await page.goto(url, { waitUntil: 'load' });
   await measure(1);
   // Level 100 (the first world's last): the saved record is given the progress to open it (and
-  // the tutorial as done) and written back to the browser's storage, the game's own later saves are kept from reaching it,
-  // and the page is loaded again.
+  // the tutorial as done) and written back to the browser's storage, the game's own later saves
+  // (and the page's mirror of them) are kept from reaching it, and the page is loaded again.
   await page.waitForFunction(() => !Module.savesPending(), null, { timeout: 20000 });
   await page.evaluate(() => new Promise((resolve, reject) => {
     const record = JSON.parse(Module.FS.readFile('/data/user.json', { encoding: 'utf8' }));
@@ -165,6 +165,13 @@ async function main() {
     Module.FS.syncfs(false, (e) => {
       if (e) { reject(e); return; }
       Module.FS.syncfs = (a, b) => { const cb = typeof a === 'function' ? a : b; if (cb) cb(null); };
+      // The page's mirror of the record would win at the next start (its save counter is ahead of
+      // the stored copy's once the game saves as the page goes): it goes, and stays away.
+      localStorage.removeItem('switchback-record');
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (key !== 'switchback-record') setItem.call(this, key, value);
+      };
       resolve();
     });
   }));
