@@ -10,10 +10,10 @@
 //
 // CHROMIUM names the browser (default: chromium on PATH). Writes OUT_DIR/audio.json (the
 // tenths of both runs) and OUT_DIR/page-log.txt.
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { CHROMIUM_ARGS, elementCentre, findChromium, startSite } from './drivers.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -24,29 +24,6 @@ fs.mkdirSync(out, { recursive: true });
 const here = path.dirname(new URL(import.meta.url).pathname);
 const serveScript = process.env.SERVE_PY || path.join(here, '..', '..', 'tools', 'web', 'serve.py');
 const AUDIBLE_RMS = 50;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', 'command -v ' + name], { encoding: 'utf8' }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM)');
-}
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', [serveScript, site, '--port', '0', '--quiet'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.once('error', reject);
-    child.stdout.setEncoding('utf8');
-    child.stdout.once('data', (line) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(line);
-      if (!m) reject(new Error('server said: ' + line));
-      else resolve({ child, url: m[0] });
-    });
-  });
-}
 
 let failures = 0;
 const pageLog = [];
@@ -115,15 +92,14 @@ const spans = (tenths) => {
 };
 
 async function main() {
-  const { child: server, url } = await startServer();
+  const { child: server, url } = await startSite(serveScript, site);
   const isRoot = process.getuid && process.getuid() === 0;
   const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
     chromiumSandbox: !isRoot,
     // Sound from the first frame, as on a page the player has already touched.
-    args: ['--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+    args: [...CHROMIUM_ARGS, '--autoplay-policy=no-user-gesture-required'],
   });
   const context = await browser.newContext({
     viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
@@ -149,13 +125,7 @@ async function main() {
     }
   };
   const tap = async (name) => {
-    const at = await page.evaluate((n) => {
-      const t = Module.ccall('switchback_element', 'string', ['string'], [n]);
-      if (!t) return null;
-      const [x, y] = t.split(' ').map(Number);
-      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-      return { x: r.left + x * r.width / c.width, y: r.top + y * r.height / c.height };
-    }, name);
+    const at = await page.evaluate(elementCentre, name);
     if (!at) throw new Error('no UI element ' + name + ' on screen');
     await page.touchscreen.tap(at.x, at.y);
     await page.waitForTimeout(600);

@@ -35,16 +35,61 @@ export function freePort() {
   });
 }
 
+/// Chromium's own path: $CHROMIUM, or chromium on PATH.
+export const findChromium = () => which(['chromium', 'chromium-browser'], 'CHROMIUM');
+/// The switches every Chromium run here takes: no traffic of its own, SwiftShader's WebGL.
+export const CHROMIUM_ARGS = ['--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+/// The site served by tools/web/serve.py on `port` (0: one the server picks). Resolves to
+/// {child, url, sent, answers}: the last two count the bytes sent and the answers given so far.
+export function startSite(serveScript, site, port = 0) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', [serveScript, site, '--port', String(port), '--quiet', '--bytes'],
+                        { stdio: ['ignore', 'pipe', 'inherit'] });
+    child.once('error', reject);
+    child.stdout.setEncoding('utf8');
+    const server = { child, url: null, sent: 0, answers: 0 };
+    let rest = '';
+    child.stdout.on('data', (text) => {
+      const lines = (rest + text).split('\n');
+      rest = lines.pop();
+      for (const line of lines) {
+        const sent = /^sent (\d+)$/.exec(line);
+        if (sent) { server.sent += Number(sent[1]); server.answers++; continue; }
+        const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(line);
+        if (m && !server.url) { server.url = m[0]; resolve(server); } else if (!server.url) reject(new Error('server said: ' + line));
+      }
+    });
+  });
+}
+
+/// Stops a server of startSite (resolves once it has gone).
+export const stopSite = (child) => new Promise((r) => {
+  if (child.exitCode !== null || child.signalCode !== null) return r();
+  child.once('exit', r);
+  child.kill();
+});
+
+/// In the page: the centre of the named UI element in CSS pixels, where the game says it is
+/// (null when none is shown).
+export function elementCentre(name) {
+  const t = Module.ccall('switchback_element', 'string', ['string'], [name]);
+  if (!t) return null;
+  const [x, y] = t.split(' ').map(Number);
+  const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+  return { x: r.left + x * r.width / c.width, y: r.top + y * r.height / c.height };
+}
+
 // ---- Chromium (playwright-core) ----
 export async function chromiumBrowser() {
   const { chromium } = await import('playwright-core');
   const isRoot = process.getuid && process.getuid() === 0;
   return chromium.launch({
-    executablePath: which(['chromium', 'chromium-browser'], 'CHROMIUM'),
+    executablePath: findChromium(),
     headless: true,
     chromiumSandbox: !isRoot, // the sandbox cannot run as root
-    args: ['--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+    args: [...CHROMIUM_ARGS, '--autoplay-policy=user-gesture-required'],
   });
 }
 

@@ -12,10 +12,9 @@
 //
 // Writes OUT_DIR/<engine>-*.png, the level files the game wrote in Chromium (OUT_DIR/levels/),
 // OUT_DIR/figures.json and OUT_DIR/page-log.txt.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { chromiumBrowser, chromiumDriver, firefoxDriver, webkitDriver, freePort } from './drivers.mjs';
+import { chromiumBrowser, chromiumDriver, elementCentre, firefoxDriver, freePort, startSite, stopSite, webkitDriver } from './drivers.mjs';
 import { decodePng, shareNotColour } from './png.mjs';
 
 const [site, out, ...wanted] = process.argv.slice(2);
@@ -30,31 +29,8 @@ const serveScript = process.env.SERVE_PY || path.join(here, '..', '..', 'tools',
 const PAGE_BACKGROUND = [0x1e, 0x2b, 0x38];
 
 // The site's own server on a port of this machine (a new one each engine: its own origin).
-function startServer(port) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', [serveScript, site, '--port', String(port), '--quiet', '--bytes'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.once('error', reject);
-    child.stdout.setEncoding('utf8');
-    // The bytes it has sent, and in how many answers.
-    const server = { child, url: null, sent: 0, answers: 0 };
-    let rest = '';
-    child.stdout.on('data', (text) => {
-      const lines = (rest + text).split('\n');
-      rest = lines.pop();
-      for (const line of lines) {
-        const sent = /^sent (\d+)$/.exec(line);
-        if (sent) { server.sent += Number(sent[1]); server.answers++; continue; }
-        const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(line);
-        if (m && !server.url) { server.url = m[0]; resolve(server); } else if (!server.url) reject(new Error('server said: ' + line));
-      }
-    });
-  });
-}
-const stopServer = (child) => new Promise((r) => {
-  if (child.exitCode !== null || child.signalCode !== null) return r();
-  child.once('exit', r);
-  child.kill();
-});
+const startServer = (port) => startSite(serveScript, site, port);
+const stopServer = stopSite;
 
 let failures = 0, passes = 0;
 const pageLog = [];
@@ -102,13 +78,7 @@ class PageLog {
 }
 
 // The centre of a named UI element in CSS pixels, where the game says it is (null: none shown).
-const elementAt = (d, name) => d.eval((n) => {
-  const t = Module.ccall('switchback_element', 'string', ['string'], [n]);
-  if (!t) return null;
-  const [x, y] = t.split(' ').map(Number);
-  const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-  return { x: r.left + x * r.width / c.width, y: r.top + y * r.height / c.height };
-}, name);
+const elementAt = (d, name) => d.eval(elementCentre, name);
 async function tap(d, name) {
   const at = await elementAt(d, name);
   if (!at) throw new Error('no UI element ' + name + ' on screen');
