@@ -203,9 +203,18 @@ bool SdlRenderer::CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, fl
     if ((q.p[1].x < q.p[0].x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
     if ((q.p[3].y < q.p[0].y) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{x0, y0, x1 - x0, y1 - y0};
-    if (soft_ && flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h) && plain &&
-        BlitScaledCopy(tex, id, src, dst, col, *plain, tw, th))
-        return true;
+    if (soft_ && flip == SDL_FLIP_NONE && plain && plain->size() >= size_t(tw) * th * 4) {
+        if (src.w != dst.w || src.h != dst.h) {
+            if (BlitScaledCopy(tex, id, src, dst, col, *plain, tw, th)) return true;
+        } else {
+            // 1:1: the picture's own pixels, blended as SDL's blit would.
+            SDL_RenderFlush(sdl);
+            const auto* px = reinterpret_cast<const uint32_t*>(plain->data());
+            softraster::BlendCopy(Frame(), px + size_t(src.y) * tw + src.x, tw, dst.x, dst.y, dst.w, dst.h,
+                                  {col.r, col.g, col.b, col.a});
+            return true;
+        }
+    }
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     SDL_RenderCopyEx(sdl, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
@@ -247,11 +256,13 @@ bool SdlRenderer::BlitScaledCopy(SDL_Texture* tex, uintptr_t id, const SDL_Rect&
     }
     copy->used = frame_;
     SDL_RenderFlush(sdl);  // what SDL has queued lands first
-    SDL_SetSurfaceColorMod(copy->s, col.r, col.g, col.b);
-    SDL_SetSurfaceAlphaMod(copy->s, col.a);
-    SDL_Rect d = dst;
-    SDL_BlitSurface(copy->s, nullptr, soft_, &d);
+    softraster::BlendCopy(Frame(), static_cast<const uint32_t*>(copy->s->pixels), copy->s->pitch / 4, dst.x, dst.y,
+                          dst.w, dst.h, {col.r, col.g, col.b, col.a});
     return true;
+}
+
+softraster::Frame SdlRenderer::Frame() const {
+    return {static_cast<uint32_t*>(soft_->pixels), soft_->w, soft_->h, soft_->pitch / 4};
 }
 
 void SdlRenderer::FillQuad(const Quad& q, Color c) {
@@ -332,7 +343,7 @@ void SdlRenderer::DrawSoft(SDL_Texture* tex, const softraster::Texels* texels) {
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     }
     SDL_RenderFlush(sdl);  // what SDL has queued lands first
-    softraster::Frame frame{static_cast<uint32_t*>(soft_->pixels), soft_->w, soft_->h, soft_->pitch / 4};
+    const softraster::Frame frame = Frame();
     auto corner = [&](int k) {
         const SDL_Vertex& v = verts_[size_t(k)];
         return softraster::Corner{int(v.position.x) * 2, int(v.position.y) * 2, tex ? int(v.tex_coord.x * tw) : 0,

@@ -58,6 +58,7 @@ private:
                   const softraster::Texels* texels);
     void AddClipped(const SDL_Vertex (&quad)[4]);
     void DrawSoft(SDL_Texture* tex, const softraster::Texels* texels);
+    softraster::Frame Frame() const;  // the software frame (soft_ set)
 
     SDL_Surface* soft_ = nullptr;
     uint64_t frame_ = 0;

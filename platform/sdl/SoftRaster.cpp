@@ -193,6 +193,53 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* d, int n, const RowWalk& 
     }
 }
 
+// (s * a >> 8) + (d * k >> 8) on eight lanes.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i s, __m256i d, __m256i a, __m256i k) {
+    return _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(s, a), 8),
+                            _mm256_srli_epi32(_mm256_mullo_epi32(d, k), 8));
+}
+
+// A row of BlendCopy, eight pixels at a time.
+__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* d, const uint32_t* src, int n, Rgba tint) {
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), byte = _mm256_set1_epi32(0xff);
+    const __m256i full = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    const __m256i mr = _mm256_set1_epi32(tint.r), mg = _mm256_set1_epi32(tint.g), mb = _mm256_set1_epi32(tint.b),
+                  ma = _mm256_set1_epi32(tint.a);
+    for (int x = 0; x < n; x += 8) {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), lanes);
+        const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + x), live);
+        __m256i sa = _mm256_srli_epi32(t, 24);
+        const __m256i o = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + x), live);
+        __m256i sr = _mm256_and_si256(t, byte), sg = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
+        __m256i sb = _mm256_and_si256(_mm256_srli_epi32(t, 16), byte);
+        const __m256i or_ = _mm256_and_si256(o, byte), og = _mm256_and_si256(_mm256_srli_epi32(o, 8), byte);
+        const __m256i ob = _mm256_and_si256(_mm256_srli_epi32(o, 16), byte), oa = _mm256_srli_epi32(o, 24);
+        __m256i out;
+        if (plain) {
+            const __m256i k = _mm256_sub_epi32(full, sa);
+            out = _mm256_or_si256(_mm256_or_si256(Mix8(sr, or_, sa, k), _mm256_slli_epi32(Mix8(sg, og, sa, k), 8)),
+                                  _mm256_or_si256(_mm256_slli_epi32(Mix8(sb, ob, sa, k), 16),
+                                                  _mm256_slli_epi32(Mix8(full, oa, sa, k), 24)));
+            out = _mm256_blendv_epi8(out, t, _mm256_cmpeq_epi32(sa, full));
+            out = _mm256_blendv_epi8(out, o, _mm256_cmpeq_epi32(sa, zero));
+        } else {
+            sr = Div255x8(_mm256_mullo_epi32(sr, mr)), sg = Div255x8(_mm256_mullo_epi32(sg, mg));
+            sb = Div255x8(_mm256_mullo_epi32(sb, mb)), sa = Div255x8(_mm256_mullo_epi32(sa, ma));
+            sr = Div255x8(_mm256_mullo_epi32(sr, sa)), sg = Div255x8(_mm256_mullo_epi32(sg, sa));
+            sb = Div255x8(_mm256_mullo_epi32(sb, sa));
+            const __m256i k = _mm256_sub_epi32(full, sa);
+            const __m256i dr = _mm256_add_epi32(sr, Div255x8(_mm256_mullo_epi32(k, or_)));
+            const __m256i dg = _mm256_add_epi32(sg, Div255x8(_mm256_mullo_epi32(k, og)));
+            const __m256i db = _mm256_add_epi32(sb, Div255x8(_mm256_mullo_epi32(k, ob)));
+            const __m256i da = _mm256_add_epi32(sa, Div255x8(_mm256_mullo_epi32(k, oa)));
+            out = _mm256_or_si256(_mm256_or_si256(dr, _mm256_slli_epi32(dg, 8)),
+                                  _mm256_or_si256(_mm256_slli_epi32(db, 16), _mm256_slli_epi32(da, 24)));
+        }
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x), live, out);
+    }
+}
+
 bool CpuHasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -351,6 +398,50 @@ void BlitTriangle(const Frame& f, const Texels& tex, Corner c0, Corner c1, Corne
                 walk(int64_t(0), std::true_type{});
         }
         for (int i = 0; i < 3; ++i) w[i] += s.dy[i];
+    }
+}
+
+void BlendCopy(const Frame& f, const uint32_t* src, int srcPitch, int x, int y, int w, int h, Rgba tint) {
+    if (!f.px || !src || tint.a == 0) return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, f.w), y1 = std::min(y + h, f.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const uint32_t mr = tint.r, mg = tint.g, mb = tint.b, ma = tint.a;
+#if SOFTRASTER_AVX2
+    const bool simd = g_simd && CpuHasAvx2();
+#else
+    const bool simd = false;
+#endif
+    for (int yy = y0; yy < y1; ++yy) {
+        uint32_t* d = f.px + size_t(yy) * f.pitch + x0;
+        const uint32_t* s = src + size_t(yy - y) * srcPitch + (x0 - x);
+        const int n = x1 - x0;
+#if SOFTRASTER_AVX2
+        if (simd) {
+            BlendRowAvx2(d, s, n, tint);
+            continue;
+        }
+#endif
+        for (int i = 0; i < n; ++i) {
+            const uint32_t t = s[i], o = d[i];
+            uint32_t sr = t & 0xff, sg = (t >> 8) & 0xff, sb = (t >> 16) & 0xff, sa = t >> 24;
+            const uint32_t or_ = o & 0xff, og = (o >> 8) & 0xff, ob = (o >> 16) & 0xff, oa = o >> 24;
+            if (plain) {
+                if (sa == 255) {
+                    d[i] = t;
+                } else if (sa != 0) {
+                    const uint32_t k = 255 - sa;
+                    d[i] = (((sr * sa) >> 8) + ((or_ * k) >> 8)) | (((sg * sa) >> 8) + ((og * k) >> 8)) << 8 |
+                        (((sb * sa) >> 8) + ((ob * k) >> 8)) << 16 | (((255 * sa) >> 8) + ((oa * k) >> 8)) << 24;
+                }
+                continue;
+            }
+            sr = Div255(sr * mr), sg = Div255(sg * mg), sb = Div255(sb * mb), sa = Div255(sa * ma);
+            sr = Div255(sr * sa), sg = Div255(sg * sa), sb = Div255(sb * sa);
+            const uint32_t k = 255 - sa;
+            d[i] = (sr + Div255(k * or_)) | (sg + Div255(k * og)) << 8 | (sb + Div255(k * ob)) << 16 |
+                (sa + Div255(k * oa)) << 24;
+        }
     }
 }
 

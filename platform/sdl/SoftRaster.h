@@ -66,6 +66,12 @@ void SetSimd(bool on);
 
 /// Blends the texels of `tex` mapped over the triangle, tinted by `tint`.
 void BlitTriangle(const Frame& f, const Texels& tex, Corner c0, Corner c1, Corner c2, Rgba tint);
+/// Blends `w` x `h` pixels of `src` (rows `srcPitch` pixels apart, the frame's byte order) onto the
+/// frame with their top left at (x, y), clipped to the frame, as SDL's surface blit blends them:
+/// untinted, a pixel of alpha a gives (s * a >> 8) + (d * (255 - a) >> 8) on every channel, alpha
+/// (a * 255 >> 8) + (da * (255 - a) >> 8), an opaque pixel copied and a clear one left; tinted, the
+/// textured triangles' arithmetic.
+void BlendCopy(const Frame& f, const uint32_t* src, int srcPitch, int x, int y, int w, int h, Rgba tint);
 /// Blends a triangle of one colour.
 void FillTriangle(const Frame& f, Corner c0, Corner c1, Corner c2, Rgba colour);
 /// Blends a rectangle of one colour (clipped to the frame).

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -114,6 +115,11 @@ void SoftRasterTest::Draw(const Case& c, bool simd) {
         Quad q = Quad::Rotated(centre, size(rng), size(rng), deg);
         Color col{byte(rng) / 255.f, byte(rng) / 255.f, byte(rng) / 255.f, (i % 5 == 0 ? 255 : byte(rng)) / 255.f};
         Rect part{float(i % 5), float(i % 3), 15.f, 12.f};
+        if (c.textured && !c.turned && i % 4 == 1) {
+            // Untinted, at the part's own size (a plain 1:1 blend) or scaled.
+            col = Color{1, 1, 1, 1};
+            if (i % 8 == 1) q = Quad::Rotated({std::round(centre.x) + 0.5f, std::round(centre.y)}, 15, 12, 0);
+        }
         for (Side* s : {&sdl, &own}) {
             if (c.textured)
                 s->r.DrawPicture(s == &sdl ? *pic : *pic2, q, col, i % 2 ? &part : nullptr);
