@@ -177,8 +177,9 @@ b2Fixture* Collider2D::AddBox(Vec2 centre, Vec2 half, float angleRad) {
 }
 
 void Collider2D::RemoveBox(b2Fixture* fixture) {
+    b2AABB box = fixture->GetAABB(0);  // where contacts with it may end
     body_->DestroyFixture(fixture);
-    Physics2D::NoteChanged(this, nullptr, false);
+    Physics2D::NoteChanged(this, &box, false);
 }
 
 void BoxCollider2D::BuildShapes(Vec2 scale) {
@@ -405,7 +406,10 @@ void Physics2D::Step() {
             search(c);
             continue;
         }
-        for (Collider2D* p : c->partners_) search(p);
+        // Shapes added or taken away begin or end contacts only where they are (the triggers there
+        // are found below); a whole change may have moved every shape.
+        if (whole)
+            for (Collider2D* p : c->partners_) search(p);
         b2AABB box;
         if (whole) {
             b2Fixture* f = c->body_->GetFixtureList();

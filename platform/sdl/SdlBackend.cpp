@@ -133,6 +133,7 @@ struct SdlBackend::Impl {
         SDL_RenderClear(r.sdl);
         SDL_SetRenderDrawBlendMode(r.sdl, SDL_BLENDMODE_BLEND);
         Renderer::DrawLayers(r);
+        r.EndFrame();
         hasFrame = true;
         if (!pendingShot.empty()) {
             std::string path = std::move(pendingShot);

@@ -10,17 +10,28 @@
 #include "platform/sdl/SoftRaster.h"
 
 namespace {
+// A picture's part scaled once to the size it is drawn upright at (the software renderer only).
+struct ScaledCopy {
+    SDL_Rect src{};
+    int w = 0, h = 0;
+    SDL_Surface* s = nullptr;
+    uint64_t used = 0;  // the frame it was last drawn in
+};
 struct TextureEntry {
     SDL_Texture* tex = nullptr;
+    std::vector<ScaledCopy> scaled;
     // The software renderer's copy of the pixels in tiles of 32 x 32 (see softraster::Texels).
     std::vector<uint32_t> tiled;
     std::vector<uint8_t> clear;
+    std::vector<uint8_t> alpha;  // instead of tiled for a picture in one colour
+    uint32_t rgb = 0;
     int w = 0, h = 0;
 };
 struct TextureTable {
     std::unordered_map<uintptr_t, TextureEntry> byId;
     uintptr_t nextId = 1;
     size_t made = 0;
+    size_t scaled = 0;  // scaled copies alive in all entries
 };
 // Never destroyed: pictures held in static caches are released after main returns, in an order
 // relative to this table that the toolchain decides.
@@ -28,10 +39,17 @@ TextureTable& textures() {
     static TextureTable* t = new TextureTable;
     return *t;
 }
+void FreeScaled(TextureEntry& e) {
+    auto& t = textures();
+    for (ScaledCopy& c : e.scaled) SDL_FreeSurface(c.s);
+    t.scaled -= e.scaled.size();
+    e.scaled.clear();
+}
 void ReleaseTexture(void* handle) {
     auto& t = textures();
     auto it = t.byId.find(reinterpret_cast<uintptr_t>(handle));
     if (it == t.byId.end()) return;
+    FreeScaled(it->second);
     SDL_DestroyTexture(it->second.tex);
     t.byId.erase(it);
 }
@@ -50,12 +68,33 @@ SDL_Color SdlRenderer::ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To
 size_t SdlRenderer::DestroyTextures() {
     auto& t = textures();
     size_t n = t.byId.size();
-    for (auto& [id, e] : t.byId) SDL_DestroyTexture(e.tex);
+    for (auto& [id, e] : t.byId) {
+        FreeScaled(e);
+        SDL_DestroyTexture(e.tex);
+    }
     t.byId.clear();
     return n;
 }
 size_t SdlRenderer::TextureCount() { return textures().byId.size(); }
 size_t SdlRenderer::TexturesMade() { return textures().made; }
+size_t SdlRenderer::ScaledCopyCount() { return textures().scaled; }
+
+void SdlRenderer::EndFrame() {
+    ++frame_;
+    auto& t = textures();
+    if (t.scaled == 0) return;
+    // A copy not drawn in the last two frames goes: its picture is drawn at another size now
+    // (a tween), or not at all.
+    for (auto& [id, e] : t.byId) {
+        size_t before = e.scaled.size();
+        std::erase_if(e.scaled, [&](ScaledCopy& c) {
+            if (c.used + 2 >= frame_) return false;
+            SDL_FreeSurface(c.s);
+            return true;
+        });
+        t.scaled -= before - e.scaled.size();
+    }
+}
 
 SDL_Texture* SdlRenderer::TextureFor(Picture& p) {
     auto& bd = p.backendData();
@@ -88,8 +127,9 @@ SDL_Texture* SdlRenderer::TextureFor(Picture& p) {
     SDL_UpdateTexture(tex, nullptr, px->data(), pw * 4);
     if (soft_) {
         TextureEntry& e = t.byId[reinterpret_cast<uintptr_t>(bd.handle)];
+        FreeScaled(e);
         e.w = pw, e.h = ph;
-        softraster::Tile(reinterpret_cast<const uint32_t*>(px->data()), pw, ph, e.tiled, e.clear);
+        softraster::Tile(reinterpret_cast<const uint32_t*>(px->data()), pw, ph, e.tiled, e.alpha, e.rgb, e.clear);
     }
     bd.version = p.version();
     return tex;
@@ -116,13 +156,25 @@ void SdlRenderer::DrawPicture(Picture& picture, const Quad& q, Color tint, const
         u1 = (source->x + source->w) / picture.width();
         v1 = (source->y + source->h) / picture.height();
     }
-    if (CopyUpright(tex, q, ToSdl(tint), u0, v0, u1, v1)) return;
+    // The picture's own pixels are the texture's unless the texture had to be made smaller.
+    const std::vector<uint8_t>* plain = nullptr;
+    if (soft_) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        if (tw == picture.rasterWidth() && th == picture.rasterHeight()) plain = picture.Pixels();
+    }
+    if (CopyUpright(tex, q, ToSdl(tint), u0, v0, u1, v1, reinterpret_cast<uintptr_t>(picture.backendData().handle),
+                    plain))
+        return;
     softraster::Texels texels;
     if (soft_) {
         auto& t = textures();
         auto it = t.byId.find(reinterpret_cast<uintptr_t>(picture.backendData().handle));
-        if (it == t.byId.end() || it->second.tiled.empty()) return;
-        texels = {it->second.tiled.data(), it->second.w, it->second.h, it->second.clear.data()};
+        if (it == t.byId.end()) return;
+        const TextureEntry& e = it->second;
+        if (e.tiled.empty() && e.alpha.empty()) return;
+        texels = {e.tiled.empty() ? nullptr : e.tiled.data(), e.w,  e.h, e.clear.data(),
+                  e.alpha.empty() ? nullptr : e.alpha.data(), e.rgb};
     }
     Geometry(tex, q, ToSdl(tint), {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}}, &texels);
 }
@@ -131,7 +183,8 @@ void SdlRenderer::DrawPicture(Picture& picture, const Quad& q, Color tint, const
 // exact, fast, and never cut into pieces. Its edges are rounded to whole pixels here, so
 // rectangles that meet (the slices of a nine-sliced image) share their edge pixel for pixel
 // and leave no line between them.
-bool SdlRenderer::CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1) {
+bool SdlRenderer::CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1,
+                              uintptr_t id, const std::vector<uint8_t>* plain) {
     const float eps = 1e-3f;
     if (std::abs(q.p[0].y - q.p[1].y) > eps || std::abs(q.p[3].y - q.p[2].y) > eps ||
         std::abs(q.p[0].x - q.p[3].x) > eps || std::abs(q.p[1].x - q.p[2].x) > eps)
@@ -150,12 +203,66 @@ bool SdlRenderer::CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, fl
     if ((q.p[1].x < q.p[0].x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
     if ((q.p[3].y < q.p[0].y) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0}, dst{x0, y0, x1 - x0, y1 - y0};
+    if (soft_ && flip == SDL_FLIP_NONE && plain && plain->size() >= size_t(tw) * th * 4) {
+        if (src.w != dst.w || src.h != dst.h) {
+            if (BlitScaledCopy(tex, id, src, dst, col, *plain, tw, th)) return true;
+        } else {
+            // 1:1: the picture's own pixels, blended as SDL's blit would.
+            SDL_RenderFlush(sdl);
+            const auto* px = reinterpret_cast<const uint32_t*>(plain->data());
+            softraster::BlendCopy(Frame(), px + size_t(src.y) * tw + src.x, tw, dst.x, dst.y, dst.w, dst.h,
+                                  {col.r, col.g, col.b, col.a});
+            return true;
+        }
+    }
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     SDL_RenderCopyEx(sdl, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     return true;
+}
+
+// SDL's software renderer draws a scaled copy by stretching the part (linear) into a surface of
+// the drawn size, every time, and blending that surface 1:1. The same stretch is made here once
+// and kept while the picture is drawn at that size each frame; the blend is SDL's own, so the
+// pixels are the same.
+bool SdlRenderer::BlitScaledCopy(SDL_Texture* tex, uintptr_t id, const SDL_Rect& src, const SDL_Rect& dst,
+                                 SDL_Color col, const std::vector<uint8_t>& plain, int tw, int th) {
+    auto& t = textures();
+    auto it = t.byId.find(id);
+    if (it == t.byId.end() || it->second.tex != tex || plain.size() < size_t(tw) * th * 4) return false;
+    TextureEntry& e = it->second;
+    ScaledCopy* copy = nullptr;
+    for (ScaledCopy& c : e.scaled)
+        if (c.w == dst.w && c.h == dst.h && c.src.x == src.x && c.src.y == src.y && c.src.w == src.w &&
+            c.src.h == src.h)
+            copy = &c;
+    if (!copy) {
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(plain.data()), tw, th, 32, tw * 4,
+                                                               SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Rect whole{0, 0, dst.w, dst.h};
+        bool ok = from && to && SDL_SoftStretchLinear(from, &src, to, &whole) == 0;
+        if (from) SDL_FreeSurface(from);
+        if (!ok) {
+            if (to) SDL_FreeSurface(to);
+            return false;
+        }
+        SDL_SetSurfaceBlendMode(to, SDL_BLENDMODE_BLEND);
+        e.scaled.push_back({src, dst.w, dst.h, to, frame_});
+        ++t.scaled;
+        copy = &e.scaled.back();
+    }
+    copy->used = frame_;
+    SDL_RenderFlush(sdl);  // what SDL has queued lands first
+    softraster::BlendCopy(Frame(), static_cast<const uint32_t*>(copy->s->pixels), copy->s->pitch / 4, dst.x, dst.y,
+                          dst.w, dst.h, {col.r, col.g, col.b, col.a});
+    return true;
+}
+
+softraster::Frame SdlRenderer::Frame() const {
+    return {static_cast<uint32_t*>(soft_->pixels), soft_->w, soft_->h, soft_->pitch / 4};
 }
 
 void SdlRenderer::FillQuad(const Quad& q, Color c) {
@@ -230,13 +337,13 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::
 void SdlRenderer::DrawSoft(SDL_Texture* tex, const softraster::Texels* texels) {
     int tw = 0, th = 0;
     if (tex) {
-        if (!texels || !texels->px) return;
+        if (!texels || (!texels->px && !texels->alpha)) return;
         for (const SDL_Vertex& v : verts_)
             if (v.tex_coord.x < 0 || v.tex_coord.y < 0 || v.tex_coord.x > 1 || v.tex_coord.y > 1) return;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     }
     SDL_RenderFlush(sdl);  // what SDL has queued lands first
-    softraster::Frame frame{static_cast<uint32_t*>(soft_->pixels), soft_->w, soft_->h, soft_->pitch / 4};
+    const softraster::Frame frame = Frame();
     auto corner = [&](int k) {
         const SDL_Vertex& v = verts_[size_t(k)];
         return softraster::Corner{int(v.position.x) * 2, int(v.position.y) * 2, tex ? int(v.tex_coord.x * tw) : 0,

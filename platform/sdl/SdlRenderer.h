@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/Renderer.h"
@@ -40,18 +41,27 @@ public:
     static size_t TextureCount();
     /// Picture textures made since the program started (a test sees them made again).
     static size_t TexturesMade();
+    /// Software renderer: pictures' parts kept scaled to the size they are drawn upright at.
+    static size_t ScaledCopyCount();
+    /// The frame is drawn: scaled copies not drawn in the last two frames are dropped.
+    void EndFrame();
 
     static Uint8 To8(float v);
     static SDL_Color ToSdl(Color c);
 
 private:
-    bool CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1);
+    bool CopyUpright(SDL_Texture* tex, const Quad& q, SDL_Color col, float u0, float v0, float u1, float v1,
+                     uintptr_t id, const std::vector<uint8_t>* plain);
+    bool BlitScaledCopy(SDL_Texture* tex, uintptr_t id, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color col,
+                        const std::vector<uint8_t>& plain, int tw, int th);
     void Geometry(SDL_Texture* tex, const Quad& q, SDL_Color col, std::array<SDL_FPoint, 4> uv,
                   const softraster::Texels* texels);
     void AddClipped(const SDL_Vertex (&quad)[4]);
     void DrawSoft(SDL_Texture* tex, const softraster::Texels* texels);
+    softraster::Frame Frame() const;  // the software frame (soft_ set)
 
     SDL_Surface* soft_ = nullptr;
+    uint64_t frame_ = 0;
 
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;

@@ -209,6 +209,35 @@ TEST_F(PhysicsTest, TriggerFiresOncePerContactBeginOnBothSidesWithTheOthersTag) 
     EXPECT_TRUE(seen.empty());
 }
 
+// A tile placed or taken away under a trigger begins or ends its contact with the tile map; tiles
+// changed elsewhere leave the contacts as they are.
+TEST_F(PhysicsTest, TilesChangedUnderATriggerBeginAndEndItsContact) {
+    std::vector<std::string> seen;
+    TilemapCollider2D* track = Track({0, 0, 0});
+    track->gameObject()->tag = "Track";
+    auto* map = track->gameObject()->GetComponent<Tilemap>();
+    GameObject* coin = GameObject::Create("coin");
+    coin->localPosition = {4, 0, 0};  // on the tile at (4, 0)
+    coin->AddComponent<BoxCollider2D>()->isTrigger = true;
+    coin->AddComponent<Recorder>()->seen = &seen;
+    Step(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"coin<-Track"}));
+    auto base = TileBase::Make("BaseTile", nullptr);
+    // Far away: nothing begins again.
+    map->SetTile({40, 0, 0}, base);
+    Step();
+    map->SetTile({40, 0, 0}, nullptr);
+    Step();
+    EXPECT_EQ(seen.size(), 1u);
+    // The tile under the coin goes (the contact ends) and comes back (a new one begins).
+    map->SetTile({4, 0, 0}, nullptr);
+    Step();
+    map->SetCellTransform({4, 0, 0}, 0, 4.f);
+    map->SetTile({4, 0, 0}, base);
+    Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"coin<-Track", "coin<-Track"}));
+}
+
 // A static collider is read where it stands after the frame it was made in, then stays put until
 // it is told it moved; the runner's moving trigger meets it there. Re-enabling reads it again.
 TEST_F(PhysicsTest, AStaticColliderIsPlacedOnceAndMovesOnlyWhenMarked) {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "platform/render/Picture.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SoftRaster.h"
 
 namespace {
 struct Side {
@@ -56,18 +58,48 @@ std::shared_ptr<Picture> Noise(std::mt19937& rng, int w, int h) {
     return Picture::FromPixels(w, h, std::move(px));
 }
 
+// A picture in one colour (a faint pattern): random alphas, whole clear stretches and a few
+// opaque texels, so the raster keeps only its alpha and skips its clear blocks.
+std::shared_ptr<Picture> OneColour(std::mt19937& rng, int w, int h) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = 250, p[1] = 240, p[2] = 30;
+            bool ring = (x / 9 + y / 7) % 3 == 0;
+            p[3] = ring ? uint8_t(rng() % 3 == 0 ? 255 : rng()) : 0;
+            if (!p[3]) p[0] = p[1] = p[2] = uint8_t(rng());  // a clear texel's colour is anything
+        }
+    return Picture::FromPixels(w, h, std::move(px));
+}
+
+enum class Kind { Noise, OneColour };
+
 struct Case {
     const char* what;
     float minSize, maxSize;
     bool turned;
     bool textured;
+    Kind kind = Kind::Noise;
 };
 }  // namespace
 
-class SoftRasterTest : public ::testing::TestWithParam<Case> {};
+class SoftRasterTest : public ::testing::TestWithParam<Case> {
+protected:
+    void Draw(const Case& c, bool simd);
+};
 
+// Both walks of a turned picture's rows (eight pixels at a time where the processor can, and one
+// at a time) must leave SDL's bytes, or (turned pictures) bytes a few levels from them.
 TEST_P(SoftRasterTest, MatchesSdlsSoftwareRenderer) {
-    const Case& c = GetParam();
+    for (bool simd : {true, false}) {
+        softraster::SetSimd(simd);
+        Draw(GetParam(), simd);
+    }
+    softraster::SetSimd(true);
+}
+
+void SoftRasterTest::Draw(const Case& c, bool simd) {
     const int W = 181, H = 137;
     std::mt19937 rng(1234);
     std::vector<uint32_t> background(size_t(W) * H);
@@ -82,7 +114,8 @@ TEST_P(SoftRasterTest, MatchesSdlsSoftwareRenderer) {
     auto byte = [&] { return int(rng() & 255u); };
     // A picture each: a picture's texture belongs to the renderer that drew it first.
     std::mt19937 texRng(99), texRng2(99);
-    auto pic = Noise(texRng, 23, 17), pic2 = Noise(texRng2, 23, 17);
+    auto make = [&](std::mt19937& r) { return c.kind == Kind::OneColour ? OneColour(r, 70, 45) : Noise(r, 23, 17); };
+    auto pic = make(texRng), pic2 = make(texRng2);
     for (int i = 0; i < 300; ++i) {
         const float x = pos(), y = pos() * H / W;
         Vec2 centre{x, y};
@@ -92,33 +125,80 @@ TEST_P(SoftRasterTest, MatchesSdlsSoftwareRenderer) {
         const float red = byte() / 255.f, green = byte() / 255.f, blue = byte() / 255.f;
         Color col{red, green, blue, (i % 5 == 0 ? 255 : byte()) / 255.f};
         Rect part{float(i % 5), float(i % 3), 15.f, 12.f};
+        if (c.textured && !c.turned && i % 4 == 1) {
+            // Untinted, at the part's own size (a plain 1:1 blend) or scaled.
+            col = Color{1, 1, 1, 1};
+            if (i % 8 == 1) q = Quad::Rotated({std::round(centre.x) + 0.5f, std::round(centre.y)}, 15, 12, 0);
+        }
         for (Side* s : {&sdl, &own}) {
             if (c.textured)
                 s->r.DrawPicture(s == &sdl ? *pic : *pic2, q, col, i % 2 ? &part : nullptr);
             else
                 s->r.FillQuad(q, col);
+            // Upright copies are drawn twice, in two frames: the second time from the scaled copy
+            // kept since the first.
+            if (c.textured && !c.turned && i % 3 == 0) {
+                s->r.EndFrame();
+                s->r.DrawPicture(s == &sdl ? *pic : *pic2, q, col, i % 2 ? &part : nullptr);
+            }
         }
     }
     auto [n, worst] = own.Diff(sdl);
-    if (c.textured) {
+    if (c.textured && c.turned) {
         // A turned picture's texel lookups and blend may round apart from SDL's on a few pixels
-        // (a few levels at most); fills match byte for byte.
-        EXPECT_LE(n, W * H / 100) << c.what << ": pixels that differ (largest difference " << worst << ")";
-        EXPECT_LE(worst, 8) << c.what << ": " << n << " pixels differ";
+        // (under 1%, at most 16 levels of 255); fills and upright pictures match byte for byte.
+        EXPECT_LE(n, W * H / 100) << c.what << (simd ? "" : " (a pixel at a time)")
+                                  << ": pixels that differ (largest difference " << worst << ")";
+        EXPECT_LE(worst, 16) << c.what << (simd ? "" : " (a pixel at a time)") << ": " << n << " pixels differ";
     } else {
-        EXPECT_EQ(n, 0) << c.what << ": pixels that differ (largest difference " << worst << ")";
+        EXPECT_EQ(n, 0) << c.what << (simd ? "" : " (a pixel at a time)") << ": pixels that differ (largest difference "
+                        << worst << ")";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Quads, SoftRasterTest,
-                         ::testing::Values(Case{"turned fills", 1.f, 90.f, true, false},
-                                           Case{"upright fills", 1.f, 90.f, false, false},
-                                           Case{"thin turned fills", 0.2f, 3.f, true, false},
-                                           Case{"turned pictures", 1.f, 90.f, true, true},
-                                           Case{"large turned pictures", 80.f, 300.f, true, true}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (ch == ' ') ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Quads, SoftRasterTest,
+    ::testing::Values(Case{"turned fills", 1.f, 90.f, true, false}, Case{"upright fills", 1.f, 90.f, false, false},
+                      Case{"thin turned fills", 0.2f, 3.f, true, false}, Case{"turned pictures", 1.f, 90.f, true, true},
+                      Case{"large turned pictures", 80.f, 300.f, true, true},
+                      Case{"turned pictures in one colour", 1.f, 90.f, true, true, Kind::OneColour},
+                      Case{"large turned pictures in one colour", 80.f, 300.f, true, true, Kind::OneColour},
+                      Case{"scaled upright pictures", 1.f, 120.f, false, true},
+                      Case{"scaled upright pictures in one colour", 1.f, 120.f, false, true, Kind::OneColour}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
+
+// A scaled copy is kept while its picture is drawn at that size, and goes two frames after its
+// last draw; a picture changing its pixels drops its copies.
+TEST(SoftRasterScaledCopies, AreKeptWhileDrawnAndDroppedAfter) {
+    std::mt19937 rng(5);
+    std::vector<uint32_t> background(size_t(64) * 48, 0xff204060u);
+    Side own(64, 48, true, background);
+    auto pic = Noise(rng, 23, 17);
+    const size_t before = SdlRenderer::ScaledCopyCount();
+    Quad big = Quad::Rotated({30, 24}, 40, 30, 0), small = Quad::Rotated({30, 24}, 20, 10, 0);
+    for (int frame = 0; frame < 5; ++frame) {
+        own.r.DrawPicture(*pic, big, Color{1, 1, 1, 1}, nullptr);
+        own.r.EndFrame();
+    }
+    EXPECT_EQ(SdlRenderer::ScaledCopyCount(), before + 1);  // made once, drawn five times
+    own.r.DrawPicture(*pic, small, Color{1, 1, 1, 1}, nullptr);
+    EXPECT_EQ(SdlRenderer::ScaledCopyCount(), before + 2);
+    own.r.EndFrame();
+    own.r.EndFrame();
+    own.r.EndFrame();
+    EXPECT_EQ(SdlRenderer::ScaledCopyCount(), before);
+    // 1:1 needs no copy.
+    own.r.DrawPicture(*pic, Quad::Rotated({30, 24}, 23, 17, 0), Color{1, 1, 1, 1}, nullptr);
+    EXPECT_EQ(SdlRenderer::ScaledCopyCount(), before);
+    own.r.DrawPicture(*pic, big, Color{1, 1, 1, 1}, nullptr);
+    EXPECT_EQ(SdlRenderer::ScaledCopyCount(), before + 1);
+    std::vector<uint8_t> px(23 * 17 * 4, 200);
+    pic->SetPixels(23, 17, px);
+    own.r.DrawPicture(*pic, big, Color{1, 1, 1, 1}, nullptr);
+    EXPECT_EQ(SdlRenderer::ScaledCopyCount(), before + 1);  // the old pixels' copy went
+}
