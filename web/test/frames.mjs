@@ -10,10 +10,9 @@
 //
 // CHROMIUM names the browser (default: chromium on PATH). Writes OUT_DIR/frames.json and prints
 // a table.
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { chromiumBrowser, elementCentre, startSite } from './drivers.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -26,29 +25,6 @@ const serveScript = process.env.SERVE_PY || path.join(here, '..', '..', 'tools',
 const seconds = Number(process.env.SECONDS_EACH || 4);
 const RATES = [1, 4, 6];
 const BUDGET_MS = 1000 / 60;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', 'command -v ' + name], { encoding: 'utf8' }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM)');
-}
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', [serveScript, site, '--port', '0', '--quiet'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.once('error', reject);
-    child.stdout.setEncoding('utf8');
-    child.stdout.once('data', (line) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(line);
-      if (!m) reject(new Error('server said: ' + line));
-      else resolve({ child, url: m[0] });
-    });
-  });
-}
 
 // Intervals come in whole refreshes with some jitter (16.68 ms is a frame on time): an interval
 // counts as over when it missed its refresh (over 1.25 x 16.7 ms); the frame's own work counts
@@ -66,15 +42,8 @@ function stats(values, limit = BUDGET_MS) {
 }
 
 async function main() {
-  const { child: server, url } = await startServer();
-  const isRoot = process.getuid && process.getuid() === 0;
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    chromiumSandbox: !isRoot,
-    args: ['--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
-  });
+  const { child: server, url } = await startSite(serveScript, site);
+  const browser = await chromiumBrowser();
   const context = await browser.newContext({
     viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
   });
@@ -108,13 +77,7 @@ async function main() {
     }
   };
   const tap = async (name) => {
-    const at = await page.evaluate((n) => {
-      const t = Module.ccall('switchback_element', 'string', ['string'], [n]);
-      if (!t) return null;
-      const [x, y] = t.split(' ').map(Number);
-      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-      return { x: r.left + x * r.width / c.width, y: r.top + y * r.height / c.height };
-    }, name);
+    const at = await page.evaluate(elementCentre, name);
     if (!at) throw new Error('no UI element ' + name + ' on screen');
     await page.touchscreen.tap(at.x, at.y);
     await page.waitForTimeout(600);
