@@ -410,7 +410,7 @@ void BlendCopy(const Frame& f, const uint32_t* src, int srcPitch, int x, int y, 
 #if SOFTRASTER_AVX2
     const bool simd = g_simd && CpuHasAvx2();
 #else
-    const bool simd = false;
+    [[maybe_unused]] const bool simd = false;  // one pixel at a time below
 #endif
     for (int yy = y0; yy < y1; ++yy) {
         uint32_t* d = f.px + size_t(yy) * f.pitch + x0;
