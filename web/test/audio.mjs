@@ -13,7 +13,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { CHROMIUM_ARGS, elementCentre, findChromium, startSite } from './drivers.mjs';
+import { CHROMIUM_ARGS, findChromium, startSite, watchPage } from './drivers.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -106,30 +106,7 @@ async function main() {
   });
   await context.addInitScript(installMeter);
   const page = await context.newPage();
-  const errors = [];
-  let log = [];
-  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push('console error: ' + m.text());
-    log.push({ at: Date.now(), text: m.text() });
-    pageLog.push(m.type() + ': ' + m.text());
-  });
-  const waitLog = async (text, ms, after = 0) => {
-    const end = Date.now() + ms;
-    for (;;) {
-      const hit = log.find((l) => l.text.includes(text) && l.at >= after);
-      if (hit) return hit;
-      if (errors.length) throw new Error(errors.join('\n'));
-      if (Date.now() > end) throw new Error('timed out waiting for "' + text + '"');
-      await page.waitForTimeout(50);
-    }
-  };
-  const tap = async (name) => {
-    const at = await page.evaluate(elementCentre, name);
-    if (!at) throw new Error('no UI element ' + name + ' on screen');
-    await page.touchscreen.tap(at.x, at.y);
-    await page.waitForTimeout(600);
-  };
+  const { log, errors, waitLog, tap } = watchPage(page, (m) => pageLog.push(m.type() + ': ' + m.text()));
   const meter = () => page.evaluate(() => window.switchbackAudioMeter);
   const record = () => page.evaluate(() => JSON.parse(Module.FS.readFile('/data/user.json', { encoding: 'utf8' })));
   const result = {};
@@ -157,7 +134,7 @@ async function main() {
         `the record keeps both switches off (sound ${saved.soundActive}, music ${saved.musicActive})`);
 
   // 3. A reload with both off: the splash, the title, the way to level 1 and ten seconds of play.
-  log = [];
+  log.length = 0;
   await page.reload({ waitUntil: 'load' });
   await waitLog('load scene MainScreen', 30000);
   await page.waitForTimeout(1000);

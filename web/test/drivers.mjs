@@ -81,6 +81,37 @@ export function elementCentre(name) {
   return { x: r.left + x * r.width / c.width, y: r.top + y * r.height / c.height };
 }
 
+/// Watches a Playwright page's console: `log` holds its lines ({at, text}; empty it with
+/// `log.length = 0`), `errors` its uncaught and console errors; `waitLog` waits for a line that
+/// holds `text` (logged at or after `after`) and gives it, failing on a page error or after `ms`;
+/// `tap` touches a named UI element and lets the game take it. `each` also sees every message.
+export function watchPage(page, each = () => {}) {
+  const log = [], errors = [];
+  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push('console error: ' + m.text());
+    log.push({ at: Date.now(), text: m.text() });
+    each(m);
+  });
+  const waitLog = async (text, ms, after = 0) => {
+    const end = Date.now() + ms;
+    for (;;) {
+      const hit = log.find((l) => l.text.includes(text) && l.at >= after);
+      if (hit) return hit;
+      if (errors.length) throw new Error(errors.join('\n'));
+      if (Date.now() > end) throw new Error('timed out waiting for "' + text + '"');
+      await page.waitForTimeout(50);
+    }
+  };
+  const tap = async (name) => {
+    const at = await page.evaluate(elementCentre, name);
+    if (!at) throw new Error('no UI element ' + name + ' on screen');
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForTimeout(600);
+  };
+  return { log, errors, waitLog, tap };
+}
+
 // ---- Chromium (playwright-core) ----
 export async function chromiumBrowser() {
   const { chromium } = await import('playwright-core');

@@ -12,7 +12,7 @@
 // a table.
 import fs from 'node:fs';
 import path from 'node:path';
-import { chromiumBrowser, elementCentre, startSite } from './drivers.mjs';
+import { chromiumBrowser, startSite, watchPage } from './drivers.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -60,28 +60,7 @@ async function main() {
     });
   });
   const page = await context.newPage();
-  const errors = [];
-  const log = [];
-  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push('console error: ' + m.text());
-    log.push({ at: Date.now(), text: m.text() });
-  });
-  const waitLog = async (text, ms, after = 0) => {
-    const end = Date.now() + ms;
-    for (;;) {
-      if (log.find((l) => l.text.includes(text) && l.at >= after)) return;
-      if (errors.length) throw new Error(errors.join('\n'));
-      if (Date.now() > end) throw new Error('timed out waiting for "' + text + '"');
-      await page.waitForTimeout(50);
-    }
-  };
-  const tap = async (name) => {
-    const at = await page.evaluate(elementCentre, name);
-    if (!at) throw new Error('no UI element ' + name + ' on screen');
-    await page.touchscreen.tap(at.x, at.y);
-    await page.waitForTimeout(600);
-  };
+  const { log, errors, waitLog, tap } = watchPage(page);
 
   const cdp = await context.newCDPSession(page);
   const result = { secondsEach: seconds, levels: {} };
