@@ -34,17 +34,11 @@ LevelRead ReadLevelFile(int worldId, int fileNumber, bool walk) {
     } else {
         const std::string generated = GeneratedLevelPath(worldId, fileNumber);
         read.path = Storage::PathOf(generated);
-        std::string error;
-        for (int attempt = 0; attempt < LEVEL_READ_TRIES; ++attempt) {
-            try {
-                text = Storage::ReadText(generated);
-                error.clear();
-                break;
-            } catch (const StorageError& e) {
-                error = e.what();
-            }
+        try {
+            text = Storage::ReadText(generated);  // tries a failed read again itself
+        } catch (const StorageError& e) {
+            return Fail(std::move(read), LevelRead::Fault::Unreadable, e.what());
         }
-        if (!error.empty()) return Fail(std::move(read), LevelRead::Fault::Unreadable, error);
         if (!text) return Fail(std::move(read), LevelRead::Fault::Missing, "it does not exist");
     }
     return CheckLevelText(*text, fileNumber, read.shipped, std::move(read.path), walk);
@@ -56,12 +50,10 @@ LevelRead CheckLevelText(std::string_view text, int fileNumber, bool shipped, st
     read.path = std::move(path);
     TileMapJsonData level;
     try {
-        level = ParseLevelFile(text, read.path);
+        level = ParseLevelFile(text, read.path);  // the format and every field's range
     } catch (const std::exception& e) {
         return Fail(std::move(read), LevelRead::Fault::Damaged, e.what());
     }
-    if (std::optional<std::string> why = LevelFault(level))
-        return Fail(std::move(read), LevelRead::Fault::Damaged, *why);
     if (level.name != LevelFileName(fileNumber))
         return Fail(std::move(read), LevelRead::Fault::Damaged,
                     "it is named \"" + level.name + "\", not \"" + LevelFileName(fileNumber) + "\"");

@@ -24,7 +24,8 @@ struct LevelRead {
     explicit operator bool() const { return level.has_value(); }
 };
 
-/// How often a generated file's read is tried before it counts as unreadable.
+/// How often the check ahead hands a generated file's read to the storage thread (one try a
+/// frame; each read is itself tried again by the storage) before the file counts as unreadable.
 inline constexpr int LEVEL_READ_TRIES = 3;
 
 /// Reads and checks file `fileNumber` of world `worldId`. With `walk`, a generated level is also
